@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+// The outside world as the game sees it. Production and test versions of each
+// piece are handed to Game, so that a Game runs without a display, a sound card
+// or a real clock.
+
+enum class BoxIcon { Information, Exclamation, Critical };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+struct BoxRequest {
+    QString text;
+    QString title;
+    BoxIcon icon = BoxIcon::Information;
+    BoxButtons buttons = BoxButtons::Ok;
+};
+
+// Shows a box without blocking; `closed` runs once, with the answer, when it is closed.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual void show(const BoxRequest& request, std::function<void(BoxAnswer)> closed) = 0;
+};
+
+// Plays a WAV file from the sounds folder; a new sound cuts off the one playing,
+// a missing file is silent. Never blocks.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void play(const QString& fileName) = 0;
+};
+
+// Uniform values in [0, 1).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual double next() = 0;
+};
+
+// The design's intervals, optionally scaled so that tests run fast.
+class Timing {
+public:
+    explicit Timing(double scale = 1.0) : m_scale(scale) {}
+    int interval(int designMs) const { return qMax(1, qRound(designMs * m_scale)); }
+    double scale() const { return m_scale; }
+
+private:
+    double m_scale;
+};
+
+// Text values that outlive a run: the save stamp, the archive password.
+class SettingsStore {
+public:
+    // The per-user store of the program (application "Kvx").
+    static std::unique_ptr<SettingsStore> forUser();
+    // A store kept in one file, for tests and tools.
+    static std::unique_ptr<SettingsStore> inFile(const QString& path);
+
+    explicit SettingsStore(std::unique_ptr<QSettings> settings);
+    ~SettingsStore();
+
+    QString value(const QString& key, const QString& defaultValue) const;
+    void setValue(const QString& key, const QString& value);
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+struct Platform {
+    std::unique_ptr<MessageBoxes> boxes;
+    std::unique_ptr<SoundPlayer> sounds;
+    std::unique_ptr<RandomSource> random;
+    std::unique_ptr<SettingsStore> settings;
+    Timing timing;
+    QDir folder;                  // the working folder: every file by bare name in it
+    qint64 archiverSize = 0;      // the expected size of kvxdata.dat
+};
