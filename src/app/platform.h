@@ -13,7 +13,7 @@ class QSettings;
 // piece are handed to Game, so that a Game runs without a display, a sound card
 // or a real clock.
 
-enum class BoxIcon { Information, Exclamation, Critical };
+enum class BoxIcon { None, Information, Exclamation, Critical };
 enum class BoxButtons { Ok, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
 

@@ -1,0 +1,74 @@
+#include "fake_platform.h"
+
+#include <QFile>
+#include <QTimer>
+
+void FakeBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
+{
+    const BoxAnswer answer = request.buttons == BoxButtons::YesNo ? yesNoAnswer : BoxAnswer::Ok;
+    shown.append({ request, answer });
+    if (!closeAutomatically) {
+        open.emplace_back(request, std::move(closed));
+        return;
+    }
+    QTimer::singleShot(0, [closed = std::move(closed), answer] { closed(answer); });
+}
+
+void FakeBoxes::closeOldest(BoxAnswer answer)
+{
+    if (open.empty())
+        return;
+    auto closed = std::move(open.front().second);
+    open.pop_front();
+    closed(answer);
+}
+
+QStringList FakeBoxes::texts() const
+{
+    QStringList out;
+    for (const auto& box : shown)
+        out.append(box.request.text);
+    return out;
+}
+
+double ScriptedRandom::next()
+{
+    if (m_values.isEmpty())
+        return 0.0;
+    const double value = m_values.at(qMin(m_next, int(m_values.size()) - 1));
+    ++m_next;
+    return value;
+}
+
+TestPlatform::TestPlatform(double timeScale)
+    : m_timeScale(timeScale)
+    , m_boxes(std::make_unique<FakeBoxes>())
+    , m_sounds(std::make_unique<FakeSounds>())
+    , m_random(std::make_unique<ScriptedRandom>())
+{
+    boxes = m_boxes.get();
+    sounds = m_sounds.get();
+    random = m_random.get();
+}
+
+Platform TestPlatform::take()
+{
+    Platform p;
+    p.boxes = std::move(m_boxes);
+    p.sounds = std::move(m_sounds);
+    p.random = std::move(m_random);
+    p.settings = SettingsStore::inFile(settingsPath());
+    p.timing = Timing(m_timeScale);
+    p.folder = QDir(dir.path());
+    p.archiverSize = QFile(QStringLiteral(KVXDATA_PATH)).size();
+    return p;
+}
+
+qint64 TestPlatform::installArchiver() const
+{
+    const QString target = path(QStringLiteral("kvxdata.dat"));
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(KVXDATA_PATH), target);
+    QFile::setPermissions(target, QFile::permissions(QStringLiteral(KVXDATA_PATH)));
+    return QFile(target).size();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/platform.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+
+// Test versions of the platform pieces: they record what the game asked for.
+
+struct ShownBox {
+    BoxRequest request;
+    BoxAnswer answer;
+};
+
+class FakeBoxes : public MessageBoxes {
+public:
+    // Boxes are closed from the event loop, as a user would, never inside show().
+    void show(const BoxRequest& request, std::function<void(BoxAnswer)> closed) override;
+
+    QList<ShownBox> shown;
+    BoxAnswer yesNoAnswer = BoxAnswer::Yes;
+    bool closeAutomatically = true;
+    // Boxes held open when closeAutomatically is false; closeOldest() answers one.
+    std::deque<std::pair<BoxRequest, std::function<void(BoxAnswer)>>> open;
+    void closeOldest(BoxAnswer answer);
+    QStringList texts() const;
+};
+
+class FakeSounds : public SoundPlayer {
+public:
+    void play(const QString& fileName) override { played.append(fileName); }
+    QStringList played;
+};
+
+// Returns the scripted values in turn, then repeats the last one.
+class ScriptedRandom : public RandomSource {
+public:
+    explicit ScriptedRandom(QList<double> values = { 0.25 }) : m_values(std::move(values)) {}
+    double next() override;
+
+private:
+    QList<double> m_values;
+    int m_next = 0;
+};
+
+// A platform over a fresh temporary folder, with its own settings file.
+struct TestPlatform {
+    explicit TestPlatform(double timeScale = 0.05);
+
+    // Hands the pieces to a Game; the raw pointers below stay valid while it lives.
+    Platform take();
+
+    QTemporaryDir dir;
+    FakeBoxes* boxes = nullptr;
+    FakeSounds* sounds = nullptr;
+    ScriptedRandom* random = nullptr;
+    QString settingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Copies the real archiver into the folder and returns its size.
+    qint64 installArchiver() const;
+
+private:
+    double m_timeScale;
+    std::unique_ptr<FakeBoxes> m_boxes;
+    std::unique_ptr<FakeSounds> m_sounds;
+    std::unique_ptr<ScriptedRandom> m_random;
+};
