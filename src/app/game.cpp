@@ -1,0 +1,91 @@
+#include "app/game.h"
+
+#include "profile/frm_player.h"
+#include "profile/frm_splash.h"
+#include "profile/player_archive.h"
+
+Game::Game(Platform platform, QObject* parent)
+    : QObject(parent)
+    , m_platform(std::move(platform))
+    , m_archive(std::make_unique<PlayerArchive>(m_platform.folder, *m_platform.settings))
+    , m_splash(std::make_unique<FrmSplash>(*this))
+    , m_player(std::make_unique<FrmPlayer>(*this))
+{
+    connect(m_archive.get(), &PlayerArchive::idle, this, [this] {
+        if (m_ending)
+            finishEnding();
+    });
+}
+
+Game::~Game() = default;
+
+void Game::start()
+{
+    m_splash->Form_Load();
+}
+
+void Game::WritePlayerFile()
+{
+    m_archive->WritePlayerFile(m_lists);
+}
+
+void Game::PlayWav(const QString& name)
+{
+    if (!m_ended)
+        m_platform.sounds->play(name);
+}
+
+void Game::showBox(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
+{
+    if (m_ended)
+        return;
+    m_platform.boxes->show(request, [closed = std::move(closed)](BoxAnswer answer) {
+        if (closed)
+            closed(answer);
+    });
+}
+
+void Game::fatal(const BoxRequest& request)
+{
+    showBox(request, [this](BoxAnswer) { endProgram(); });
+}
+
+void Game::showScreen(Screen screen)
+{
+    if (m_showing.contains(screen))
+        return;
+    m_showing.insert(screen);
+    Q_EMIT screenVisibilityChanged(screen, true);
+}
+
+void Game::hideScreen(Screen screen)
+{
+    if (!m_showing.remove(screen))
+        return;
+    Q_EMIT screenVisibilityChanged(screen, false);
+}
+
+void Game::HideAllWindows()
+{
+    for (const Screen screen : { Screen::Bust, Screen::Cards, Screen::Connect, Screen::EndMatch, Screen::Main,
+             Screen::Player, Screen::Splash, Screen::Wager, Screen::Waiting })
+        hideScreen(screen);
+}
+
+void Game::endProgram()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    if (m_archive->isIdle())
+        finishEnding();
+}
+
+void Game::finishEnding()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    HideAllWindows();
+    Q_EMIT programEnded();
+}

@@ -1,0 +1,74 @@
+#include "profile/frm_player.h"
+
+#include "app/game.h"
+
+namespace {
+
+QString withoutLeadingBlanks(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+QString withoutBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return withoutLeadingBlanks(text.left(end));
+}
+
+} // namespace
+
+FrmPlayer::FrmPlayer(Game& game)
+    : m_game(game)
+{
+}
+
+void FrmPlayer::setPlayerName(const QString& text)
+{
+    m_playerName = withoutLeadingBlanks(text);
+    m_continueVisible = !m_playerName.isEmpty();
+    Q_EMIT changed();
+}
+
+void FrmPlayer::setAddress(const QString& text)
+{
+    m_address = text;
+    Q_EMIT changed();
+}
+
+void FrmPlayer::selectRole(Role role)
+{
+    m_role = role;
+    Q_EMIT changed();
+}
+
+void FrmPlayer::setStats(const QString& text)
+{
+    m_stats = text;
+    Q_EMIT changed();
+}
+
+void FrmPlayer::cmdcontinue_Click()
+{
+    if (!m_continueVisible)
+        return;
+    m_playerName = withoutBlanks(m_playerName);
+    Q_EMIT changed();
+    // Silent refusals: joining a loopback address, and the default name.
+    if (m_role == Role::Join && m_address.startsWith(QStringLiteral("127")))
+        return;
+    if (m_playerName == kDefaultName)
+        return;
+
+    m_game.PlayWav(QStringLiteral("click.wav"));
+    PlayerLists& lists = m_game.lists();
+    if (m_role == Role::Join)
+        lists.setDetail(Detail::Address, m_address);
+    lists.setDetail(Detail::Name, m_playerName);
+    m_game.setYourName(m_playerName);
+    Q_EMIT continued(m_role, m_address);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Game;
+
+enum class Role { Host, Join };
+
+// The setup screen: the name to play under, host or join, and the host's address.
+class FrmPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kCaption = QStringLiteral("Kelvex - Configure Network and Player");
+    static inline const QString kDefaultName = QStringLiteral("New Player");
+
+    explicit FrmPlayer(Game& game);
+
+    QString playerName() const { return m_playerName; }
+    // The name rule: leading blanks go at once; continue shows while the name is not empty.
+    void setPlayerName(const QString& text);
+
+    QString address() const { return m_address; }
+    void setAddress(const QString& text);
+    bool addressEnabled() const { return m_role == Role::Join; }
+
+    Role role() const { return m_role; }
+    void optServer_Click() { selectRole(Role::Host); }
+    void optJoin_Click() { selectRole(Role::Join); }
+    void selectRole(Role role);
+
+    QString stats() const { return m_stats; }
+    void setStats(const QString& text);
+
+    bool continueVisible() const { return m_continueVisible; }
+    void cmdcontinue_Click();
+
+Q_SIGNALS:
+    void changed();
+    // A continue that passed both refusals: the lobby takes over from here.
+    void continued(Role role, const QString& address);
+
+private:
+    Game& m_game;
+    QString m_playerName = kDefaultName;
+    QString m_address = QStringLiteral("127.0.0.1");
+    Role m_role = Role::Host;
+    QString m_stats = QStringLiteral("Stats: ");
+    bool m_continueVisible = true;
+};

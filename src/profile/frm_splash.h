@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Game;
+
+// The start screen: checks the game files, loads the profile (from the archive,
+// or the new player's defaults) and moves on to the setup screen on a click.
+class FrmSplash : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kLoading = QStringLiteral("Loading...");
+    static inline const QString kClickToContinue = QStringLiteral("CLICK TO CONTINUE");
+    static inline const QString kVersion = QStringLiteral("v1.10");
+    static inline const QString kLetters = QStringLiteral("KELVEX");
+
+    explicit FrmSplash(Game& game);
+
+    // Shows the screen; the checks run from the first tick of tmrShowDelay.
+    void Form_Load();
+    // Fills the setup screen from the profile and marks loading complete.
+    void LoadFromList();
+    // Any click on the screen: moves on once loading is complete.
+    void Continue();
+
+    QString lblClick() const { return m_lblClick; }
+    bool loadComplete() const { return m_loadComplete; }
+
+    // While the archiver runs, player.tmp is taken only once it holds 50 bytes; once
+    // the archiver has finished, the file is complete whatever its size.
+    enum class Extraction { Waiting, Ready, Failed };
+    static Extraction extractionState(bool fileExists, qint64 size, bool archiverRunning, bool archiverFailed);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void tmrShowDelay_Timer();
+    void tmrFileSizeCheck_Timer();
+    bool checkGameFiles();
+    void loadExtractedProfile();
+    void setLblClick(const QString& text);
+    void corrupted();
+
+    Game& m_game;
+    QTimer m_tmrShowDelay;
+    QTimer m_tmrFileSizeCheck;
+    QString m_lblClick = kLoading;
+    bool m_loadComplete = false;
+};

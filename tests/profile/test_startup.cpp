@@ -1,0 +1,280 @@
+#include "profile_tests.h"
+
+#include "app/game.h"
+#include "fake_platform.h"
+#include "profile/frm_player.h"
+#include "profile/frm_splash.h"
+#include "profile/player_archive.h"
+#include "profile/player_file.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Fig3Otter9Mailbox!");
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Saves a profile into the folder as the game would, stamp included.
+void saveProfile(const TestPlatform& platform, const PlayerLists& lists)
+{
+    auto settings = SettingsStore::inFile(platform.settingsPath());
+    PlayerArchive archive(QDir(platform.dir.path()), *settings);
+    archive.WritePlayerFile(lists);
+    QTRY_VERIFY(archive.isIdle());
+    QVERIFY(QFile::exists(platform.path(PlayerArchive::kArchive)));
+}
+
+// Packs a hand-made player.tmp without recording a stamp.
+void packPlainFile(const TestPlatform& platform, const QByteArray& bytes)
+{
+    writeFile(platform.path(PlayerArchive::kPlainFile), bytes);
+    QProcess archiver;
+    archiver.setWorkingDirectory(platform.dir.path());
+    archiver.start(platform.path(QStringLiteral("kvxdata.dat")),
+        { "a", "-p" + kPassword, "-df", PlayerArchive::kArchive, PlayerArchive::kPlainFile });
+    QVERIFY(archiver.waitForFinished());
+    QCOMPARE(archiver.exitCode(), 0);
+}
+
+struct Started {
+    std::unique_ptr<Game> game;
+    FakeBoxes* boxes;
+};
+
+Started startGame(TestPlatform& platform)
+{
+    FakeBoxes* boxes = platform.boxes;
+    auto game = std::make_unique<Game>(platform.take());
+    game->start();
+    return { std::move(game), boxes };
+}
+
+} // namespace
+
+void TestStartup::newPlayer()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    auto [game, boxes] = startGame(platform);
+    QTRY_VERIFY(game->splash().loadComplete());
+
+    QCOMPARE(boxes->shown.size(), 1);
+    const BoxRequest box = boxes->shown.first().request;
+    QCOMPARE(box.text, QStringLiteral("No player file detected. New character will be created."));
+    QCOMPARE(box.title, QStringLiteral("Kelvex Zizoza"));
+    QCOMPARE(box.icon, BoxIcon::Information);
+    QCOMPARE(game->lists(), PlayerLists::defaults());
+    QCOMPARE(game->splash().lblClick(), FrmSplash::kClickToContinue);
+    QCOMPARE(game->player().stats(),
+        QStringLiteral("Stats: 200 credits, 0 wins, 0 losses, 0 disconnects (New Player)"));
+    QCOMPARE(game->player().playerName(), QStringLiteral("New Player"));
+    // Nothing reaches the disk before the first save.
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kArchive)));
+    QVERIFY(!game->hasEnded());
+}
+
+void TestStartup::leftOverPlainFileDeleted()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    writeFile(platform.path(PlayerArchive::kPlainFile), player_file::format(PlayerLists::defaults()) + "p1\r\n");
+    auto [game, boxes] = startGame(platform);
+    QTRY_VERIFY(game->splash().loadComplete());
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+    QVERIFY(game->lists().lstCards.isEmpty());
+}
+
+void TestStartup::brokenArchiver_data()
+{
+    QTest::addColumn<QByteArray>("archiver"); // empty: no archiver at all
+    QTest::addColumn<bool>("withArchive");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << false << "Game files missing";
+    QTest::newRow("missing, archive present") << QByteArray() << true << "Game files missing";
+    QTest::newRow("wrong size") << QByteArray("#!/bin/sh\n") << false << "Game files corrupted";
+    QTest::newRow("wrong size, archive present") << QByteArray("#!/bin/sh\n") << true << "Game files corrupted";
+}
+
+void TestStartup::brokenArchiver()
+{
+    QFETCH(QByteArray, archiver);
+    QFETCH(bool, withArchive);
+    QFETCH(QString, message);
+    TestPlatform platform;
+    if (withArchive) {
+        platform.installArchiver();
+        saveProfile(platform, PlayerLists::defaults());
+        QFile::remove(platform.path("kvxdata.dat"));
+    }
+    if (!archiver.isEmpty())
+        writeFile(platform.path("kvxdata.dat"), archiver);
+
+    auto [game, boxes] = startGame(platform);
+    QTRY_VERIFY(game->hasEnded());
+    QCOMPARE(boxes->texts(), QStringList { message });
+    QCOMPARE(boxes->shown.first().request.title, QStringLiteral("Error!"));
+    QCOMPARE(boxes->shown.first().request.icon, BoxIcon::Critical);
+    QVERIFY(!game->splash().loadComplete());
+    QCOMPARE(QFile::exists(platform.path(PlayerArchive::kArchive)), withArchive);
+}
+
+void TestStartup::savedProfileLoads()
+{
+    for (const QString& name : { QStringLiteral("Ann"), QStringLiteral("New Player") }) {
+        TestPlatform platform;
+        platform.installArchiver();
+        PlayerLists saved = PlayerLists::defaults();
+        saved.lstPlayerDetails = { name, "192.168.1.9", "35", "4", "2", "1" };
+        saved.lstSideDeck[9] = "0";
+        saved.lstCards = { "f3", "m2", "m2" };
+        saveProfile(platform, saved);
+
+        auto [game, boxes] = startGame(platform);
+        QTRY_VERIFY(game->splash().loadComplete());
+        QVERIFY(boxes->shown.isEmpty());
+        QCOMPARE(game->lists(), saved);
+        const QString stats = QStringLiteral("Stats: 35 credits, 4 wins, 2 losses, 1 disconnects");
+        QCOMPARE(game->player().stats(), name == "Ann" ? stats : stats + " (New Player)");
+        QCOMPARE(game->player().address(), QStringLiteral("192.168.1.9"));
+        QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+        QVERIFY(QFile::exists(platform.path(PlayerArchive::kArchive)));
+    }
+}
+
+namespace {
+enum class Damage { StampMismatch, ShortFile, DamagedArchive, TruncatedArchive, OtherPassword, UndrawableCard };
+}
+
+void TestStartup::brokenProfileRefused_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::newRow("stamp mismatch") << int(Damage::StampMismatch);
+    QTest::newRow("fewer than 16 lines") << int(Damage::ShortFile);
+    QTest::newRow("damaged archive") << int(Damage::DamagedArchive);
+    QTest::newRow("truncated archive") << int(Damage::TruncatedArchive);
+    QTest::newRow("other password") << int(Damage::OtherPassword);
+    QTest::newRow("card the game cannot draw") << int(Damage::UndrawableCard);
+}
+
+void TestStartup::brokenProfileRefused()
+{
+    QFETCH(int, damage);
+    TestPlatform platform;
+    platform.installArchiver();
+    const QByteArray good = player_file::format(PlayerLists::defaults());
+    switch (Damage(damage)) {
+    case Damage::StampMismatch: {
+        saveProfile(platform, PlayerLists::defaults());
+        QSettings raw(platform.settingsPath(), QSettings::IniFormat);
+        for (const QString& key : raw.allKeys())
+            raw.setValue(key, "2001-01-01 00:00:00");
+        break;
+    }
+    case Damage::ShortFile:
+        packPlainFile(platform, good.left(good.indexOf("p5")));
+        break;
+    case Damage::DamagedArchive: {
+        saveProfile(platform, PlayerLists::defaults());
+        QFile file(platform.path(PlayerArchive::kArchive));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        for (qsizetype i = bytes.size() / 3; i < bytes.size() / 2; ++i)
+            bytes[i] = char(~bytes[i]);
+        file.seek(0);
+        file.write(bytes);
+        break;
+    }
+    case Damage::TruncatedArchive: {
+        saveProfile(platform, PlayerLists::defaults());
+        QFile file(platform.path(PlayerArchive::kArchive));
+        QVERIFY(file.resize(file.size() / 2));
+        break;
+    }
+    case Damage::OtherPassword:
+        saveProfile(platform, PlayerLists::defaults());
+        SettingsStore::inFile(platform.settingsPath())->setValue("Archive/Password", "not the password");
+        break;
+    case Damage::UndrawableCard:
+        packPlainFile(platform, good + "P3\r\n");
+        break;
+    }
+
+    auto [game, boxes] = startGame(platform);
+    QTRY_VERIFY(game->hasEnded());
+    QCOMPARE(boxes->texts(), QStringList { "Player file corrupted!" });
+    QCOMPARE(boxes->shown.first().request.title, QStringLiteral("Invalid Player"));
+    QCOMPARE(boxes->shown.first().request.icon, BoxIcon::Critical);
+    QVERIFY(!game->splash().loadComplete());
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+    // The archive itself is left for the player to recover.
+    QVERIFY(QFile::exists(platform.path(PlayerArchive::kArchive)));
+}
+
+void TestStartup::extractionRule_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<int>("state");
+    using E = FrmSplash::Extraction;
+    QTest::newRow("not yet there") << false << qint64(0) << true << false << int(E::Waiting);
+    QTest::newRow("49 bytes while running") << true << qint64(49) << true << false << int(E::Waiting);
+    QTest::newRow("50 bytes while running") << true << qint64(50) << true << false << int(E::Ready);
+    QTest::newRow("small file, archiver done") << true << qint64(48) << false << false << int(E::Ready);
+    QTest::newRow("archiver failed, no file") << false << qint64(0) << false << true << int(E::Failed);
+    QTest::newRow("archiver done, no file") << false << qint64(0) << false << false << int(E::Failed);
+}
+
+void TestStartup::extractionRule()
+{
+    QFETCH(bool, exists);
+    QFETCH(qint64, size);
+    QFETCH(bool, running);
+    QFETCH(bool, failed);
+    QFETCH(int, state);
+    QCOMPARE(int(FrmSplash::extractionState(exists, size, running, failed)), state);
+}
+
+void TestStartup::savesAreSerialised()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    auto settings = SettingsStore::inFile(platform.settingsPath());
+    PlayerArchive archive(QDir(platform.dir.path()), *settings);
+    PlayerLists lists = PlayerLists::defaults();
+    for (int credits = 1; credits <= 5; ++credits) {
+        lists.setNumber(Detail::Credits, credits);
+        archive.WritePlayerFile(lists);
+    }
+    QTRY_VERIFY(archive.isIdle());
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+
+    auto [game, boxes] = startGame(platform);
+    QTRY_VERIFY(game->splash().loadComplete());
+    QCOMPARE(game->lists().detail(Detail::Credits), QStringLiteral("5"));
+}
+
+void TestStartup::clickOnlyAfterLoading()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    saveProfile(platform, PlayerLists::defaults());
+    auto [game, boxes] = startGame(platform);
+    game->splash().Continue();
+    QVERIFY(game->isShowing(Screen::Splash));
+    QVERIFY(!game->isShowing(Screen::Player));
+    QTRY_VERIFY(game->splash().loadComplete());
+    game->splash().Continue();
+    QVERIFY(!game->isShowing(Screen::Splash));
+    QVERIFY(game->isShowing(Screen::Player));
+}
