@@ -15,6 +15,7 @@ Game::Game(Platform platform, QObject* parent)
         if (m_ending)
             finishEnding();
     });
+    connect(m_player.get(), &FrmPlayer::continued, this, &Game::openLobby);
 }
 
 Game::~Game() = default;
@@ -22,6 +23,12 @@ Game::~Game() = default;
 void Game::start()
 {
     m_splash->Form_Load();
+}
+
+void Game::openLobby(Role, const QString&)
+{
+    showScreen(Screen::Connect);
+    hideScreen(Screen::Player);
 }
 
 void Game::WritePlayerFile()

@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "app/screen.h"
+#include "profile/frm_player.h"
 #include "profile/player_lists.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class FrmSplash;
-class FrmPlayer;
 class PlayerArchive;
 
 // The program object: owns the platform, the profile, the start-up and setup
@@ -68,6 +68,8 @@ Q_SIGNALS:
     void programEnded();
 
 private:
+    // The setup screen's continue: the lobby takes over and the link starts.
+    void openLobby(Role role, const QString& address);
     void finishEnding();
 
     Platform m_platform;

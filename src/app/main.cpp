@@ -1,0 +1,32 @@
+#include "app/clock_random.h"
+#include "app/game.h"
+#include "app/screen_flow.h"
+#include "archiver_size.h"
+#include "ui/colours.h"
+#include "ui/qt_message_boxes.h"
+#include "ui/wav_player.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvex"));
+    // Screens come and go; the game decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    colours::applyLook(app);
+
+    Platform platform;
+    platform.boxes = std::make_unique<QtMessageBoxes>();
+    platform.sounds = std::make_unique<WavPlayer>(QDir::current().filePath(QStringLiteral("sounds")));
+    platform.random = std::make_unique<ClockRandom>();
+    platform.settings = SettingsStore::forUser();
+    platform.folder = QDir::current();
+    platform.archiverSize = kBuiltArchiverSize;
+
+    Game game(std::move(platform));
+    ScreenFlow flow(game);
+    QObject::connect(&game, &Game::programEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    game.start();
+    return QApplication::exec();
+}

@@ -1,0 +1,60 @@
+#include "app/screen_flow.h"
+
+#include "app/game.h"
+#include "profile/frm_player_screen.h"
+#include "profile/frm_splash_screen.h"
+
+ScreenFlow::ScreenFlow(Game& game, QObject* parent)
+    : QObject(parent)
+    , m_game(game)
+{
+    setFactory(Screen::Splash, [](Game& g) { return new FrmSplashScreen(g); });
+    setFactory(Screen::Player, [](Game& g) { return new FrmPlayerScreen(g); });
+    connect(&m_game, &Game::screenVisibilityChanged, this, &ScreenFlow::onVisibilityChanged);
+}
+
+ScreenFlow::~ScreenFlow()
+{
+    for (auto& [screen, widget] : m_widgets)
+        delete widget.data();
+}
+
+void ScreenFlow::setFactory(Screen screen, Factory factory)
+{
+    m_factories[screen] = std::move(factory);
+}
+
+QWidget* ScreenFlow::widget(Screen screen) const
+{
+    const auto found = m_widgets.find(screen);
+    return found == m_widgets.end() ? nullptr : found->second.data();
+}
+
+void ScreenFlow::unload(Screen screen)
+{
+    const auto found = m_widgets.find(screen);
+    if (found == m_widgets.end())
+        return;
+    delete found->second.data();
+    m_widgets.erase(found);
+}
+
+void ScreenFlow::onVisibilityChanged(Screen screen, bool shown)
+{
+    QWidget* existing = widget(screen);
+    if (!shown) {
+        if (existing)
+            existing->hide();
+        return;
+    }
+    if (!existing) {
+        const auto factory = m_factories.find(screen);
+        if (factory == m_factories.end())
+            return;
+        existing = factory->second(m_game);
+        m_widgets[screen] = existing;
+    }
+    existing->show();
+    existing->raise();
+    existing->activateWindow();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class FrmPlayer;
+class Game;
+class LabelButton;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// The setup screen: draws the setup model and forwards what the player types and clicks.
+class FrmPlayerScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    FrmPlayerScreen(Game& game, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void refresh();
+
+    Game& m_game;
+    FrmPlayer& m_model;
+    QLineEdit* m_txtPlayerName;
+    QLineEdit* m_txtIP;
+    QRadioButton* m_optServer;
+    QRadioButton* m_optJoin;
+    QLabel* m_lblStats;
+    LabelButton* m_continue;
+};
