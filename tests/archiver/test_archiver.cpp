@@ -1,0 +1,533 @@
+// Runs the built kvxdata.dat as the game does and checks what it leaves on disk.
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kArchiver = QStringLiteral(KVXDATA_PATH);
+const QString kArchive = QStringLiteral("player.kvx");
+const QString kPlain = QStringLiteral("player.tmp");
+const QByteArray kPassword = "Fig3Otter9Mailbox!";
+
+struct Run {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+
+    bool succeeded() const { return status == QProcess::NormalExit && exitCode == 0; }
+};
+
+Run runArchiver(const QString& folder, const QStringList& args, const std::optional<QByteArray>& input = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(kArchiver, args);
+    if (!process.waitForStarted())
+        return {};
+    if (input)
+        process.write(*input);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return { process.exitCode(), process.exitStatus(), process.readAllStandardOutput(),
+        process.readAllStandardError() };
+}
+
+QString passwordArg(const QByteArray& password = kPassword) { return "-p" + QString::fromUtf8(password); }
+
+QStringList addArgs(const QByteArray& password = kPassword)
+{
+    return { "a", passwordArg(password), "-df", kArchive, kPlain };
+}
+
+QStringList extractArgs(const QByteArray& password = kPassword) { return { "e", passwordArg(password), kArchive }; }
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// Every file in a folder, hidden ones too, with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        files.insert(name, readFile(dir.filePath(name)));
+    return files;
+}
+
+QStringList partFiles(const QString& folder)
+{
+    return QDir(folder).entryList({ ".kvxdata-*.part" }, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+void verifyOneErrorLine(const Run& run)
+{
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode != 0, run.err.constData());
+    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
+    QVERIFY(run.err.startsWith("kvxdata: "));
+    QVERIFY(!run.err.contains(kPassword));
+    QVERIFY(run.out.isEmpty());
+}
+
+// Extracts a copy of `archive` elsewhere; the member's bytes, or nullopt if extraction failed.
+std::optional<QByteArray> extractedCopy(const QString& archive, const QString& member = kPlain)
+{
+    QTemporaryDir scratch;
+    if (!QFile::copy(archive, scratch.filePath(kArchive)))
+        return std::nullopt;
+    if (!runArchiver(scratch.path(), extractArgs()).succeeded())
+        return std::nullopt;
+    QFile file(scratch.filePath(member));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Builds an archive the archiver itself never would, straight with libarchive.
+struct Member {
+    QByteArray name;
+    mode_t type = AE_IFREG;
+    QByteArray content = "x";
+};
+
+struct WriteArchiveDeleter {
+    void operator()(archive* a) const { archive_write_free(a); }
+};
+struct EntryDeleter {
+    void operator()(archive_entry* e) const { archive_entry_free(e); }
+};
+
+bool writeZip(const QString& path, const QList<Member>& members)
+{
+    const std::unique_ptr<archive, WriteArchiveDeleter> a(archive_write_new());
+    if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK
+        || archive_write_set_options(a.get(), "zip:encryption=aes256") != ARCHIVE_OK
+        || archive_write_set_passphrase(a.get(), kPassword.constData()) != ARCHIVE_OK
+        || archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK)
+        return false;
+    for (const Member& member : members) {
+        const std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
+        archive_entry_set_pathname(entry.get(), member.name.constData());
+        archive_entry_set_filetype(entry.get(), member.type);
+        archive_entry_set_perm(entry.get(), 0644);
+        const bool hasData = member.type == AE_IFREG;
+        if (member.type == AE_IFLNK)
+            archive_entry_set_symlink(entry.get(), member.content.constData());
+        archive_entry_set_size(entry.get(), hasData ? member.content.size() : 0);
+        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK)
+            return false;
+        if (hasData
+            && archive_write_data(a.get(), member.content.constData(), member.content.size()) != member.content.size())
+            return false;
+    }
+    return archive_write_close(a.get()) == ARCHIVE_OK;
+}
+
+// An archive made by the archiver from `content`, in `folder`.
+void makeArchive(const QString& folder, const QByteArray& content)
+{
+    writeFile(QDir(folder).filePath(kPlain), content);
+    const Run run = runArchiver(folder, addArgs());
+    QVERIFY2(run.succeeded(), run.err.constData());
+}
+
+enum class Damage { None, FlipMiddle, TruncateHalf, DropLastByte, NotZip };
+
+void applyDamage(const QString& path, Damage how)
+{
+    QByteArray bytes = readFile(path);
+    switch (how) {
+    case Damage::None:
+        return;
+    case Damage::FlipMiddle:
+        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 8; ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+        break;
+    case Damage::TruncateHalf:
+        bytes.truncate(bytes.size() / 2);
+        break;
+    case Damage::DropLastByte:
+        bytes.chop(1);
+        break;
+    case Damage::NotZip:
+        bytes = "this is not an archive\n";
+        break;
+    }
+    writeFile(path, bytes);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(QList<Member>)
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+class TestArchiver : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTripKeepsBytesAndTime_data();
+    void roundTripKeepsBytesAndTime();
+    void archiveIsAes256Encrypted();
+    void passwordFromStandardInput_data();
+    void passwordFromStandardInput();
+    void failuresTouchNothing_data();
+    void failuresTouchNothing();
+    void badCommandLinesTouchNothing_data();
+    void badCommandLinesTouchNothing();
+    void extractsEveryMember();
+    void unsafeMembersRefused_data();
+    void unsafeMembersRefused();
+    void leftoversRemovedByNextRun_data();
+    void leftoversRemovedByNextRun();
+    void killedAddNeverLosesBoth();
+};
+
+void TestArchiver::roundTripKeepsBytesAndTime_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("profile text") << kArchive << kPlain << QByteArray("name=Ann\nwins=3\n");
+    QTest::newRow("empty file") << kArchive << kPlain << QByteArray();
+    QTest::newRow("large binary") << kArchive << kPlain << randomBytes(300 * 1024);
+    QTest::newRow("other names") << "backup.zip"
+                                 << "notes.dat" << QByteArray("other\0names", 11);
+}
+
+void TestArchiver::roundTripKeepsBytesAndTime()
+{
+    QFETCH(QString, archive);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    writeFile(path, content);
+    // An odd second: the zip's own DOS time only keeps even ones.
+    const QDateTime modified(QDate(2001, 2, 3), QTime(4, 5, 7), Qt::UTC);
+    {
+        QFile handle(path);
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        QVERIFY(handle.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    const Run add = runArchiver(dir.path(), { "a", passwordArg(), "-df", archive, file });
+    QVERIFY2(add.succeeded(), add.err.constData());
+    QVERIFY(add.err.isEmpty());
+    QVERIFY2(!QFile::exists(path), "the added file must be deleted");
+    QVERIFY(QFile::exists(dir.filePath(archive)));
+    QCOMPARE(partFiles(dir.path()), QStringList());
+
+    const Run extract = runArchiver(dir.path(), { "e", passwordArg(), archive });
+    QVERIFY2(extract.succeeded(), extract.err.constData());
+    QCOMPARE(readFile(path), content);
+    QCOMPARE(QFileInfo(path).fileTime(QFileDevice::FileModificationTime).toUTC(), modified);
+    QVERIFY2(QFile::exists(dir.filePath(archive)), "extracting keeps the archive");
+    QCOMPARE(partFiles(dir.path()), QStringList());
+}
+
+void TestArchiver::archiveIsAes256Encrypted()
+{
+    QTemporaryDir dir;
+    // Incompressible, so an unencrypted zip would hold it verbatim.
+    const QByteArray content = randomBytes(64 * 1024);
+    makeArchive(dir.path(), content);
+    const QByteArray stored = readFile(dir.filePath(kArchive));
+
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(content.mid(content.size() / 2, 32)));
+    QVERIFY(!stored.contains(kPassword));
+    // WinZip AES: method 99 with its extra field, vendor "AE", strength 3 = 256 bits.
+    QCOMPARE(stored.mid(8, 2), QByteArray("\x63\x00", 2));
+    QVERIFY(stored.contains(QByteArray("\x01\x99\x07\x00", 4)));
+    const qsizetype aes = stored.indexOf(QByteArray("\x01\x99\x07\x00", 4));
+    QCOMPARE(stored.mid(aes + 6, 3), QByteArray("AE\x03"));
+}
+
+void TestArchiver::passwordFromStandardInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("addReadsStdin");
+
+    QTest::newRow("add, line with \\n") << kPassword + "\n" << true;
+    QTest::newRow("add, line with \\r\\n") << kPassword + "\r\n" << true;
+    QTest::newRow("add, no line ending") << kPassword << true;
+    QTest::newRow("extract, line with \\n") << kPassword + "\n" << false;
+    QTest::newRow("extract, only the first line counts") << kPassword + "\nmore\n" << false;
+}
+
+void TestArchiver::passwordFromStandardInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, addReadsStdin);
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath(kPlain), "from stdin");
+    // The other half of the round trip passes the password inline, so both must agree on it.
+    const QStringList add = addReadsStdin ? QStringList { "a", "-p", "-df", kArchive, kPlain } : addArgs();
+    const QStringList extract = addReadsStdin ? extractArgs() : QStringList { "e", "-p", kArchive };
+
+    const Run added = runArchiver(dir.path(), add, input);
+    QVERIFY2(added.succeeded(), added.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath(kPlain)));
+    const Run extracted = runArchiver(dir.path(), extract, input);
+    QVERIFY2(extracted.succeeded(), extracted.err.constData());
+    QCOMPARE(readFile(dir.filePath(kPlain)), QByteArray("from stdin"));
+    QVERIFY(!(added.out + added.err + extracted.out + extracted.err).contains(kPassword));
+}
+
+void TestArchiver::failuresTouchNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<std::optional<QByteArray>>("input");
+    QTest::addColumn<bool>("plainFileThere");
+
+    const std::optional<QByteArray> none;
+    QTest::newRow("wrong password") << extractArgs("wrong") << Damage::None << none << true;
+    QTest::newRow("password differs in case") << extractArgs(kPassword.toLower()) << Damage::None << none << true;
+    QTest::newRow("wrong password on stdin")
+        << QStringList { "e", "-p", kArchive } << Damage::None << std::optional<QByteArray>("wrong\n") << true;
+    QTest::newRow("empty password on stdin")
+        << QStringList { "e", "-p", kArchive } << Damage::None << std::optional<QByteArray>("\n") << true;
+    QTest::newRow("nothing on stdin") << QStringList { "e", "-p", kArchive } << Damage::None
+                                      << std::optional<QByteArray>("") << true;
+    QTest::newRow("bytes flipped in the middle") << extractArgs() << Damage::FlipMiddle << none << true;
+    QTest::newRow("truncated to half") << extractArgs() << Damage::TruncateHalf << none << true;
+    QTest::newRow("last byte missing") << extractArgs() << Damage::DropLastByte << none << true;
+    QTest::newRow("not a zip") << extractArgs() << Damage::NotZip << none << true;
+    QTest::newRow("missing archive") << QStringList { "e", passwordArg(), "absent.kvx" } << Damage::None << none
+                                     << true;
+    QTest::newRow("missing file to add") << addArgs() << Damage::None << none << false;
+    QTest::newRow("archive is the file to add")
+        << QStringList { "a", passwordArg(), "-df", kPlain, kPlain } << Damage::None << none << true;
+    QTest::newRow("archive names the file to add another way")
+        << QStringList { "a", passwordArg(), "-df", "./" + kPlain, kPlain } << Damage::None << none << true;
+    QTest::newRow("file to add is a folder")
+        << QStringList { "a", passwordArg(), "-df", kArchive, "." } << Damage::None << none << true;
+}
+
+void TestArchiver::failuresTouchNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(Damage, damage);
+    QFETCH(std::optional<QByteArray>, input);
+    QFETCH(bool, plainFileThere);
+
+    QTemporaryDir dir;
+    makeArchive(dir.path(), randomBytes(16 * 1024));
+    applyDamage(dir.filePath(kArchive), damage);
+    if (plainFileThere)
+        writeFile(dir.filePath(kPlain), "unsaved work");
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    const Run run = runArchiver(dir.path(), args, input);
+    verifyOneErrorLine(run);
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestArchiver::badCommandLinesTouchNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    const QString p = passwordArg();
+    QTest::newRow("nothing") << QStringList {};
+    QTest::newRow("unknown verb") << QStringList { "x", p, kArchive };
+    QTest::newRow("verb in capitals") << QStringList { "E", p, kArchive };
+    QTest::newRow("e without archive") << QStringList { "e", p };
+    QTest::newRow("e with an extra argument") << QStringList { "e", p, kArchive, kPlain };
+    QTest::newRow("e without -p") << QStringList { "e", kPassword, kArchive };
+    QTest::newRow("e with -p after the archive") << QStringList { "e", kArchive, p };
+    QTest::newRow("e with empty archive name") << QStringList { "e", p, "" };
+    QTest::newRow("a without -df") << QStringList { "a", p, kArchive, kPlain };
+    QTest::newRow("a with -d") << QStringList { "a", p, "-d", kArchive, kPlain };
+    QTest::newRow("a with flags swapped") << QStringList { "a", "-df", p, kArchive, kPlain };
+    QTest::newRow("a without file") << QStringList { "a", p, "-df", kArchive };
+    QTest::newRow("a with two files") << QStringList { "a", p, "-df", kArchive, kPlain, "more.tmp" };
+    QTest::newRow("a with empty file name") << QStringList { "a", p, "-df", kArchive, "" };
+}
+
+void TestArchiver::badCommandLinesTouchNothing()
+{
+    QFETCH(QStringList, args);
+
+    QTemporaryDir dir;
+    makeArchive(dir.path(), "saved");
+    writeFile(dir.filePath(kPlain), "unsaved work");
+    // Even a stale temporary stays: a command line that is not understood does nothing at all.
+    writeFile(dir.filePath(".kvxdata-player.kvx.part"), "stale");
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    const Run run = runArchiver(dir.path(), args, kPassword + "\n");
+    verifyOneErrorLine(run);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestArchiver::extractsEveryMember()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeZip(dir.filePath(kArchive), { { "one.txt", AE_IFREG, "first" }, { "two.txt", AE_IFREG, "second" } }));
+    const Run run = runArchiver(dir.path(), extractArgs());
+    QVERIFY2(run.succeeded(), run.err.constData());
+    QCOMPARE(readFile(dir.filePath("one.txt")), QByteArray("first"));
+    QCOMPARE(readFile(dir.filePath("two.txt")), QByteArray("second"));
+}
+
+void TestArchiver::unsafeMembersRefused_data()
+{
+    QTest::addColumn<QList<Member>>("members");
+    QTest::addColumn<QString>("mustNotExist");
+
+    // Relative to the folder above the working one, which the archiver must never reach.
+    QTest::newRow("parent folder") << QList<Member> { { "../evil" } } << "evil";
+    QTest::newRow("absolute path") << QList<Member> { { "@ABS@/outside" } } << "outside";
+    QTest::newRow("into a sub folder") << QList<Member> { { "sub/file" } } << "work/sub";
+    QTest::newRow("backslash") << QList<Member> { { "..\\evil" } } << "evil";
+    QTest::newRow("dot dot") << QList<Member> { { ".." } } << "";
+    QTest::newRow("symbolic link") << QList<Member> { { "link", AE_IFLNK, "/etc/passwd" } } << "work/link";
+    QTest::newRow("folder") << QList<Member> { { "dir/", AE_IFDIR } } << "work/dir";
+    QTest::newRow("named like a temporary") << QList<Member> { { ".kvxdata-player.tmp.part" } } << "";
+    QTest::newRow("stored twice") << QList<Member> { { kPlain.toUtf8(), AE_IFREG, "a" }, { kPlain.toUtf8() } } << "";
+    QTest::newRow("safe member before an unsafe one")
+        << QList<Member> { { kPlain.toUtf8(), AE_IFREG, "fresh" }, { "../evil" } } << "evil";
+}
+
+void TestArchiver::unsafeMembersRefused()
+{
+    QFETCH(QList<Member>, members);
+    QFETCH(QString, mustNotExist);
+
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir("work"));
+    const QString work = root.filePath("work");
+    for (Member& member : members)
+        member.name.replace("@ABS@", QFile::encodeName(root.path()));
+    QVERIFY(writeZip(QDir(work).filePath(kArchive), members));
+    writeFile(QDir(work).filePath(kPlain), "unsaved work");
+    const QMap<QString, QByteArray> before = snapshot(work);
+
+    const Run run = runArchiver(work, extractArgs());
+    verifyOneErrorLine(run);
+    QCOMPARE(snapshot(work), before);
+    if (!mustNotExist.isEmpty())
+        QVERIFY2(!QFileInfo::exists(root.filePath(mustNotExist)), qPrintable(mustNotExist));
+    QCOMPARE(
+        QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "work" });
+}
+
+void TestArchiver::leftoversRemovedByNextRun_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("succeeds");
+
+    QTest::newRow("add") << addArgs() << true;
+    QTest::newRow("extract") << extractArgs() << true;
+    QTest::newRow("extract with wrong password") << extractArgs("wrong") << false;
+}
+
+void TestArchiver::leftoversRemovedByNextRun()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, succeeds);
+
+    QTemporaryDir dir;
+    makeArchive(dir.path(), "saved");
+    writeFile(dir.filePath(kPlain), "unsaved work");
+    writeFile(dir.filePath(".kvxdata-player.kvx.part"), "half an archive");
+    writeFile(dir.filePath(".kvxdata-player.tmp.part"), "half a file");
+    // Only the archiver's own temporaries go.
+    writeFile(dir.filePath(".kvxdata-notes.txt"), "keep");
+    writeFile(dir.filePath("mine.part"), "keep");
+
+    const Run run = runArchiver(dir.path(), args);
+    QCOMPARE(run.succeeded(), succeeds);
+    QCOMPARE(partFiles(dir.path()), QStringList());
+    QCOMPARE(readFile(dir.filePath(".kvxdata-notes.txt")), QByteArray("keep"));
+    QCOMPARE(readFile(dir.filePath("mine.part")), QByteArray("keep"));
+}
+
+void TestArchiver::killedAddNeverLosesBoth()
+{
+    const QByteArray oldContent = "the last saved profile\n";
+    const QByteArray newContent = randomBytes(2 * 1024 * 1024);
+    int killedBeforeReplacing = 0;
+
+    // Kill moments spread over a whole run on this machine, so some land near the end.
+    qint64 fullRun = 0;
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(kPlain), newContent);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(runArchiver(dir.path(), addArgs()).succeeded());
+        fullRun = timer.elapsed();
+    }
+    const int latestKill = static_cast<int>(std::max<qint64>(20, fullRun * 6 / 5));
+
+    for (int round = 0; round < 30; ++round) {
+        QTemporaryDir dir;
+        makeArchive(dir.path(), oldContent);
+        writeFile(dir.filePath(kPlain), newContent);
+
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(kArchiver, addArgs());
+        QVERIFY(process.waitForStarted());
+        QThread::msleep(QRandomGenerator::global()->bounded(latestKill + 1));
+        process.kill();
+        process.waitForFinished();
+
+        const std::optional<QByteArray> archived = extractedCopy(dir.filePath(kArchive));
+        QVERIFY2(archived, "the archive must always extract");
+        if (*archived == oldContent) {
+            ++killedBeforeReplacing;
+            QVERIFY2(readFile(dir.filePath(kPlain)) == newContent, "old archive and the new content lost");
+        } else {
+            QVERIFY2(*archived == newContent, "the archive holds neither the old nor the new content");
+        }
+    }
+    // Most kills land before the archive is replaced; otherwise the loop proved little.
+    QVERIFY(killedBeforeReplacing > 0);
+}
+
+QTEST_GUILESS_MAIN(TestArchiver)
+#include "test_archiver.moc"

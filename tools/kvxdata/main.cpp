@@ -1,0 +1,70 @@
+// kvxdata.dat: packs and unpacks the player's profile (an AES-256 zip) for the game.
+
+#include "command_line.h"
+#include "files.h"
+#include "zip_archive.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+using namespace kvxdata;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// The game shows or logs stderr as one line; a member name may hold any byte.
+void reportLine(std::string_view text)
+{
+    std::string line = "kvxdata: " + std::string(text);
+    std::replace_if(
+        line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, ' ');
+    std::cerr << line << '\n';
+}
+
+std::string passwordOf(const Command& command)
+{
+    if (command.password)
+        return *command.password;
+    const std::optional<std::string> line = readPasswordLine(std::cin);
+    if (!line)
+        throw Failure("no password on standard input");
+    if (line->empty())
+        throw Failure("empty password");
+    return *line;
+}
+
+void run(const Command& command)
+{
+    removeLeftovers(".");
+    if (command.action == Action::Add)
+        removeLeftovers(std::filesystem::path(command.archive).parent_path());
+
+    const std::string password = passwordOf(command);
+    if (command.action == Action::Extract)
+        extractArchive(command.archive, password);
+    else
+        addFile(command.archive, command.file, password);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    const std::optional<Command> command = parseCommandLine(args);
+    if (!command) {
+        reportLine(kUsage);
+        return kExitUsage;
+    }
+    try {
+        run(*command);
+        return 0;
+    } catch (const std::exception& error) {
+        reportLine(error.what());
+        return kExitFailed;
+    }
+}

@@ -1,0 +1,109 @@
+#include "files.h"
+#include "zip_archive.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvxdata {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SourceFile {
+    std::string bytes;
+    time_t modified = 0;
+};
+
+SourceFile readSourceFile(const std::string& path)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info { };
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+        throw Failure("cannot read " + path + ": " + errnoText());
+    if (!S_ISREG(info.st_mode))
+        throw Failure("not a regular file: " + path);
+
+    SourceFile source;
+    source.modified = info.st_mtim.tv_sec;
+    source.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < source.bytes.size()) {
+        const ssize_t got = ::read(fd.get(), source.bytes.data() + done, source.bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Failure("cannot read " + path + ": " + errnoText());
+        if (got == 0)
+            throw Failure("file shrank while reading: " + path);
+        done += static_cast<std::size_t>(got);
+    }
+    return source;
+}
+
+// Packing the archive into itself and then deleting it would lose both.
+void refuseSameFile(const std::string& archivePath, const std::string& file)
+{
+    std::error_code error;
+    if (archivePath == file || fs::equivalent(archivePath, file, error))
+        throw Failure("archive and file are the same: " + file);
+}
+
+void check(int result, archive* a, const fs::path& path)
+{
+    if (result != ARCHIVE_OK)
+        throw Failure("cannot write archive " + path.string() + ": " + archiveErrorText(a));
+}
+
+void writeZip(
+    const fs::path& path, const std::string& memberName, const SourceFile& source, const std::string& password)
+{
+    const WriteArchive a(archive_write_new());
+    const ArchiveEntry entry(archive_entry_new());
+    if (!a || !entry)
+        throw Failure("out of memory");
+
+    // The format first: the encryption option belongs to the zip writer.
+    check(archive_write_set_format_zip(a.get()), a.get(), path);
+    check(archive_write_set_options(a.get(), "zip:encryption=aes256"), a.get(), path);
+    check(archive_write_set_passphrase(a.get(), password.c_str()), a.get(), path);
+    check(archive_write_open_filename(a.get(), path.c_str()), a.get(), path);
+
+    archive_entry_set_pathname(entry.get(), memberName.c_str());
+    archive_entry_set_filetype(entry.get(), AE_IFREG);
+    archive_entry_set_perm(entry.get(), 0644);
+    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(source.bytes.size()));
+    archive_entry_set_mtime(entry.get(), source.modified, 0);
+    check(archive_write_header(a.get(), entry.get()), a.get(), path);
+
+    constexpr std::size_t kChunk = 64 * 1024;
+    for (std::size_t offset = 0; offset < source.bytes.size(); offset += kChunk) {
+        const std::size_t size = std::min(kChunk, source.bytes.size() - offset);
+        const la_ssize_t written = archive_write_data(a.get(), source.bytes.data() + offset, size);
+        if (written < 0 || static_cast<std::size_t>(written) != size)
+            throw Failure("cannot write archive " + path.string() + ": " + archiveErrorText(a.get()));
+    }
+    check(archive_write_close(a.get()), a.get(), path);
+}
+
+} // namespace
+
+void addFile(const std::string& archivePath, const std::string& file, const std::string& password)
+{
+    const SourceFile source = readSourceFile(file);
+    refuseSameFile(archivePath, file);
+
+    TempFile temp { fs::path(archivePath) };
+    writeZip(temp.path(), fs::path(file).filename().string(), source, password);
+    syncToDisk(temp.path());
+    temp.commit();
+    syncToDisk(temp.target().parent_path());
+
+    // Only now is the content safe in the archive.
+    if (::unlink(file.c_str()) != 0)
+        throw Failure("archive written, but cannot delete " + file + ": " + errnoText());
+}
+
+} // namespace kvxdata
