@@ -83,4 +83,5 @@ struct Platform {
     Timing timing;
     QDir folder;                  // the working folder: every file by bare name in it
     qint64 archiverSize = 0;      // the expected size of kvxdata.dat
+    quint16 port = 3456;          // the host listens here; tests pick free ports
 };

@@ -48,7 +48,7 @@ void FrmSplashScreen::paintEvent(QPaintEvent*)
         const QString name = QString::fromLatin1(kHeaderPictures[i]);
         const QRect place(QPoint(x, y + (i % 2) * 8), card);
         painter.drawPixmap(place.topLeft(), m_graphics.pixmap(name, devicePixelRatioF()));
-        painter.setPen(Qt::white);
+        painter.setPen(colours::background);
         painter.drawText(place, Qt::AlignCenter, letters.mid(i, 1));
         x += card.width() + kCardGap;
     }

@@ -1,0 +1,98 @@
+// Renders every screen in its main states to PNG under build/screens/, and checks
+// that the widgets pass what the player does on to their models.
+
+#include "app/game.h"
+#include "app/screen_flow.h"
+#include "fake_platform.h"
+#include "profile/frm_player.h"
+#include "profile/frm_splash.h"
+#include "ui/colours.h"
+#include "ui/label_button.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+class TestScreens : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startAndSetupScreens();
+    void setupScreenForwardsInput();
+
+private:
+    void save(QWidget* widget, const QString& name);
+    QDir m_out;
+};
+
+void TestScreens::initTestCase()
+{
+    colours::applyLook(*qApp);
+    const QString dir = qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens"));
+    QVERIFY(QDir().mkpath(dir));
+    m_out = QDir(dir);
+}
+
+void TestScreens::save(QWidget* widget, const QString& name)
+{
+    QVERIFY(widget);
+    const QImage image = widget->grab().toImage();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(m_out.filePath(name + ".png")));
+}
+
+void TestScreens::startAndSetupScreens()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    Game game(platform.take());
+    ScreenFlow flow(game);
+    game.start();
+    save(flow.widget(Screen::Splash), "start-loading");
+    QTRY_VERIFY(game.splash().loadComplete());
+    save(flow.widget(Screen::Splash), "start-loaded");
+
+    QTest::mouseClick(flow.widget(Screen::Splash), Qt::LeftButton);
+    QVERIFY(game.isShowing(Screen::Player));
+    QVERIFY(!flow.widget(Screen::Splash)->isVisible());
+    save(flow.widget(Screen::Player), "setup-host");
+    game.player().optJoin_Click();
+    game.player().setAddress("192.168.1.20");
+    save(flow.widget(Screen::Player), "setup-join");
+}
+
+void TestScreens::setupScreenForwardsInput()
+{
+    TestPlatform platform;
+    Game game(platform.take());
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    QWidget* screen = flow.widget(Screen::Player);
+    auto* name = screen->findChildren<QLineEdit*>().value(0);
+    QVERIFY(name);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "  Ann");
+    QCOMPARE(game.player().playerName(), QStringLiteral("Ann"));
+    QCOMPARE(name->text(), QStringLiteral("Ann"));
+
+    name->clear();
+    QTest::keyClick(name, Qt::Key_A);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    auto* button = screen->findChild<LabelButton*>();
+    QVERIFY(button);
+    QVERIFY(!button->isVisibleTo(screen));
+    QTest::keyClicks(name, "Bo");
+    QVERIFY(button->isVisibleTo(screen));
+
+    // Enter presses continue, as a dialog's default button does.
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(!game.isShowing(Screen::Player));
+    QCOMPARE(game.yourName(), QStringLiteral("Bo"));
+}
+
+QTEST_MAIN(TestScreens)
+#include "test_screens.moc"
