@@ -1,0 +1,81 @@
+#include "ui/colours.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QStringList>
+#include <QWidget>
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    for (const auto role :
+        { QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase })
+        palette.setColor(role, colours::background);
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+             QPalette::Highlight, QPalette::Link })
+        palette.setColor(role, colours::normal);
+    palette.setColor(QPalette::HighlightedText, colours::background);
+    QColor dim = colours::normal;
+    dim.setAlpha(110);
+    palette.setColor(QPalette::PlaceholderText, dim);
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        palette.setColor(QPalette::Disabled, role, dim);
+    return palette;
+}
+
+// Looked up once: the font list does not change while the program runs.
+QString chosenFamily(bool bold)
+{
+    static const auto pick = [](const QStringList& wanted) {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& family : wanted) {
+            if (installed.contains(family, Qt::CaseInsensitive))
+                return family;
+        }
+        return QString();
+    };
+    static const QString light = pick({ QStringLiteral("Copperplate Gothic Light"), QStringLiteral("Copperplate"),
+        QStringLiteral("Copperplate Gothic Bold") });
+    static const QString heavy = pick({ QStringLiteral("Copperplate Gothic Bold"), QStringLiteral("Copperplate"),
+        QStringLiteral("Copperplate Gothic Light") });
+    return bold ? heavy : light;
+}
+
+} // namespace
+
+namespace colours {
+
+void applyLook(QWidget& widget)
+{
+    widget.setPalette(darkPalette());
+    widget.setAutoFillBackground(true);
+}
+
+void applyLook(QApplication& app)
+{
+    Q_UNUSED(app);
+    QApplication::setPalette(darkPalette());
+    QApplication::setFont(gameFont());
+}
+
+QFont gameFont(qreal pointSize, bool bold)
+{
+    QFont font;
+    const QString family = chosenFamily(bold);
+    if (family.isEmpty()) {
+        font.setStyleHint(QFont::Serif);
+        font.setFamilies({ QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+            QStringLiteral("Times New Roman"), QStringLiteral("serif") });
+        font.setCapitalization(QFont::SmallCaps);
+    } else {
+        font.setFamily(family);
+    }
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace colours

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+class QWidget;
+
+// The game's two colour holders, named as the forms use them.
+struct ColourHolder {
+    QColor BackColor;
+    QColor ForeColor;
+};
+
+namespace colours {
+
+// BackColor: a button being pressed; ForeColor: a button under the pointer.
+inline constexpr ColourHolder redyellow { QColor(255, 0, 0), QColor(255, 255, 0) };
+// BackColor: every form's background; ForeColor: text, lines and buttons at rest.
+inline constexpr ColourHolder blue { QColor(11, 13, 21), QColor(0, 169, 251) };
+
+inline constexpr QColor background = blue.BackColor;
+inline constexpr QColor normal = blue.ForeColor;
+inline constexpr QColor hover = redyellow.ForeColor;
+inline constexpr QColor pressed = redyellow.BackColor;
+
+// The dark background with blue text, on one form or on the whole program.
+void applyLook(QWidget& widget);
+void applyLook(QApplication& app);
+
+// The game's face: Copperplate Gothic when the system has it, otherwise a serif
+// in small capitals, which keeps the engraved look.
+QFont gameFont(qreal pointSize = 10, bool bold = false);
+
+} // namespace colours

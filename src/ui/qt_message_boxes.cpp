@@ -1,0 +1,58 @@
+#include "ui/qt_message_boxes.h"
+
+#include <QMessageBox>
+
+#include <memory>
+
+namespace {
+
+QMessageBox::Icon iconOf(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::None:
+        return QMessageBox::NoIcon;
+    case BoxIcon::Information:
+        return QMessageBox::Information;
+    case BoxIcon::Exclamation:
+        return QMessageBox::Warning;
+    case BoxIcon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+BoxAnswer answerOf(const QMessageBox& box, BoxButtons buttons)
+{
+    if (buttons == BoxButtons::Ok)
+        return BoxAnswer::Ok;
+    // Closing a Yes/No box any other way (Escape, the window's close button) is a No.
+    return box.standardButton(box.clickedButton()) == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+} // namespace
+
+QtMessageBoxes::QtMessageBoxes(QWidget* parent)
+    : m_parent(parent)
+{
+}
+
+void QtMessageBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
+{
+    const auto buttons = request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    // The box owns itself: it is deleted once it has been answered.
+    auto* box = new QMessageBox(iconOf(request.icon), request.title, request.text, buttons, m_parent.data());
+    box->setWindowModality(Qt::ApplicationModal);
+    if (request.buttons == BoxButtons::YesNo)
+        box->setEscapeButton(QMessageBox::No);
+
+    auto pending = std::make_shared<std::function<void(BoxAnswer)>>(std::move(closed));
+    const BoxButtons kind = request.buttons;
+    QObject::connect(box, &QDialog::finished, box, [box, pending, kind](int) {
+        if (!*pending)
+            return;
+        const auto answer = std::exchange(*pending, nullptr);
+        box->deleteLater();
+        answer(answerOf(*box, kind));
+    });
+    box->open();
+}
