@@ -1,0 +1,134 @@
+#include "net/connection.h"
+
+#include <QTcpSocket>
+
+#include <utility>
+
+Connection::Connection(QObject* parent)
+    : QObject(parent)
+{
+    m_server.setMaxPendingConnections(1);
+    connect(&m_server, &QTcpServer::newConnection, this, &Connection::accept);
+    connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+        Q_EMIT socketError(int(error), m_server.errorString());
+    });
+}
+
+Connection::~Connection()
+{
+    m_server.disconnect(this);
+    dropSocket(false);
+}
+
+bool Connection::listen(quint16 port)
+{
+    close();
+    m_matchUnderWay = false;
+    m_errorString.clear();
+    if (m_server.listen(QHostAddress::Any, port))
+        return true;
+    m_errorString = m_server.serverError() == QAbstractSocket::AddressInUseError
+        ? QStringLiteral("Port %1 is in use by another program").arg(port)
+        : QStringLiteral("Port %1 cannot be used (%2)").arg(port).arg(m_server.errorString());
+    return false;
+}
+
+void Connection::connectTo(const QString& host, quint16 port)
+{
+    close();
+    m_matchUnderWay = false;
+    auto* socket = new QTcpSocket(this);
+    adopt(socket);
+    connect(socket, &QTcpSocket::connected, this, &Connection::connected);
+    socket->connectToHost(host, port);
+}
+
+void Connection::send(const QByteArray& bytes)
+{
+    if (isConnected())
+        m_socket->write(bytes);
+}
+
+void Connection::close()
+{
+    m_server.close();
+    dropSocket(true);
+}
+
+bool Connection::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void Connection::accept()
+{
+    QTcpSocket* peer = m_server.nextPendingConnection();
+    // One peer per link: from now on a joiner finds nobody listening.
+    m_server.close();
+    if (!peer)
+        return;
+    peer->setParent(this);
+    adopt(peer);
+    Q_EMIT connected();
+}
+
+void Connection::adopt(QTcpSocket* socket)
+{
+    m_socket = socket;
+    connect(socket, &QTcpSocket::readyRead, this, &Connection::readAvailable);
+    connect(socket, &QTcpSocket::disconnected, this, &Connection::peerClosed);
+    connect(socket, &QTcpSocket::errorOccurred, this, &Connection::failed);
+}
+
+void Connection::readAvailable()
+{
+    if (!m_socket)
+        return;
+    const QByteArray bytes = m_socket->readAll();
+    if (!bytes.isEmpty())
+        Q_EMIT dataArrived(bytes);
+}
+
+void Connection::peerClosed()
+{
+    QTcpSocket* const socket = m_socket;
+    if (!socket)
+        return;
+    // The peer's last bytes come before the news that it left.
+    readAvailable();
+    if (m_socket != socket)
+        return; // the owner closed the link while reading them
+    dropSocket(false);
+    Q_EMIT closed();
+}
+
+void Connection::failed(QAbstractSocket::SocketError error)
+{
+    if (!m_socket)
+        return;
+    // The socket reports a peer that closed normally as an error, then disconnects: one event, closed().
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        peerClosed();
+        return;
+    }
+    const QString description = m_socket->errorString();
+    dropSocket(false);
+    Q_EMIT socketError(int(error), description);
+}
+
+void Connection::dropSocket(bool flush)
+{
+    QTcpSocket* const socket = std::exchange(m_socket, nullptr);
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    if (flush && socket->state() == QAbstractSocket::ConnectedState) {
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            return;
+    } else {
+        socket->abort();
+    }
+    socket->deleteLater();
+}

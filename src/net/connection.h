@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// The game's socket: one TCP link to one peer. The host listens and takes exactly one peer, then
+// stops listening, so a third program that tries to join is refused. The joiner connects.
+//
+// Each link ends in exactly one event: closed() when the peer closed it (also when the socket
+// reports the remote close as an error), or socketError() for any other failure, a failed join
+// included. A local close() raises no event, and nothing is emitted after it.
+class Connection : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Host. Port 0 picks a free port (see serverPort()). False when the system refuses at once
+    // (port in use, no permission); errorString() then says why, in words for the player.
+    bool listen(quint16 port);
+    quint16 serverPort() const { return m_server.serverPort(); }
+    bool isListening() const { return m_server.isListening(); }
+    QString errorString() const { return m_errorString; }
+
+    // Join. The outcome arrives as connected() or socketError().
+    void connectTo(const QString& host, quint16 port);
+
+    // Dropped when there is no link.
+    void send(const QByteArray& bytes);
+    // Stops listening and closes the link; bytes already sent are still delivered.
+    void close();
+    bool isConnected() const;
+
+    // Whether a match is under way on this link (the design's socket Tag, "1"/"0"). A new link
+    // starts without one; close() leaves it, so the owner can still read it after the link ends.
+    bool matchUnderWay() const { return m_matchUnderWay; }
+    void setMatchUnderWay(bool underWay) { m_matchUnderWay = underWay; }
+
+Q_SIGNALS:
+    void connected();
+    void dataArrived(const QByteArray& bytes);
+    void closed();
+    void socketError(int number, const QString& description);
+
+private:
+    void accept();
+    void adopt(QTcpSocket* socket);
+    void readAvailable();
+    void peerClosed();
+    void failed(QAbstractSocket::SocketError error);
+    // Detaches the socket so that it raises nothing more; flush lets written bytes leave first.
+    void dropSocket(bool flush);
+
+    QTcpServer m_server;
+    QTcpSocket* m_socket = nullptr; // a child of this object
+    QString m_errorString;
+    bool m_matchUnderWay = false;
+};

@@ -1,0 +1,158 @@
+#include "net/message_pump.h"
+
+#include "common/windows1252.h"
+
+MessagePump::MessagePump(const Timing& timing, QObject* parent)
+    : QObject(parent)
+{
+    m_tmrNet.setInterval(timing.interval(50));
+    connect(&m_tmrNet, &QTimer::timeout, this, &MessagePump::tick);
+}
+
+void MessagePump::setDispatcher(Dispatch dispatch)
+{
+    m_dispatch = std::move(dispatch);
+}
+
+void MessagePump::TCPSend(const QString& data)
+{
+    m_lstSendQueue.append(data + kDelimiter);
+}
+
+void MessagePump::dataArrived(const QByteArray& bytes)
+{
+    if (m_overflowed)
+        return;
+    // Checked here rather than on a tick, so a flood cannot grow memory between ticks.
+    if (waitingBytes() + bytes.size() > kMaxWaitingBytes) {
+        overflowed(kTooManyBytes,
+            QStringLiteral("the peer sent more than %1 bytes that were not yet handled").arg(kMaxWaitingBytes));
+        return;
+    }
+    m_lstRaw.append(windows1252::decode(bytes));
+    m_rawChars += bytes.size();
+}
+
+void MessagePump::start()
+{
+    m_tmrNet.start();
+}
+
+void MessagePump::stop()
+{
+    m_tmrNet.stop();
+}
+
+void MessagePump::tick()
+{
+    if (m_overflowed)
+        return;
+    ++m_counter;
+    if (m_counter == 4)
+        sendOne();
+    if (m_counter == 2 || m_counter == 4) {
+        if (m_counter == 4)
+            m_counter = 0;
+        cutOne();
+        if (m_overflowed)
+            return;
+    }
+    handleOne();
+}
+
+void MessagePump::hold()
+{
+    ++m_holds;
+}
+
+void MessagePump::release()
+{
+    if (m_holds > 0)
+        --m_holds;
+}
+
+void MessagePump::clear()
+{
+    m_lstSendQueue.clear();
+    m_lstRaw.clear();
+    m_lstData.clear();
+    m_carried.clear();
+    m_rawChars = 0;
+    m_overflowed = false;
+}
+
+QString MessagePump::sanitizeTypedText(const QString& text)
+{
+    return QString(text).replace(kDelimiter, kDelimiterStandIn);
+}
+
+void MessagePump::sendOne()
+{
+    if (m_lstSendQueue.isEmpty())
+        return;
+    // Taken off before the socket sees it: whatever the send leads to, the queue stays consistent.
+    const QString frame = m_lstSendQueue.takeFirst();
+    Q_EMIT sendData(windows1252::encode(frame));
+}
+
+void MessagePump::cutOne()
+{
+    if (m_lstRaw.isEmpty())
+        return;
+    const QString chunk = m_lstRaw.takeFirst();
+    m_rawChars -= chunk.size();
+    // A message may begin in an earlier chunk: its start was carried.
+    const QString text = m_carried + chunk;
+    m_carried.clear();
+    const QString tooLong = QStringLiteral("the peer sent a message longer than %1 bytes").arg(kMaxFrameChars);
+    qsizetype begin = 0;
+    for (qsizetype end = text.indexOf(kDelimiter); end >= 0; end = text.indexOf(kDelimiter, begin)) {
+        if (end - begin > kMaxFrameChars) {
+            overflowed(kFrameTooLong, tooLong);
+            return;
+        }
+        if (!appendMessage(text.mid(begin, end - begin)))
+            return;
+        begin = end + 1;
+    }
+    if (text.size() - begin > kMaxFrameChars) {
+        overflowed(kFrameTooLong, tooLong);
+        return;
+    }
+    m_carried = text.mid(begin);
+}
+
+bool MessagePump::appendMessage(const QString& message)
+{
+    if (m_lstData.size() >= kMaxWaitingMessages) {
+        overflowed(kTooManyMessages,
+            QStringLiteral("the peer sent more than %1 messages that were not yet handled").arg(kMaxWaitingMessages));
+        return false;
+    }
+    m_lstData.append(message);
+    return true;
+}
+
+void MessagePump::handleOne()
+{
+    if (m_lstData.isEmpty() || isHeld())
+        return;
+    const QString message = m_lstData.first();
+    // A copy: the handler may replace the dispatcher while it runs.
+    const Dispatch dispatch = m_dispatch;
+    if (dispatch)
+        dispatch(message.left(kTagLength), message.mid(kTagLength));
+    // A handler that tore the link down has already emptied the list.
+    if (!m_lstData.isEmpty())
+        m_lstData.removeFirst();
+}
+
+void MessagePump::overflowed(int number, const QString& description)
+{
+    m_overflowed = true;
+    m_lstRaw.clear();
+    m_lstData.clear();
+    m_carried.clear();
+    m_rawChars = 0;
+    Q_EMIT overflow(number, description);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/platform.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// The wire between two copies of the game.
+//
+//   message   = tag payload          tag: six characters such as "[Card]"; payload: any text, may be empty
+//   frame     = message "‡"          U+2021, the byte 0x87 on the wire
+//   keep-alive: the bare message "Dud"
+//
+// No length field, no header, no escaping: a message ends at the next delimiter, so text a player
+// typed goes through sanitizeTypedText() before it is sent. Bytes are Windows-1252, one byte per
+// character; a character the code page cannot carry leaves as "?".
+//
+// Receiving is bounded, so that a peer cannot make the program grow without end. Passing a bound
+// emits overflow(number, description) once; the pump then drops what it received and handles nothing
+// more until clear(), and the owner ends the link as for a socket error.
+//
+//   kFrameTooLong     10001  a frame longer than kMaxFrameChars (the carried partial text plus the
+//                            chunk being cut) before its delimiter
+//   kTooManyBytes     10002  more than kMaxWaitingBytes received and not yet cut (checked on arrival)
+//   kTooManyMessages  10003  more than kMaxWaitingMessages cut and not yet handled
+//
+// Pacing, one tick of tmrNet every 50 ms: one frame is sent every fourth tick, one received chunk
+// is cut every second tick and at most one message is handled per tick.
+class MessagePump : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QChar kDelimiter = QChar(0x2021);
+    static inline const QString kKeepAlive = QStringLiteral("Dud");
+    // Typed text carries this in place of the delimiter.
+    static inline const QChar kDelimiterStandIn = QLatin1Char('+');
+    static constexpr int kTagLength = 6;
+
+    static constexpr qsizetype kMaxFrameChars = 65536;
+    static constexpr qsizetype kMaxWaitingBytes = 1048576;
+    static constexpr qsizetype kMaxWaitingMessages = 10000;
+
+    static constexpr int kFrameTooLong = 10001;
+    static constexpr int kTooManyBytes = 10002;
+    static constexpr int kTooManyMessages = 10003;
+
+    using Dispatch = std::function<void(const QString& tag, const QString& payload)>;
+
+    explicit MessagePump(const Timing& timing, QObject* parent = nullptr);
+
+    // Receives every message as tag and payload; the handler runs to its end before the next tick.
+    void setDispatcher(Dispatch dispatch);
+
+    // Queues data for sending. Never looks at the link, never fails.
+    void TCPSend(const QString& data);
+    // Everything one arrival delivered; it is cut into messages by later ticks.
+    void dataArrived(const QByteArray& bytes);
+
+    void start();
+    void stop();
+    bool isRunning() const { return m_tmrNet.isActive(); }
+    // One tick of tmrNet: count, send, cut, handle.
+    void tick();
+
+    // While held (a handler waits for a message box) no message is handled; ticks still count, send
+    // and cut. Holds nest: each hold() is lifted by one release().
+    void hold();
+    void release();
+    bool isHeld() const { return m_holds > 0; }
+
+    // Empties the three lists and the carried partial text, and lifts a stop after an overflow.
+    // The counter and the holds are left as they are.
+    void clear();
+
+    // A delimiter in text a player typed (chat line, name) becomes kDelimiterStandIn, so that the
+    // text can never end its message early and start a second one.
+    static QString sanitizeTypedText(const QString& text);
+
+    const QStringList& lstSendQueue() const { return m_lstSendQueue; }
+    const QStringList& lstRaw() const { return m_lstRaw; }
+    const QStringList& lstData() const { return m_lstData; }
+    QString carried() const { return m_carried; }
+    int counter() const { return m_counter; }
+    // Received characters not yet cut: lstRaw and the carried text.
+    qsizetype waitingBytes() const { return m_rawChars + m_carried.size(); }
+    bool hasOverflowed() const { return m_overflowed; }
+
+Q_SIGNALS:
+    // One framed message, encoded, for the socket.
+    void sendData(const QByteArray& bytes);
+    void overflow(int number, const QString& description);
+
+private:
+    void sendOne();
+    void cutOne();
+    void handleOne();
+    bool appendMessage(const QString& message);
+    void overflowed(int number, const QString& description);
+
+    QTimer m_tmrNet;
+    Dispatch m_dispatch;
+    QStringList m_lstSendQueue;
+    QStringList m_lstRaw;
+    QStringList m_lstData;
+    QString m_carried;
+    qsizetype m_rawChars = 0;
+    int m_counter = 0;
+    int m_holds = 0;
+    bool m_overflowed = false;
+};

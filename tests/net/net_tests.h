@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+// Framing, pacing, bounds and code page of the message pump.
+class TestMessagePump : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitting_data();
+    void splitting();
+    void paceOfTicks();
+    void timerKeepsTheCount();
+    void holdStopsOnlyHandling();
+    void handlerMayClearTheLink();
+    void bounds_data();
+    void bounds();
+    void clearAfterOverflowStartsAfresh();
+    void codePageRoundTrip_data();
+    void codePageRoundTrip();
+    void knownCharacters_data();
+    void knownCharacters();
+    void sanitizeTypedText_data();
+    void sanitizeTypedText();
+};
+
+// The catalogue's grammar and the dispatcher, through the receive path.
+class TestCatalogue : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messages_data();
+    void messages();
+    void handlersComeAndGo();
+};
+
+// The socket over real loopback.
+class TestConnection : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exchangeBytes();
+    void linkEnds_data();
+    void linkEnds();
+    void joinWithNobodyListening();
+    void portInUse();
+    void thirdProgramIsRefused();
+    void pumpsOverLoopback();
+};

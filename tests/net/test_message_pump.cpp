@@ -1,0 +1,408 @@
+#include "net_tests.h"
+
+#include "net/message_pump.h"
+
+#include <QMap>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Test chunks are written with '|' where the delimiter byte goes.
+QByteArray wire(const char* text)
+{
+    return QByteArray(text).replace('|', '\x87');
+}
+
+void ticks(MessagePump& pump, int count)
+{
+    for (int i = 0; i < count; ++i)
+        pump.tick();
+}
+
+// What the pump hands to its dispatcher, in order.
+struct Handled {
+    explicit Handled(MessagePump& pump)
+    {
+        pump.setDispatcher([this](const QString& tag, const QString& payload) {
+            tags.append(tag);
+            payloads.append(payload);
+        });
+    }
+    QStringList tags;
+    QStringList payloads;
+};
+
+// The frame the pump sends for data, taken from its fourth tick.
+QByteArray sentFrame(const QString& data)
+{
+    MessagePump sender { Timing() };
+    QSignalSpy sent(&sender, &MessagePump::sendData);
+    sender.TCPSend(data);
+    ticks(sender, 4);
+    return sent.size() == 1 ? sent.at(0).at(0).toByteArray() : QByteArray();
+}
+
+} // namespace
+
+void TestMessagePump::splitting_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QStringList>("payloads");
+
+    QTest::newRow("one message per chunk")
+        << QByteArrayList { wire("[Name]Ann|"), wire("[Wage]50|") } << QStringList { "[Name]", "[Wage]" }
+        << QStringList { "Ann", "50" };
+    QTest::newRow("many messages in one chunk")
+        << QByteArrayList { wire("[Name]Ann|[Wage]50|Dud|") } << QStringList { "[Name]", "[Wage]", "Dud" }
+        << QStringList { "Ann", "50", "" };
+    QTest::newRow("one message over several chunks")
+        << QByteArrayList { wire("[Ch"), wire("at]hel"), wire("lo wor"), wire("ld|") } << QStringList { "[Chat]" }
+        << QStringList { "hello world" };
+    QTest::newRow("a message ends where the next chunk begins")
+        << QByteArrayList { wire("[Card]n"), wire("5|[Turn]|") } << QStringList { "[Card]", "[Turn]" }
+        << QStringList { "n5", "" };
+    QTest::newRow("empty messages")
+        << QByteArrayList { wire("||[Turn]|") } << QStringList { "", "", "[Turn]" } << QStringList { "", "", "" };
+    QTest::newRow("a chunk that is only a delimiter")
+        << QByteArrayList { wire("[Stnd]"), wire("|"), wire("|") } << QStringList { "[Stnd]", "" }
+        << QStringList { "", "" };
+    QTest::newRow("text after the last delimiter waits for its end")
+        << QByteArrayList { wire("[Chat]x|[Cha") } << QStringList { "[Chat]" } << QStringList { "x" };
+    QTest::newRow("shorter than a tag: the whole text is the tag")
+        << QByteArrayList { wire("Dud|ab|") } << QStringList { "Dud", "ab" } << QStringList { "", "" };
+    QTest::newRow("exactly a tag") << QByteArrayList { wire("[Quit]|") } << QStringList { "[Quit]" }
+                                   << QStringList { "" };
+    QTest::newRow("empty chunks") << QByteArrayList { QByteArray(), wire("[Play]|"), QByteArray() }
+                                  << QStringList { "[Play]" } << QStringList { "" };
+    QTest::newRow("a payload that looks like a tag")
+        << QByteArrayList { wire("[Chat][Card]n5|") } << QStringList { "[Chat]" } << QStringList { "[Card]n5" };
+    QTest::newRow("code page text") << QByteArrayList { wire("[Chat]caf\xe9 \x80 5|") } << QStringList { "[Chat]" }
+                                    << QStringList { QStringLiteral(u"caf\u00e9 \u20ac 5") };
+}
+
+void TestMessagePump::splitting()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QStringList, tags);
+    QFETCH(QStringList, payloads);
+
+    // All chunks waiting at once, or one chunk per cut with handling in between: the same messages,
+    // each once and in order.
+    for (const bool oneChunkPerCut : { false, true }) {
+        MessagePump pump { Timing() };
+        Handled handled(pump);
+        for (const QByteArray& chunk : chunks) {
+            pump.dataArrived(chunk);
+            if (oneChunkPerCut)
+                ticks(pump, 2);
+        }
+        ticks(pump, 4 * int(chunks.size() + tags.size()) + 4);
+        QCOMPARE(handled.tags, tags);
+        QCOMPARE(handled.payloads, payloads);
+        QVERIFY(pump.lstRaw().isEmpty());
+        QVERIFY(pump.lstData().isEmpty());
+    }
+}
+
+void TestMessagePump::paceOfTicks()
+{
+    MessagePump pump { Timing() };
+    QSignalSpy sent(&pump, &MessagePump::sendData);
+    Handled handled(pump);
+    pump.TCPSend(QStringLiteral("[Name]Ann"));
+    pump.TCPSend(QStringLiteral("[Wage]50"));
+    pump.TCPSend(QStringLiteral("[Acc.]"));
+    pump.dataArrived(wire("a|b|c|"));
+    pump.dataArrived(wire("d|"));
+
+    // Without ticks nothing leaves: the queue only grows.
+    const QString d = MessagePump::kDelimiter;
+    QCOMPARE(pump.lstSendQueue(), QStringList({ "[Name]Ann" + d, "[Wage]50" + d, "[Acc.]" + d }));
+    QCOMPARE(pump.counter(), 0);
+    QVERIFY(sent.isEmpty());
+
+    // Per tick: counter, frames sent, messages handled, chunks waiting.
+    const QStringList expected = {
+        "1 0 0 2", "2 0 1 1", "3 0 2 1", "0 1 3 0", //
+        "1 1 4 0", "2 1 4 0", "3 1 4 0", "0 2 4 0", //
+        "1 2 4 0", "2 2 4 0", "3 2 4 0", "0 3 4 0", //
+        "1 3 4 0", "2 3 4 0", "3 3 4 0", "0 3 4 0",
+    };
+    QStringList actual;
+    for (int i = 0; i < int(expected.size()); ++i) {
+        pump.tick();
+        actual.append(QStringLiteral("%1 %2 %3 %4")
+                          .arg(pump.counter())
+                          .arg(sent.size())
+                          .arg(handled.tags.size())
+                          .arg(pump.lstRaw().size()));
+    }
+    QCOMPARE(actual, expected);
+    QCOMPARE(handled.tags, QStringList({ "a", "b", "c", "d" }));
+    QCOMPARE(sent.at(0).at(0).toByteArray(), wire("[Name]Ann|"));
+    QCOMPARE(sent.at(1).at(0).toByteArray(), wire("[Wage]50|"));
+    QCOMPARE(sent.at(2).at(0).toByteArray(), wire("[Acc.]|"));
+}
+
+void TestMessagePump::timerKeepsTheCount()
+{
+    MessagePump pump { Timing(0.05) };
+    Handled handled(pump);
+    ticks(pump, 3);
+    pump.dataArrived(wire("a|b|c|d|e|f|"));
+    pump.TCPSend(QStringLiteral("[Turn]"));
+
+    // Starting goes on from tick 3: the timer's first tick is a fourth tick, which sends and cuts.
+    qsizetype handledAtSend = -1;
+    connect(&pump, &MessagePump::sendData, this, [&] { handledAtSend = handled.tags.size(); });
+    pump.start();
+    QVERIFY(pump.isRunning());
+    QCOMPARE(pump.counter(), 3);
+    QTRY_COMPARE(handled.tags.size(), qsizetype(6));
+    pump.stop();
+    QVERIFY(!pump.isRunning());
+    QCOMPARE(handledAtSend, qsizetype(0));
+}
+
+void TestMessagePump::holdStopsOnlyHandling()
+{
+    MessagePump pump { Timing() };
+    QSignalSpy sent(&pump, &MessagePump::sendData);
+    QStringList handled;
+    pump.setDispatcher([&](const QString&, const QString& payload) {
+        handled.append(payload);
+        if (payload == QLatin1String("a"))
+            pump.hold(); // as a handler does that shows a message box
+    });
+    pump.dataArrived(wire("[Chat]a|[Chat]b|"));
+    pump.dataArrived(wire("[Chat]c|"));
+    pump.TCPSend(QStringLiteral("[Turn]"));
+
+    ticks(pump, 8);
+    QCOMPARE(handled, QStringList { "a" });
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(pump.counter(), 0);
+    QVERIFY(pump.lstRaw().isEmpty());
+    QCOMPARE(pump.lstData(), QStringList({ "[Chat]b", "[Chat]c" }));
+
+    // Holds nest.
+    pump.hold();
+    pump.release();
+    ticks(pump, 2);
+    QCOMPARE(handled, QStringList { "a" });
+
+    pump.release();
+    QVERIFY(!pump.isHeld());
+    ticks(pump, 2);
+    QCOMPARE(handled, QStringList({ "a", "b", "c" }));
+
+    pump.release(); // one too many does not leave a debt
+    pump.hold();
+    QVERIFY(pump.isHeld());
+}
+
+void TestMessagePump::handlerMayClearTheLink()
+{
+    MessagePump pump { Timing() };
+    QSignalSpy sent(&pump, &MessagePump::sendData);
+    QStringList handled;
+    pump.setDispatcher([&](const QString& tag, const QString&) {
+        handled.append(tag);
+        if (tag == QLatin1String("[Quit]"))
+            pump.clear();
+    });
+    pump.dataArrived(wire("[Quit]|[Chat]x|"));
+    pump.dataArrived(wire("[Chat]y|[Ch"));
+    pump.TCPSend(QStringLiteral("[Name]Ann"));
+
+    ticks(pump, 8);
+    QCOMPARE(handled, QStringList { "[Quit]" });
+    QVERIFY(sent.isEmpty());
+    QVERIFY(pump.lstSendQueue().isEmpty());
+    QVERIFY(pump.lstRaw().isEmpty());
+    QVERIFY(pump.lstData().isEmpty());
+    QVERIFY(pump.carried().isEmpty());
+}
+
+void TestMessagePump::bounds_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<int>("ticksAfterFirst");
+    QTest::addColumn<int>("ticksAfterRest");
+    QTest::addColumn<int>("number");
+
+    const QByteArray longest(MessagePump::kMaxFrameChars, 'a');
+    QTest::newRow("frame at the limit") << QByteArrayList { longest + '\x87' } << 2 << 2 << 0;
+    QTest::newRow("frame over the limit") << QByteArrayList { longest + "a\x87" } << 2 << 2
+                                          << MessagePump::kFrameTooLong;
+    QTest::newRow("unfinished frame over the limit") << QByteArrayList { longest + 'a' } << 2 << 2
+                                                     << MessagePump::kFrameTooLong;
+    QTest::newRow("frame at the limit over two chunks")
+        << QByteArrayList { longest.left(40000), longest.mid(40000) + '\x87' } << 2 << 2 << 0;
+    QTest::newRow("frame over the limit over two chunks")
+        << QByteArrayList { longest.left(40000), longest.mid(39999) } << 2 << 2 << MessagePump::kFrameTooLong;
+
+    const QByteArrayList megabyte(MessagePump::kMaxWaitingBytes / longest.size(), wire("Dud|").repeated(16384));
+    QTest::newRow("bytes at the limit") << megabyte << 0 << 0 << 0;
+    QTest::newRow("bytes over the limit") << megabyte + QByteArrayList { "a" } << 0 << 0
+                                          << MessagePump::kTooManyBytes;
+    // The carried start of a message counts as waiting too.
+    QByteArrayList carriedFirst { QByteArray(60000, 'a') };
+    carriedFirst += QByteArrayList(15, longest);
+    QTest::newRow("carried text and bytes at the limit")
+        << carriedFirst + QByteArrayList { QByteArray(65536 - 60000, 'a') } << 2 << 0 << 0;
+    QTest::newRow("carried text and bytes over the limit")
+        << carriedFirst + QByteArrayList { QByteArray(65536 - 60000 + 1, 'a') } << 2 << 0
+        << MessagePump::kTooManyBytes;
+
+    const QByteArray dud = wire("Dud|");
+    QTest::newRow("messages at the limit") << QByteArrayList { dud.repeated(MessagePump::kMaxWaitingMessages) } << 2
+                                           << 2 << 0;
+    QTest::newRow("messages over the limit")
+        << QByteArrayList { dud.repeated(MessagePump::kMaxWaitingMessages + 1) } << 2 << 2
+        << MessagePump::kTooManyMessages;
+    QTest::newRow("messages over the limit over two chunks")
+        << QByteArrayList { dud.repeated(6000), dud.repeated(6000) } << 2 << 2 << MessagePump::kTooManyMessages;
+}
+
+void TestMessagePump::bounds()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(int, ticksAfterFirst);
+    QFETCH(int, ticksAfterRest);
+    QFETCH(int, number);
+
+    MessagePump pump { Timing() };
+    QSignalSpy overflow(&pump, &MessagePump::overflow);
+    int handledAfterOverflow = 0;
+    pump.setDispatcher([&](const QString&, const QString&) {
+        if (!overflow.isEmpty())
+            ++handledAfterOverflow;
+    });
+
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        pump.dataArrived(chunks.at(i));
+        QVERIFY(pump.waitingBytes() <= MessagePump::kMaxWaitingBytes);
+        for (int t = 0; t < (i == 0 ? ticksAfterFirst : ticksAfterRest); ++t) {
+            pump.tick();
+            QVERIFY(pump.lstData().size() <= MessagePump::kMaxWaitingMessages);
+            QVERIFY(pump.carried().size() <= MessagePump::kMaxFrameChars);
+        }
+    }
+    if (number == 0) {
+        QVERIFY(overflow.isEmpty());
+        QVERIFY(!pump.hasOverflowed());
+        return;
+    }
+
+    // A peer that keeps going changes nothing more.
+    pump.dataArrived(wire("[Chat]more|"));
+    pump.dataArrived(QByteArray(MessagePump::kMaxWaitingBytes, 'a'));
+    ticks(pump, 8);
+
+    const QMap<int, QString> descriptions = {
+        { MessagePump::kFrameTooLong, "the peer sent a message longer than 65536 bytes" },
+        { MessagePump::kTooManyBytes, "the peer sent more than 1048576 bytes that were not yet handled" },
+        { MessagePump::kTooManyMessages, "the peer sent more than 10000 messages that were not yet handled" },
+    };
+    QCOMPARE(overflow.size(), 1);
+    QCOMPARE(overflow.at(0).at(0).toInt(), number);
+    QCOMPARE(overflow.at(0).at(1).toString(), descriptions.value(number));
+    QVERIFY(pump.hasOverflowed());
+    QCOMPARE(pump.waitingBytes(), qsizetype(0));
+    QVERIFY(pump.lstData().isEmpty());
+    QCOMPARE(handledAfterOverflow, 0);
+}
+
+void TestMessagePump::clearAfterOverflowStartsAfresh()
+{
+    MessagePump pump { Timing() };
+    QSignalSpy overflow(&pump, &MessagePump::overflow);
+    Handled handled(pump);
+    pump.dataArrived(QByteArray(MessagePump::kMaxFrameChars + 1, 'a'));
+    ticks(pump, 2);
+    QCOMPARE(overflow.size(), 1);
+
+    pump.clear();
+    pump.dataArrived(wire("[Turn]|"));
+    ticks(pump, 2);
+    QCOMPARE(handled.tags, QStringList { "[Turn]" });
+}
+
+void TestMessagePump::codePageRoundTrip_data()
+{
+    QTest::addColumn<int>("byte");
+    // 0x87 is the delimiter; the other five are the bytes the code page leaves undefined.
+    const QList<int> skipped = { 0x81, 0x87, 0x8D, 0x8F, 0x90, 0x9D };
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (!skipped.contains(byte))
+            QTest::addRow("0x%02X", byte) << byte;
+    }
+}
+
+void TestMessagePump::codePageRoundTrip()
+{
+    QFETCH(int, byte);
+    const QByteArray frame = QByteArray("[Chat]") + char(byte) + '\x87';
+
+    MessagePump receiver { Timing() };
+    Handled handled(receiver);
+    receiver.dataArrived(frame);
+    ticks(receiver, 2);
+    QCOMPARE(handled.payloads.size(), 1);
+    QCOMPARE(handled.payloads.at(0).size(), 1);
+
+    QCOMPARE(sentFrame(handled.tags.at(0) + handled.payloads.at(0)), frame);
+}
+
+void TestMessagePump::knownCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("plain") << QStringLiteral("[Turn]") << QByteArray("[Turn]");
+    QTest::newRow("empty message: the bare delimiter") << QString() << QByteArray();
+    QTest::newRow("euro sign") << QStringLiteral(u"\u20ac") << QByteArray("\x80");
+    QTest::newRow("e acute") << QStringLiteral(u"\u00e9") << QByteArray("\xe9");
+    QTest::newRow("Y diaeresis") << QStringLiteral(u"\u0178") << QByteArray("\x9f");
+    QTest::newRow("greek omega") << QStringLiteral(u"\u03a9") << QByteArray("?");
+    QTest::newRow("control character at the delimiter's byte") << QStringLiteral(u"\u0087") << QByteArray("?");
+    QTest::newRow("two CJK characters") << QStringLiteral(u"\u65e5\u672c") << QByteArray("??");
+}
+
+void TestMessagePump::knownCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(sentFrame(text), bytes + '\x87');
+}
+
+void TestMessagePump::sanitizeTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sanitized");
+
+    const QString d = MessagePump::kDelimiter;
+    QTest::newRow("plain") << QStringLiteral("Hello there") << QStringLiteral("Hello there");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("a delimiter inside") << "a" + d + "[Quit]" << QStringLiteral("a+[Quit]");
+    QTest::newRow("only delimiters") << d + d << QStringLiteral("++");
+    QTest::newRow("other characters stay") << QStringLiteral(u"caf\u00e9 \u03a9") << QStringLiteral(u"caf\u00e9 \u03a9");
+}
+
+void TestMessagePump::sanitizeTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sanitized);
+    QCOMPARE(MessagePump::sanitizeTypedText(typed), sanitized);
+
+    // Sent and received, typed text is one message.
+    MessagePump receiver { Timing() };
+    Handled handled(receiver);
+    receiver.dataArrived(sentFrame("[Chat]" + MessagePump::sanitizeTypedText(typed)));
+    ticks(receiver, 4);
+    QCOMPARE(handled.tags, QStringList { "[Chat]" });
+    QCOMPARE(handled.payloads.at(0).size(), sanitized.size());
+}
