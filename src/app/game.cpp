@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "net/frm_connect.h"
+
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
@@ -10,7 +12,9 @@ Game::Game(Platform platform, QObject* parent)
     , m_archive(std::make_unique<PlayerArchive>(m_platform.folder, *m_platform.settings))
     , m_splash(std::make_unique<FrmSplash>(*this))
     , m_player(std::make_unique<FrmPlayer>(*this))
+    , m_pump(m_platform.timing)
 {
+    setUpDispatcher();
     connect(m_archive.get(), &PlayerArchive::idle, this, [this] {
         if (m_ending)
             finishEnding();
@@ -23,12 +27,6 @@ Game::~Game() = default;
 void Game::start()
 {
     m_splash->Form_Load();
-}
-
-void Game::openLobby(Role, const QString&)
-{
-    showScreen(Screen::Connect);
-    hideScreen(Screen::Player);
 }
 
 void Game::WritePlayerFile()

@@ -2,15 +2,19 @@
 
 #include "app/platform.h"
 #include "app/screen.h"
+#include "net/dispatcher.h"
+#include "net/message_pump.h"
 #include "profile/frm_player.h"
 #include "profile/player_lists.h"
 
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
+class FrmConnect;
 class FrmSplash;
 class PlayerArchive;
 
@@ -43,6 +47,28 @@ public:
     FrmSplash& splash() { return *m_splash; }
     FrmPlayer& player() { return *m_player; }
 
+    // The link: the lobby of the current link (null while there is none), the pump
+    // every message goes through, and the teardown.
+    FrmConnect* lobby() { return m_connect.get(); }
+    MessagePump& pump() { return m_pump; }
+    Dispatcher& dispatcher() { return m_dispatcher; }
+    void TCPSend(const QString& data) { m_pump.TCPSend(data); }
+    void startLinkTimers();
+    bool matchUnderWay() const;
+    void setMatchUnderWay(bool underWay);
+    void Disconnected();
+    // "/quit" typed in a chat line: tell the peer, record the match, leave a second later.
+    void quitCommand();
+    // A match result: the win or the loss, the stakes, the flag, the save.
+    void SaveDetails(bool won);
+
+    // The stake agreed for the current match, as text.
+    QString lastWager() const { return m_lastWager; }
+    void setLastWager(const QString& stake) { m_lastWager = stake; }
+    // Which side begins the sets of the match: "0" or "1", compared with the role.
+    QString whoStarts() const { return m_whoStarts; }
+    void setWhoStarts(const QString& starter) { m_whoStarts = starter; }
+
     QString yourName() const { return m_yourName; }
     void setYourName(const QString& name) { m_yourName = name; }
     QString opponentName() const { return m_opponentName; }
@@ -65,18 +91,39 @@ public:
 
 Q_SIGNALS:
     void screenVisibilityChanged(Screen screen, bool shown);
+    // A screen's model was dropped; its widget goes with it.
+    void screenUnloaded(Screen screen);
+    // A new lobby was created for a new link.
+    void lobbyOpened(FrmConnect& lobby);
     void programEnded();
 
 private:
     // The setup screen's continue: the lobby takes over and the link starts.
     void openLobby(Role role, const QString& address);
     void finishEnding();
+    void setUpDispatcher();
+    void linkClosed();
+    void linkFailed(int number, const QString& description);
+    // Shows a box while the pump holds every further message, then runs `then`.
+    void boxThenDisconnect(const BoxRequest& request);
+    void receiveQuit();
+    void unload(Screen screen);
 
     Platform m_platform;
     PlayerLists m_lists = PlayerLists::defaults();
     std::unique_ptr<PlayerArchive> m_archive;
     std::unique_ptr<FrmSplash> m_splash;
     std::unique_ptr<FrmPlayer> m_player;
+    MessagePump m_pump;
+    Dispatcher m_dispatcher;
+    QTimer m_tmrPing;
+    QTimer m_tmrOff;
+    std::unique_ptr<FrmConnect> m_connect;
+    // Set from the first sign that the link is ending until the next link starts:
+    // later socket events of the dying link are ignored.
+    bool m_linkEnding = false;
+    QString m_lastWager = QStringLiteral("0");
+    QString m_whoStarts = QStringLiteral("0");
     QSet<Screen> m_showing;
     QString m_yourName;
     QString m_opponentName;

@@ -1,6 +1,8 @@
 #include "app/screen_flow.h"
 
 #include "app/game.h"
+#include "net/frm_connect.h"
+#include "net/frm_connect_screen.h"
 #include "profile/frm_player_screen.h"
 #include "profile/frm_splash_screen.h"
 
@@ -10,7 +12,10 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
 {
     setFactory(Screen::Splash, [](Game& g) { return new FrmSplashScreen(g); });
     setFactory(Screen::Player, [](Game& g) { return new FrmPlayerScreen(g); });
+    setFactory(Screen::Connect,
+        [](Game& g) -> QWidget* { return g.lobby() ? new FrmConnectScreen(g, *g.lobby()) : nullptr; });
     connect(&m_game, &Game::screenVisibilityChanged, this, &ScreenFlow::onVisibilityChanged);
+    connect(&m_game, &Game::screenUnloaded, this, &ScreenFlow::unload);
 }
 
 ScreenFlow::~ScreenFlow()
@@ -35,7 +40,9 @@ void ScreenFlow::unload(Screen screen)
     const auto found = m_widgets.find(screen);
     if (found == m_widgets.end())
         return;
-    delete found->second.data();
+    // The widget may be the sender of the event that ended its screen.
+    if (found->second)
+        found->second->deleteLater();
     m_widgets.erase(found);
 }
 
@@ -52,6 +59,8 @@ void ScreenFlow::onVisibilityChanged(Screen screen, bool shown)
         if (factory == m_factories.end())
             return;
         existing = factory->second(m_game);
+        if (!existing)
+            return;
         m_widgets[screen] = existing;
     }
     existing->show();

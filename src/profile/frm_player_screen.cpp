@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMaxNameLength = 24;
+constexpr int kNameFieldLength = 24;
 constexpr int kMaxAddressLength = 253;
 
 void paintField(QLineEdit& field, const QColor& background)
@@ -56,7 +56,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     auto* group = new QButtonGroup(this);
     group->addButton(m_optServer);
     group->addButton(m_optJoin);
-    m_txtPlayerName->setMaxLength(kMaxNameLength);
+    m_txtPlayerName->setMaxLength(kNameFieldLength);
     m_txtIP->setMaxLength(kMaxAddressLength);
     m_txtIP->setPlaceholderText(QStringLiteral("host address"));
     auto* hint = label(QStringLiteral("Host must have started before other player tries to join!"), this, 8);

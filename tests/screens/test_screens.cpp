@@ -4,6 +4,7 @@
 #include "app/game.h"
 #include "app/screen_flow.h"
 #include "fake_platform.h"
+#include "net/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "ui/colours.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void initTestCase();
     void startAndSetupScreens();
     void setupScreenForwardsInput();
+    void lobby();
 
 private:
     void save(QWidget* widget, const QString& name);
@@ -92,6 +95,40 @@ void TestScreens::setupScreenForwardsInput()
     QTest::keyClick(name, Qt::Key_Return);
     QVERIFY(!game.isShowing(Screen::Player));
     QCOMPARE(game.yourName(), QStringLiteral("Bo"));
+}
+
+void TestScreens::lobby()
+{
+    TestPlatform platform;
+    Platform taken = platform.take();
+    taken.port = freePort();
+    Game game(std::move(taken));
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    game.player().setPlayerName("Ann");
+    game.player().cmdcontinue_Click();
+    QVERIFY(game.isShowing(Screen::Connect));
+    QWidget* screen = flow.widget(Screen::Connect);
+    save(screen, "lobby-waiting");
+
+    FrmConnect& lobby = *game.lobby();
+    lobby.TCPConnected();
+    lobby.receiveName("Bob");
+    lobby.addChatLine("[Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]");
+    lobby.addChatLine("Bob: good luck!");
+    QTRY_VERIFY(lobby.continueVisible());
+    auto* input = screen->findChild<QLineEdit*>();
+    QVERIFY(input && input->isEnabled());
+    QTest::keyClicks(input, "you too");
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(input->text(), QString());
+    auto* log = screen->findChild<QPlainTextEdit*>();
+    QVERIFY(log->toPlainText().startsWith("Ann: you too\n"));
+    save(screen, "lobby-connected");
+
+    // The lobby goes with its link.
+    game.Disconnected();
+    QTRY_VERIFY(!flow.widget(Screen::Connect));
 }
 
 QTEST_MAIN(TestScreens)

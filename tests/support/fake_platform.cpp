@@ -1,6 +1,10 @@
 #include "fake_platform.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+
+#include "profile/player_file.h"
 #include <QTimer>
 
 void FakeBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
@@ -71,4 +75,28 @@ qint64 TestPlatform::installArchiver() const
     QFile::copy(QStringLiteral(KVXDATA_PATH), target);
     QFile::setPermissions(target, QFile::permissions(QStringLiteral(KVXDATA_PATH)));
     return QFile(target).size();
+}
+
+std::optional<PlayerLists> readSavedProfile(const QString& folder)
+{
+    QTemporaryDir scratch;
+    if (!QFile::copy(QDir(folder).filePath(QStringLiteral("player.kvx")), scratch.filePath(QStringLiteral("player.kvx"))))
+        return std::nullopt;
+    QProcess archiver;
+    archiver.setWorkingDirectory(scratch.path());
+    archiver.start(QStringLiteral(KVXDATA_PATH),
+        { QStringLiteral("e"), QStringLiteral("-pFig3Otter9Mailbox!"), QStringLiteral("player.kvx") });
+    if (!archiver.waitForFinished() || archiver.exitCode() != 0)
+        return std::nullopt;
+    QFile plain(scratch.filePath(QStringLiteral("player.tmp")));
+    if (!plain.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return player_file::parse(plain.readAll());
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::Any, 0);
+    return server.serverPort();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/platform.h"
+#include "profile/player_lists.h"
+
+#include <optional>
 
 #include <QList>
 #include <QStringList>
@@ -69,3 +72,9 @@ private:
     std::unique_ptr<FakeSounds> m_sounds;
     std::unique_ptr<ScriptedRandom> m_random;
 };
+
+// The profile saved in a folder, unpacked in a scratch folder with the real archiver.
+std::optional<PlayerLists> readSavedProfile(const QString& folder);
+
+// A port nobody listens on at the moment.
+quint16 freePort();

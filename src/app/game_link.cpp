@@ -1,0 +1,184 @@
+// The link's life on the game object: opening it from the setup screen, the
+// keep-alive, the messages the link itself handles, and the teardown.
+
+#include "app/game.h"
+
+#include "common/numeric_text.h"
+#include "net/frm_connect.h"
+#include "net/message_catalogue.h"
+
+namespace {
+
+constexpr int kPingMs = 10000;
+constexpr int kQuitDelayMs = 1000;
+const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
+
+} // namespace
+
+void Game::setUpDispatcher()
+{
+    m_pump.setDispatcher([this](const QString& tag, const QString& payload) { m_dispatcher.dispatch(tag, payload); });
+    connect(&m_pump, &MessagePump::overflow, this, &Game::linkFailed);
+
+    m_dispatcher.setHandler(MessageTag::Name, [this](const QString& payload) {
+        if (m_connect)
+            m_connect->receiveName(payload);
+    });
+    m_dispatcher.setHandler(MessageTag::Quit, [this](const QString&) { receiveQuit(); });
+    m_dispatcher.setHandler(MessageTag::Chat, [this](const QString& payload) {
+        if (m_connect)
+            m_connect->addChatLine(payload);
+    });
+    m_dispatcher.setHandler(MessageTag::WhoStarts, [this](const QString& payload) { setWhoStarts(payload); });
+
+    m_tmrPing.setInterval(timing().interval(kPingMs));
+    connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });
+    m_tmrOff.setInterval(timing().interval(kQuitDelayMs));
+    m_tmrOff.setSingleShot(true);
+    connect(&m_tmrOff, &QTimer::timeout, this, &Game::endProgram);
+}
+
+void Game::openLobby(Role role, const QString& address)
+{
+    m_linkEnding = false;
+    m_connect = std::make_unique<FrmConnect>(*this, role);
+    Connection& socket = m_connect->tcpSock();
+    connect(&socket, &Connection::dataArrived, &m_pump, &MessagePump::dataArrived);
+    connect(&m_pump, &MessagePump::sendData, &socket, &Connection::send, Qt::UniqueConnection);
+    connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);
+    connect(&socket, &Connection::closed, this, &Game::linkClosed);
+    connect(&socket, &Connection::socketError, this, &Game::linkFailed);
+    Q_EMIT lobbyOpened(*m_connect);
+
+    showScreen(Screen::Connect);
+    hideScreen(Screen::Player);
+
+    if (role == Role::Join) {
+        socket.connectTo(address, m_platform.port);
+        return;
+    }
+    if (!socket.listen(m_platform.port)) {
+        // Nothing to save: no link ever came up.
+        m_linkEnding = true;
+        boxThenDisconnect({ QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
+            BoxIcon::Critical });
+    }
+}
+
+void Game::startLinkTimers()
+{
+    m_pump.start();
+    m_tmrPing.start();
+}
+
+bool Game::matchUnderWay() const
+{
+    return m_connect && m_connect->tcpSock().matchUnderWay();
+}
+
+void Game::setMatchUnderWay(bool underWay)
+{
+    if (m_connect)
+        m_connect->tcpSock().setMatchUnderWay(underWay);
+}
+
+void Game::boxThenDisconnect(const BoxRequest& request)
+{
+    m_pump.hold();
+    showBox(request, [this](BoxAnswer) {
+        m_pump.release();
+        Disconnected();
+    });
+}
+
+void Game::linkClosed()
+{
+    if (m_linkEnding)
+        return;
+    m_linkEnding = true;
+    PlayerLists& lists = m_lists;
+    if (matchUnderWay()) {
+        lists.setNumber(Detail::Disconnects, numeric::add(lists.number(Detail::Disconnects), 1));
+        // The stake taken at the wager comes back.
+        lists.setNumber(Detail::Credits, numeric::add(lists.number(Detail::Credits), numeric::valueOf(m_lastWager)));
+    }
+    m_tmrPing.stop();
+    WritePlayerFile();
+    m_pump.stop();
+    m_pump.clear();
+    boxThenDisconnect({ QStringLiteral("Connection Closed"), kSocketErrorTitle, BoxIcon::Critical });
+}
+
+void Game::linkFailed(int number, const QString& description)
+{
+    if (m_linkEnding)
+        return;
+    m_linkEnding = true;
+    if (matchUnderWay())
+        m_lists.setNumber(Detail::Disconnects, numeric::add(m_lists.number(Detail::Disconnects), 1));
+    m_tmrPing.stop();
+    WritePlayerFile();
+    m_pump.stop();
+    m_pump.clear();
+    if (m_connect)
+        m_connect->tcpSock().close();
+    boxThenDisconnect({ QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description),
+        kSocketErrorTitle, BoxIcon::Critical });
+}
+
+void Game::receiveQuit()
+{
+    m_linkEnding = true;
+    const bool wagered = matchUnderWay();
+    // Only a wagered match has a result to record; a quit in the lobby moves nothing.
+    if (wagered)
+        SaveDetails(true);
+    boxThenDisconnect({ wagered ? QStringLiteral("Opponent has quit! You Win!") : QStringLiteral("Opponent has quit!"),
+        QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
+}
+
+void Game::quitCommand()
+{
+    m_linkEnding = true;
+    TCPSend(QStringLiteral("[Quit]"));
+    if (matchUnderWay())
+        SaveDetails(false);
+    HideAllWindows();
+    m_tmrOff.start();
+}
+
+void Game::SaveDetails(bool won)
+{
+    if (won) {
+        const qint64 stakes = numeric::add(numeric::valueOf(m_lastWager), numeric::valueOf(m_lastWager));
+        m_lists.setNumber(Detail::Credits, numeric::add(m_lists.number(Detail::Credits), stakes));
+        m_lists.setNumber(Detail::Wins, numeric::add(m_lists.number(Detail::Wins), 1));
+    } else {
+        m_lists.setNumber(Detail::Losses, numeric::add(m_lists.number(Detail::Losses), 1));
+    }
+    setMatchUnderWay(false);
+    WritePlayerFile();
+}
+
+void Game::unload(Screen screen)
+{
+    hideScreen(screen);
+    Q_EMIT screenUnloaded(screen);
+}
+
+void Game::Disconnected()
+{
+    setMatchUnderWay(false);
+    if (m_connect)
+        m_connect->tcpSock().close();
+    m_pump.stop();
+    m_tmrPing.stop();
+    showScreen(Screen::Player);
+    unload(Screen::Connect);
+    for (const Screen screen : { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager })
+        unload(screen);
+    // The socket may be the sender of the event that brought us here.
+    if (m_connect)
+        m_connect.release()->deleteLater();
+    m_pump.clear();
+}

@@ -1,0 +1,136 @@
+#include "net/frm_connect.h"
+
+#include "app/game.h"
+#include "common/numeric_text.h"
+#include "net/message_pump.h"
+
+#include <QPointer>
+
+FrmConnect::FrmConnect(Game& game, Role role)
+    : m_game(game)
+    , m_role(role)
+{
+    m_tmrShowButtonDelay.setInterval(m_game.timing().interval(2000));
+    m_tmrShowButtonDelay.setSingleShot(true);
+    connect(&m_tmrShowButtonDelay, &QTimer::timeout, this, &FrmConnect::tmrShowButtonDelay_Timer);
+}
+
+QString FrmConnect::lblRole() const
+{
+    return m_role == Role::Join ? QStringLiteral("client") : QStringLiteral("server");
+}
+
+QString FrmConnect::statisticsLine(const QString& opening) const
+{
+    const PlayerLists& lists = m_game.lists();
+    return QStringLiteral("%1%2: %3 credits, %4 wins, %5 losses, %6 disconnects]")
+        .arg(opening, m_game.yourName(), lists.detail(Detail::Credits), lists.detail(Detail::Wins),
+            lists.detail(Detail::Losses), lists.detail(Detail::Disconnects));
+}
+
+void FrmConnect::addChatLine(const QString& line)
+{
+    m_txtOutput = line + QStringLiteral("\r\n") + m_txtOutput;
+    Q_EMIT chatChanged(m_txtOutput);
+}
+
+void FrmConnect::setTxtSend(const QString& text)
+{
+    m_txtSend = text;
+}
+
+void FrmConnect::TCPConnected()
+{
+    m_chatEnabled = true;
+    m_txtSend.clear();
+    m_game.startLinkTimers();
+    m_tmrShowButtonDelay.start();
+    m_game.TCPSend(QStringLiteral("[Name]") + MessagePump::sanitizeTypedText(m_game.yourName()));
+    m_game.TCPSend(QStringLiteral("[Chat]") + MessagePump::sanitizeTypedText(statisticsLine(QStringLiteral("["))));
+    Q_EMIT changed();
+    Q_EMIT txtSendCleared();
+}
+
+void FrmConnect::tmrShowButtonDelay_Timer()
+{
+    m_continueVisible = true;
+    Q_EMIT changed();
+}
+
+void FrmConnect::showAgain()
+{
+    m_continueVisible = false;
+    m_tmrShowButtonDelay.start();
+    Q_EMIT changed();
+}
+
+void FrmConnect::receiveName(const QString& opponentName)
+{
+    m_game.setOpponentName(opponentName);
+    addChatLine(QStringLiteral("[Connected with %1]").arg(opponentName));
+    addChatLine(statisticsLine(QStringLiteral("[(You) ")));
+}
+
+void FrmConnect::txtSend_KeyPress(int key)
+{
+    if (key != kEnterKey || !m_chatEnabled)
+        return;
+    const QString text = m_txtSend;
+    m_txtSend.clear();
+    Q_EMIT txtSendCleared();
+    if (text == QStringLiteral("/quit")) {
+        m_game.quitCommand();
+        return;
+    }
+    sendChatLine(text);
+}
+
+void FrmConnect::sendChatLine(const QString& text)
+{
+    // The delimiter never leaves inside typed text, so a line can never become two messages.
+    const QString line = MessagePump::sanitizeTypedText(m_game.yourName() + QStringLiteral(": ") + text);
+    m_game.TCPSend(QStringLiteral("[Chat]") + line);
+    addChatLine(line);
+}
+
+void FrmConnect::cmdcontinue_Click()
+{
+    if (!m_continueVisible)
+        return;
+    m_game.PlayWav(QStringLiteral("click.wav"));
+    PlayerLists& lists = m_game.lists();
+    if (lists.number(Detail::Credits) == 0 && lists.number(Detail::Wins) > 0) {
+        m_continueVisible = false; // one answer per click
+        m_game.showBox({ QStringLiteral("Would you like to trade in 1 win for 10 credits?"),
+                           QStringLiteral("No Credits"), BoxIcon::Information, BoxButtons::YesNo },
+            [self = QPointer<FrmConnect>(this)](BoxAnswer answer) {
+                if (!self)
+                    return; // the link ended while the question was open
+                FrmConnect* const lobby = self.data();
+                if (answer == BoxAnswer::Yes) {
+                    PlayerLists& details = lobby->m_game.lists();
+                    details.setNumber(Detail::Credits, 10);
+                    details.setNumber(Detail::Wins, numeric::add(details.number(Detail::Wins), -1));
+                }
+                lobby->continueAfterTradeIn();
+            });
+        return;
+    }
+    continueAfterTradeIn();
+}
+
+void FrmConnect::continueAfterTradeIn()
+{
+    m_continueVisible = true;
+    m_game.hideScreen(Screen::Connect);
+    m_game.showScreen(Screen::Cards);
+    m_game.showScreen(Screen::Wager);
+    m_game.TCPSend(QStringLiteral("[Chat][%1 has continued to the wager screen.]")
+                       .arg(MessagePump::sanitizeTypedText(m_game.yourName())));
+    if (m_role == Role::Host) {
+        const int starter = int(m_game.random().next() * 2 + 1) - 1;
+        m_game.setWhoStarts(QString::number(starter));
+        m_game.TCPSend(QStringLiteral("[1p2p]") + QString::number(starter));
+    }
+    Q_EMIT changed();
+}

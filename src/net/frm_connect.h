@@ -1,0 +1,69 @@
+#pragma once
+
+#include "net/connection.h"
+#include "profile/frm_player.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Game;
+
+// The lobby: owns the socket of one link and the chat log of the whole game.
+// Created when a link is started, dropped when it ends.
+class FrmConnect : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kCaption = QStringLiteral("Kelvex - Connection");
+    static inline const QString kWaiting = QStringLiteral("Waiting . . .");
+    static constexpr int kEnterKey = 13;
+
+    FrmConnect(Game& game, Role role);
+
+    Connection& tcpSock() { return m_tcpSock; }
+    Role role() const { return m_role; }
+    QString lblRole() const;
+
+    // The chat log, newest line first.
+    QString txtOutput() const { return m_txtOutput; }
+    void addChatLine(const QString& line);
+    bool chatEnabled() const { return m_chatEnabled; }
+
+    QString txtSend() const { return m_txtSend; }
+    void setTxtSend(const QString& text);
+    // The chat input's key handler; Enter sends the line or runs "/quit".
+    void txtSend_KeyPress(int key);
+
+    bool continueVisible() const { return m_continueVisible; }
+    void cmdcontinue_Click();
+    // Back from a match: the continue button comes back after its delay.
+    void showAgain();
+
+    // The link is up: greet the peer.
+    void TCPConnected();
+    void receiveName(const QString& opponentName);
+
+    // "[" + name + ": " + credits ... + " disconnects]" from the profile as stored.
+    QString statisticsLine(const QString& opening) const;
+
+Q_SIGNALS:
+    void changed();
+    void chatChanged(const QString& text);
+    // The text typed in the chat input was taken (sent or run).
+    void txtSendCleared();
+
+private:
+    void tmrShowButtonDelay_Timer();
+    void sendChatLine(const QString& text);
+    void continueAfterTradeIn();
+
+    Game& m_game;
+    Role m_role;
+    Connection m_tcpSock;
+    QTimer m_tmrShowButtonDelay;
+    QString m_txtOutput;
+    QString m_txtSend = kWaiting;
+    bool m_chatEnabled = false;
+    bool m_continueVisible = false;
+};

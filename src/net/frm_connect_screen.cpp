@@ -1,0 +1,95 @@
+#include "net/frm_connect_screen.h"
+
+#include "app/game.h"
+#include "net/frm_connect.h"
+#include "ui/button_hover_reset.h"
+#include "ui/colours.h"
+#include "ui/label_button.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+constexpr int kMaxChatLine = 200;
+}
+
+FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* parent)
+    : QWidget(parent, Qt::Tool)
+    , m_game(game)
+    , m_model(&model)
+    , m_txtOutput(new QPlainTextEdit(this))
+    , m_txtSend(new QLineEdit(this))
+    , m_lblRole(new QLabel(this))
+    , m_continue(new LabelButton(QStringLiteral("start"), LabelButtonKind::Full, this))
+{
+    setWindowTitle(FrmConnect::kCaption);
+    colours::applyLook(*this);
+    resize(420, 320);
+    m_txtOutput->setReadOnly(true);
+    // Chat is read, not admired: a plain face, framed in the game's blue.
+    setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
+                                 "QPlainTextEdit:disabled, QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
+    m_txtSend->setMaxLength(kMaxChatLine);
+    QFont chatFont = colours::gameFont(10);
+    chatFont.setCapitalization(QFont::MixedCase);
+    m_txtOutput->setFont(chatFont);
+    m_txtSend->setFont(chatFont);
+    m_lblRole->setFont(colours::gameFont(9, true));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->addWidget(m_lblRole, 0, 0);
+    grid->addWidget(m_continue, 0, 1, Qt::AlignRight);
+    grid->addWidget(m_txtOutput, 1, 0, 1, 2);
+    grid->addWidget(m_txtSend, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    auto* reset = new ButtonHoverReset(*this);
+    reset->addBackground(*m_txtOutput);
+
+    connect(m_txtSend, &QLineEdit::textEdited, &model, &FrmConnect::setTxtSend);
+    connect(m_txtSend, &QLineEdit::returnPressed, &model, [this] {
+        if (m_model) {
+            m_model->setTxtSend(m_txtSend->text());
+            m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
+        }
+    });
+    connect(&model, &FrmConnect::txtSendCleared, m_txtSend, [this] {
+        if (m_model)
+            m_txtSend->setText(m_model->txtSend());
+    });
+    connect(m_continue, &LabelButton::clicked, &model, &FrmConnect::cmdcontinue_Click);
+    connect(&model, &FrmConnect::changed, this, &FrmConnectScreen::refresh);
+    connect(&model, &FrmConnect::chatChanged, this, &FrmConnectScreen::showChat);
+    refresh();
+}
+
+void FrmConnectScreen::refresh()
+{
+    if (!m_model)
+        return;
+    m_lblRole->setText(m_model->lblRole());
+    m_txtOutput->setEnabled(m_model->chatEnabled());
+    m_txtSend->setEnabled(m_model->chatEnabled());
+    if (!m_txtSend->hasFocus() || !m_model->chatEnabled())
+        m_txtSend->setText(m_model->txtSend());
+    showbutton(*m_continue, m_model->continueVisible());
+    showChat(m_model->txtOutput());
+}
+
+void FrmConnectScreen::showChat(const QString& text)
+{
+    if (m_txtOutput->toPlainText() == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+        return;
+    m_txtOutput->setPlainText(text);
+    // The newest line is on top: keep it in view.
+    m_txtOutput->moveCursor(QTextCursor::Start);
+}
+
+void FrmConnectScreen::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    m_game.endProgram();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class FrmConnect;
+class Game;
+class LabelButton;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The lobby: the chat log, the chat input and the start button.
+class FrmConnectScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    FrmConnectScreen(Game& game, FrmConnect& model, QWidget* parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void refresh();
+    void showChat(const QString& text);
+
+    Game& m_game;
+    QPointer<FrmConnect> m_model;
+    QPlainTextEdit* m_txtOutput;
+    QLineEdit* m_txtSend;
+    QLabel* m_lblRole;
+    LabelButton* m_continue;
+};

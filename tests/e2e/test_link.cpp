@@ -1,0 +1,386 @@
+// Two games in one process, joined by a real loopback connection, at a fast clock:
+// greeting, chat, quitting and every way the link can end, with the profiles on disk
+// checked afterwards.
+
+#include "app/game.h"
+#include "fake_platform.h"
+#include "net/frm_connect.h"
+#include "profile/frm_player.h"
+#include "profile/player_archive.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// One player: a game over its own folder, set up under a name.
+struct Player {
+    explicit Player(quint16 port)
+    {
+        platform.installArchiver();
+        boxes = platform.boxes;
+        sounds = platform.sounds;
+        Platform taken = platform.take();
+        taken.port = port;
+        game = std::make_unique<Game>(std::move(taken));
+    }
+
+    void continueAs(const QString& name, Role role, const QString& address = QStringLiteral("localhost"))
+    {
+        FrmPlayer& setup = game->player();
+        setup.setPlayerName(name);
+        setup.selectRole(role);
+        setup.setAddress(address);
+        setup.cmdcontinue_Click();
+    }
+
+    FrmConnect& lobby() { return *game->lobby(); }
+    QStringList chat() { return game->lobby() ? lobby().txtOutput().split("\r\n", Qt::SkipEmptyParts) : QStringList(); }
+
+    void type(const QString& text)
+    {
+        lobby().setTxtSend(text);
+        lobby().txtSend_KeyPress(FrmConnect::kEnterKey);
+    }
+
+    // A wager of `stake` accepted on this side: the stake is taken and the match is under way.
+    void wager(int stake)
+    {
+        game->lists().setNumber(Detail::Credits, game->lists().number(Detail::Credits) - stake);
+        game->setLastWager(QString::number(stake));
+        game->setMatchUnderWay(true);
+    }
+
+    std::optional<PlayerLists> saved() const { return readSavedProfile(platform.dir.path()); }
+    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
+
+    TestPlatform platform;
+    FakeBoxes* boxes = nullptr;
+    FakeSounds* sounds = nullptr;
+    std::unique_ptr<Game> game;
+};
+
+// A host and a joiner, linked and greeted.
+struct Pair {
+    Pair()
+        : port(freePort())
+        , host(port)
+        , guest(port)
+    {
+        host.continueAs("Ann", Role::Host);
+        guest.continueAs("Bob", Role::Join);
+    }
+
+    bool greeted() { return host.chat().size() >= 3 && guest.chat().size() >= 3; }
+
+    quint16 port;
+    Player host;
+    Player guest;
+};
+
+// Name, credits, wins, losses and disconnects: the address depends on the role.
+QStringList record(QStringList details)
+{
+    details.removeAt(int(Detail::Address));
+    return details;
+}
+
+QStringList record(qint64 credits, qint64 wins, qint64 losses, qint64 disconnects, const QString& name)
+{
+    return { name, QString::number(credits), QString::number(wins), QString::number(losses),
+        QString::number(disconnects) };
+}
+
+} // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void greetingsInOrder();
+    void chatBothWays();
+    void starterDrawnByHost();
+    void tradeInOffer();
+    void quit_data();
+    void quit();
+    void peerCloses_data();
+    void peerCloses();
+    void joinWithNobodyListening();
+    void hostWithPortTaken();
+    void rawPeer_data();
+    void rawPeer();
+    void keepAliveOnlyWhileLinked();
+};
+
+void TestLink::greetingsInOrder()
+{
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    QCOMPARE(pair.host.chat(),
+        QStringList({ "[Bob: 200 credits, 0 wins, 0 losses, 0 disconnects]",
+            "[(You) Ann: 200 credits, 0 wins, 0 losses, 0 disconnects]", "[Connected with Bob]" }));
+    QCOMPARE(pair.guest.chat().last(), QStringLiteral("[Connected with Ann]"));
+    QCOMPARE(pair.host.game->opponentName(), QStringLiteral("Bob"));
+    QCOMPARE(pair.guest.lobby().lblRole(), QStringLiteral("client"));
+    QCOMPARE(pair.host.lobby().lblRole(), QStringLiteral("server"));
+    QTRY_VERIFY(pair.host.lobby().continueVisible() && pair.guest.lobby().continueVisible());
+}
+
+void TestLink::chatBothWays()
+{
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    pair.host.type("hello");
+    QCOMPARE(pair.host.chat().first(), QStringLiteral("Ann: hello"));
+    QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("Ann: hello"));
+
+    // The delimiter typed in a line cannot split it into two messages.
+    pair.guest.type(QStringLiteral("hi %1[Quit] there").arg(QChar(0x2021)));
+    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("Bob: hi +[Quit] there"));
+    pair.guest.type("");
+    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("Bob: "));
+    // Not the command: other case, or blanks around it.
+    pair.guest.type("/QUIT");
+    pair.guest.type(" /quit");
+    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("Bob:  /quit"));
+    QVERIFY(pair.host.game->lobby());
+    QVERIFY(!pair.guest.game->isEnding());
+}
+
+void TestLink::starterDrawnByHost()
+{
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    QTRY_VERIFY(pair.host.lobby().continueVisible());
+    pair.guest.game->setWhoStarts("unset");
+    pair.host.lobby().cmdcontinue_Click();
+    QCOMPARE(pair.host.game->whoStarts(), QStringLiteral("0")); // scripted draw 0.25
+    QTRY_COMPARE(pair.guest.game->whoStarts(), QStringLiteral("0"));
+    QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("[Ann has continued to the wager screen.]"));
+    QVERIFY(!pair.host.game->isShowing(Screen::Connect));
+    QVERIFY(pair.host.game->isShowing(Screen::Cards));
+    QCOMPARE(pair.host.sounds->played.last(), QStringLiteral("click.wav"));
+
+    // The joiner draws nothing and sends no starter.
+    pair.host.game->setWhoStarts("1");
+    QTRY_VERIFY(pair.guest.lobby().continueVisible());
+    pair.guest.lobby().cmdcontinue_Click();
+    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("[Bob has continued to the wager screen.]"));
+    QTest::qWait(50);
+    QCOMPARE(pair.host.game->whoStarts(), QStringLiteral("1"));
+}
+
+void TestLink::tradeInOffer()
+{
+    for (const BoxAnswer answer : { BoxAnswer::Yes, BoxAnswer::No }) {
+        Pair pair;
+        QTRY_VERIFY(pair.greeted());
+        pair.guest.game->lists().setNumber(Detail::Credits, 0);
+        pair.guest.game->lists().setNumber(Detail::Wins, 3);
+        pair.guest.boxes->yesNoAnswer = answer;
+        QTRY_VERIFY(pair.guest.lobby().continueVisible());
+        pair.guest.lobby().cmdcontinue_Click();
+        QTRY_VERIFY(pair.guest.game->isShowing(Screen::Cards));
+        const BoxRequest box = pair.guest.boxes->shown.last().request;
+        QCOMPARE(box.text, QStringLiteral("Would you like to trade in 1 win for 10 credits?"));
+        QCOMPARE(box.title, QStringLiteral("No Credits"));
+        QCOMPARE(box.buttons, BoxButtons::YesNo);
+        const bool yes = answer == BoxAnswer::Yes;
+        QCOMPARE(pair.guest.game->lists().number(Detail::Credits), yes ? 10 : 0);
+        QCOMPARE(pair.guest.game->lists().number(Detail::Wins), yes ? 2 : 3);
+    }
+    // No question without wins.
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    pair.host.game->lists().setNumber(Detail::Credits, 0);
+    QTRY_VERIFY(pair.host.lobby().continueVisible());
+    pair.host.lobby().cmdcontinue_Click();
+    QVERIFY(pair.host.boxes->shown.isEmpty());
+    QVERIFY(pair.host.game->isShowing(Screen::Cards));
+}
+
+void TestLink::quit_data()
+{
+    QTest::addColumn<bool>("hostQuits");
+    QTest::addColumn<bool>("wagered");
+    QTest::newRow("host quits in the lobby") << true << false;
+    QTest::newRow("joiner quits in the lobby") << false << false;
+    QTest::newRow("host quits a wagered match") << true << true;
+    QTest::newRow("joiner quits a wagered match") << false << true;
+}
+
+void TestLink::quit()
+{
+    QFETCH(bool, hostQuits);
+    QFETCH(bool, wagered);
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    Player& quitter = hostQuits ? pair.host : pair.guest;
+    Player& other = hostQuits ? pair.guest : pair.host;
+    if (wagered) {
+        quitter.wager(50);
+        other.wager(50);
+    }
+
+    quitter.type("/quit");
+    QVERIFY(!quitter.game->isShowing(Screen::Connect));
+    QTRY_VERIFY(quitter.game->hasEnded());
+    QTRY_VERIFY(other.backOnSetup());
+
+    const BoxRequest box = other.boxes->shown.last().request;
+    QCOMPARE(box.text, wagered ? QStringLiteral("Opponent has quit! You Win!") : QStringLiteral("Opponent has quit!"));
+    QCOMPARE(box.title, QStringLiteral("Connection Terminated"));
+    QCOMPARE(box.icon, BoxIcon::Exclamation);
+    QVERIFY(quitter.boxes->shown.isEmpty());
+
+    const QString quitterName = hostQuits ? "Ann" : "Bob";
+    const QString otherName = hostQuits ? "Bob" : "Ann";
+    if (wagered) {
+        QTRY_VERIFY(other.game->archive().isIdle());
+        QCOMPARE(record(quitter.saved()->lstPlayerDetails), record(150, 0, 1, 0, quitterName));
+        QCOMPARE(record(other.saved()->lstPlayerDetails), record(250, 1, 0, 0, otherName));
+    } else {
+        // Nothing to record: no win, no loss, no credits from nowhere.
+        QCOMPARE(record(quitter.game->lists().lstPlayerDetails), record(200, 0, 0, 0, quitterName));
+        QCOMPARE(record(other.game->lists().lstPlayerDetails), record(200, 0, 0, 0, otherName));
+    }
+    QVERIFY(!other.game->matchUnderWay());
+}
+
+void TestLink::peerCloses_data()
+{
+    QTest::addColumn<bool>("wagered");
+    QTest::newRow("in the lobby") << false;
+    QTest::newRow("during a wagered match") << true;
+}
+
+void TestLink::peerCloses()
+{
+    QFETCH(bool, wagered);
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    if (wagered)
+        pair.host.wager(30);
+    pair.guest.game.reset(); // the other program is gone
+
+    QTRY_VERIFY(pair.host.backOnSetup());
+    const BoxRequest box = pair.host.boxes->shown.last().request;
+    QCOMPARE(box.text, QStringLiteral("Connection Closed"));
+    QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
+    QCOMPARE(box.icon, BoxIcon::Critical);
+    QCOMPARE(pair.host.boxes->shown.size(), 1);
+    QTRY_VERIFY(pair.host.game->archive().isIdle());
+    // The stake comes back with the disconnect.
+    QCOMPARE(record(pair.host.saved()->lstPlayerDetails), record(200, 0, 0, wagered ? 1 : 0, "Ann"));
+    QVERIFY(!pair.host.game->pump().isRunning());
+    QVERIFY(pair.host.game->pump().lstSendQueue().isEmpty());
+
+    // A new link can start from the setup screen.
+    Player again(pair.port);
+    pair.host.game->player().cmdcontinue_Click();
+    again.continueAs("Cy", Role::Join);
+    QTRY_VERIFY(pair.host.chat().size() >= 3);
+    QCOMPARE(pair.host.game->opponentName(), QStringLiteral("Cy"));
+}
+
+void TestLink::joinWithNobodyListening()
+{
+    Player guest(freePort());
+    guest.continueAs("Bob", Role::Join);
+    QTRY_VERIFY(guest.backOnSetup());
+    const BoxRequest box = guest.boxes->shown.last().request;
+    QVERIFY2(box.text.startsWith("Connection Problem (") && box.text.endsWith(")"), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
+    QCOMPARE(guest.game->lists().number(Detail::Disconnects), 0);
+}
+
+void TestLink::hostWithPortTaken()
+{
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::Any, 0));
+    Player host(squatter.serverPort());
+    host.continueAs("Ann", Role::Host);
+    QTRY_VERIFY(host.backOnSetup());
+    QCOMPARE(host.boxes->shown.size(), 1);
+    QVERIFY2(host.boxes->shown.first().request.text.contains(QString::number(squatter.serverPort())),
+        qPrintable(host.boxes->shown.first().request.text));
+
+    // Once the port is free the player can try again from the same screen.
+    squatter.close();
+    host.game->player().cmdcontinue_Click();
+    QVERIFY(host.game->lobby());
+    QVERIFY(host.game->lobby()->tcpSock().isListening());
+}
+
+void TestLink::rawPeer_data()
+{
+    QTest::addColumn<QByteArray>("flood");
+    QTest::addColumn<QString>("problem"); // empty: the link survives
+    QTest::addColumn<bool>("wagered");
+    QTest::newRow("garbage") << QByteArray("[Card]n99\x87xyz\x87[chat]shout\x87\x87Dud\x87[Hand]p95\x87[Bust]7\x87") << QString()
+                             << false;
+    QTest::newRow("oversized frame") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << false;
+    QTest::newRow("oversized frame in a match") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << true;
+    QTest::newRow("byte flood") << QByteArray(2 * 1048576, '\x87') << "Connection Problem (1000" << false;
+    QByteArray messages;
+    for (int i = 0; i < 12000; ++i)
+        messages += "[Chat]x\x87";
+    QTest::newRow("message flood") << messages << "Connection Problem (10003 - " << false;
+}
+
+void TestLink::rawPeer()
+{
+    QFETCH(QByteArray, flood);
+    QFETCH(QString, problem);
+    QFETCH(bool, wagered);
+    const quint16 port = freePort();
+    Player host(port);
+    host.continueAs("Ann", Role::Host);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(peer.waitForConnected(5000));
+    QTRY_VERIFY(host.lobby().chatEnabled());
+    peer.write("[Name]Mallory\x87");
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    if (wagered)
+        host.wager(40);
+
+    peer.write(flood);
+    peer.flush();
+    if (problem.isEmpty()) {
+        peer.write("[Chat]still here\x87");
+        QTRY_COMPARE(host.chat().first(), QStringLiteral("still here"));
+        QCOMPARE(host.chat().size(), 3);
+        QVERIFY(host.boxes->shown.isEmpty());
+        return;
+    }
+    QTRY_VERIFY(host.backOnSetup());
+    QCOMPARE(host.boxes->shown.size(), 1);
+    QVERIFY2(host.boxes->shown.first().request.text.startsWith(problem),
+        qPrintable(host.boxes->shown.first().request.text));
+    QTRY_VERIFY(host.game->archive().isIdle());
+    // An error counts the disconnect but gives no stake back.
+    QCOMPARE(record(host.saved()->lstPlayerDetails), record(wagered ? 160 : 200, 0, 0, wagered ? 1 : 0, "Ann"));
+}
+
+void TestLink::keepAliveOnlyWhileLinked()
+{
+    const quint16 port = freePort();
+    Player host(port);
+    host.continueAs("Ann", Role::Host);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(peer.waitForConnected(5000));
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += peer.readAll()).contains("Dud\x87"), 10000);
+    QVERIFY(received.startsWith("[Name]Ann\x87[Chat][Ann: 200 credits"));
+    peer.disconnectFromHost();
+    QTRY_VERIFY(host.backOnSetup());
+    QVERIFY(!host.game->pump().isRunning());
+    QCOMPARE(host.game->pump().lstSendQueue().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "test_link.moc"
