@@ -34,6 +34,13 @@ void Game::WritePlayerFile()
     m_archive->WritePlayerFile(m_lists);
 }
 
+void Game::DrawCard(CardPicture& location, const QString& card, CardLabel& numberbox)
+{
+    if (::DrawCard(location, card, numberbox))
+        return;
+    fatal({ QStringLiteral("Duh, error, what card did you use?"), QStringLiteral("Kelvex Zizoza"), BoxIcon::None });
+}
+
 void Game::PlayWav(const QString& name)
 {
     if (!m_ended)

@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "app/screen.h"
+#include "cards/card_face.h"
 #include "net/dispatcher.h"
 #include "net/message_pump.h"
 #include "profile/frm_player.h"
@@ -73,6 +74,9 @@ public:
     void setYourName(const QString& name) { m_yourName = name; }
     QString opponentName() const { return m_opponentName; }
     void setOpponentName(const QString& name) { m_opponentName = name; }
+
+    // Draws a card face; a code that is no card ends the program after a message.
+    void DrawCard(CardPicture& location, const QString& card, CardLabel& numberbox);
 
     void PlayWav(const QString& name);
     void showBox(const BoxRequest& request, std::function<void(BoxAnswer)> closed = {});

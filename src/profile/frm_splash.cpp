@@ -71,10 +71,13 @@ void FrmSplash::tmrShowDelay_Timer()
         return;
     }
 
+    // The new player's defaults are loaded once the player has read the notice.
     m_game.showBox({ QStringLiteral("No player file detected. New character will be created."),
-        QStringLiteral("Kelvex Zizoza"), BoxIcon::Information });
-    setLblClick(kClickToContinue);
-    LoadFromList();
+                       QStringLiteral("Kelvex Zizoza"), BoxIcon::Information },
+        [this](BoxAnswer) {
+            setLblClick(kClickToContinue);
+            LoadFromList();
+        });
 }
 
 FrmSplash::Extraction FrmSplash::extractionState(

@@ -1,4 +1,6 @@
+#include "app/game.h"
 #include "cards/card_code.h"
+#include "fake_platform.h"
 #include "cards/card_face.h"
 #include "cards/card_face_widget.h"
 #include "cards/card_pictures.h"
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void drawCard();
     void drawCardRefuses_data();
     void drawCardRefuses();
+    void undrawableCardEndsTheGame();
     void showAndHide();
 
     void pictureSizes_data();
@@ -285,6 +288,25 @@ void TestCards::drawCardRefuses()
     QCOMPARE(location.name, QStringLiteral("grey"));
     QVERIFY(location.visible);
     QCOMPARE(numberbox.caption, QString());
+}
+
+void TestCards::undrawableCardEndsTheGame()
+{
+    TestPlatform platform;
+    FakeBoxes* boxes = platform.boxes;
+    Game game(platform.take());
+    CardPicture location;
+    CardLabel numberbox;
+    game.DrawCard(location, QStringLiteral("h2"), numberbox);
+    QCOMPARE(numberbox.caption, QStringLiteral("-2"));
+    QVERIFY(boxes->shown.isEmpty());
+
+    game.DrawCard(location, QStringLiteral("0"), numberbox);
+    QTRY_VERIFY(game.hasEnded());
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown.first().request.text, QStringLiteral("Duh, error, what card did you use?"));
+    QCOMPARE(boxes->shown.first().request.title, QStringLiteral("Kelvex Zizoza"));
+    QCOMPARE(boxes->shown.first().request.buttons, BoxButtons::Ok);
 }
 
 void TestCards::showAndHide()

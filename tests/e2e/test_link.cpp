@@ -319,7 +319,7 @@ void TestLink::rawPeer_data()
     QTest::addColumn<QByteArray>("flood");
     QTest::addColumn<QString>("problem"); // empty: the link survives
     QTest::addColumn<bool>("wagered");
-    QTest::newRow("garbage") << QByteArray("[Card]n99\x87xyz\x87[chat]shout\x87\x87Dud\x87[Hand]p95\x87[Bust]7\x87") << QString()
+    QTest::newRow("garbage") << QByteArray("[Card]n99\x87xyz\x87[chat]shout\x87\x87" "Dud\x87[Hand]p95\x87[Bust]7\x87") << QString()
                              << false;
     QTest::newRow("oversized frame") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << false;
     QTest::newRow("oversized frame in a match") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << true;
