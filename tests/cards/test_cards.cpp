@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "paint_counter.h"
+
 Q_DECLARE_METATYPE(CardKind)
 
 namespace {
@@ -40,18 +42,6 @@ bool hasInk(const QImage& image)
     return false;
 }
 
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 

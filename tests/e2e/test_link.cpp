@@ -80,6 +80,26 @@ struct Pair {
     Player guest;
 };
 
+// A hosting game and a bare socket in the joiner's place, speaking the wire directly.
+struct HostAndRawPeer {
+    HostAndRawPeer()
+        : port(freePort())
+        , host(port)
+    {
+        host.continueAs("Ann", Role::Host);
+    }
+
+    bool connect()
+    {
+        peer.connectToHost(QHostAddress::LocalHost, port);
+        return peer.waitForConnected(5000) && QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
+    }
+
+    quint16 port;
+    Player host;
+    QTcpSocket peer;
+};
+
 // Name, credits, wins, losses and disconnects: the address depends on the role.
 QStringList record(QStringList details)
 {
@@ -335,13 +355,10 @@ void TestLink::rawPeer()
     QFETCH(QByteArray, flood);
     QFETCH(QString, problem);
     QFETCH(bool, wagered);
-    const quint16 port = freePort();
-    Player host(port);
-    host.continueAs("Ann", Role::Host);
-    QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(peer.waitForConnected(5000));
-    QTRY_VERIFY(host.lobby().chatEnabled());
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    Player& host = link.host;
+    QTcpSocket& peer = link.peer;
     peer.write("[Name]Mallory\x87");
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
     if (wagered)
@@ -367,12 +384,10 @@ void TestLink::rawPeer()
 
 void TestLink::keepAliveOnlyWhileLinked()
 {
-    const quint16 port = freePort();
-    Player host(port);
-    host.continueAs("Ann", Role::Host);
-    QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(peer.waitForConnected(5000));
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    Player& host = link.host;
+    QTcpSocket& peer = link.peer;
     QByteArray received;
     QTRY_VERIFY_WITH_TIMEOUT((received += peer.readAll()).contains("Dud\x87"), 10000);
     QVERIFY(received.startsWith("[Name]Ann\x87[Chat][Ann: 200 credits"));

@@ -12,24 +12,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "paint_counter.h"
+
 Q_DECLARE_METATYPE(BoxButtons)
 Q_DECLARE_METATYPE(BoxAnswer)
 Q_DECLARE_METATYPE(BoxIcon)
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A small form as the screens build them: a full button, a hover-only one, a pair of
 // caption-only buttons sharing a spot, and a text box that counts as background.
