@@ -1,6 +1,9 @@
 #include "app/screen_flow.h"
 
 #include "app/game.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include "net/frm_connect.h"
 #include "net/frm_connect_screen.h"
 #include "profile/frm_player_screen.h"
@@ -46,6 +49,17 @@ void ScreenFlow::unload(Screen screen)
     m_widgets.erase(found);
 }
 
+void ScreenFlow::centre(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window.adjustSize();
+    QRect frame(QPoint(), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
 void ScreenFlow::onVisibilityChanged(Screen screen, bool shown)
 {
     QWidget* existing = widget(screen);
@@ -62,6 +76,7 @@ void ScreenFlow::onVisibilityChanged(Screen screen, bool shown)
         if (!existing)
             return;
         m_widgets[screen] = existing;
+        centre(*existing);
     }
     existing->show();
     existing->raise();

@@ -29,6 +29,8 @@ public:
 
 private:
     void onVisibilityChanged(Screen screen, bool shown);
+    // A new window opens in the middle of the screen.
+    static void centre(QWidget& window);
 
     Game& m_game;
     std::map<Screen, Factory> m_factories;

@@ -53,6 +53,15 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     colours::applyLook(*this);
     setFixedSize(364, 280); // 5460 x 4200 twips
 
+    // Typed text in a plain face; the option marks drawn in the game's blue.
+    QFont fieldFont = colours::gameFont(10);
+    fieldFont.setCapitalization(QFont::MixedCase);
+    m_txtPlayerName->setFont(fieldFont);
+    m_txtIP->setFont(fieldFont);
+    setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 10px; height: 10px; border-radius: 6px;"
+                                 " border: 1px solid rgb(0, 169, 251); }"
+                                 "QRadioButton::indicator:checked { background: rgb(0, 169, 251); }"));
+
     auto* group = new QButtonGroup(this);
     group->addButton(m_optServer);
     group->addButton(m_optJoin);
