@@ -15,7 +15,7 @@ void FakeBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> c
         open.emplace_back(request, std::move(closed));
         return;
     }
-    QTimer::singleShot(0, [closed = std::move(closed), answer] { closed(answer); });
+    QTimer::singleShot(0, &m_context, [closed = std::move(closed), answer] { closed(answer); });
 }
 
 void FakeBoxes::closeOldest(BoxAnswer answer)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -30,6 +31,10 @@ public:
     std::deque<std::pair<BoxRequest, std::function<void(BoxAnswer)>>> open;
     void closeOldest(BoxAnswer answer);
     QStringList texts() const;
+
+private:
+    // Boxes still to be closed go with the game that owns this object.
+    QObject m_context;
 };
 
 class FakeSounds : public SoundPlayer {
