@@ -1,6 +1,6 @@
 #include "app/clock_random.h"
 #include "app/game.h"
-#include "app/screen_flow.h"
+#include "ui/screen_flow.h"
 #include "archiver_size.h"
 #include "ui/colours.h"
 #include "ui/qt_message_boxes.h"

@@ -127,7 +127,8 @@ private Q_SLOTS:
     void quit();
     void peerCloses_data();
     void peerCloses();
-    void joinWithNobodyListening();
+    void joinFails_data();
+    void joinFails();
     void hostWithPortTaken();
     void rawPeer_data();
     void rawPeer();
@@ -305,10 +306,19 @@ void TestLink::peerCloses()
     QCOMPARE(pair.host.game->opponentName(), QStringLiteral("Cy"));
 }
 
-void TestLink::joinWithNobodyListening()
+void TestLink::joinFails_data()
 {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("nobody listening") << "localhost";
+    QTest::newRow("no address") << "";
+    QTest::newRow("unknown host") << "no-such-host.invalid";
+}
+
+void TestLink::joinFails()
+{
+    QFETCH(QString, address);
     Player guest(freePort());
-    guest.continueAs("Bob", Role::Join);
+    guest.continueAs("Bob", Role::Join, address);
     QTRY_VERIFY(guest.backOnSetup());
     const BoxRequest box = guest.boxes->shown.last().request;
     QVERIFY2(box.text.startsWith("Connection Problem (") && box.text.endsWith(")"), qPrintable(box.text));

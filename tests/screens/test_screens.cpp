@@ -2,7 +2,7 @@
 // that the widgets pass what the player does on to their models.
 
 #include "app/game.h"
-#include "app/screen_flow.h"
+#include "ui/screen_flow.h"
 #include "fake_platform.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"

@@ -1,4 +1,4 @@
-#include "app/screen_flow.h"
+#include "ui/screen_flow.h"
 
 #include "app/game.h"
 
