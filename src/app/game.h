@@ -97,8 +97,6 @@ Q_SIGNALS:
     void screenVisibilityChanged(Screen screen, bool shown);
     // A screen's model was dropped; its widget goes with it.
     void screenUnloaded(Screen screen);
-    // A new lobby was created for a new link.
-    void lobbyOpened(FrmConnect& lobby);
     void programEnded();
 
 private:
@@ -108,7 +106,7 @@ private:
     void setUpDispatcher();
     void linkClosed();
     void linkFailed(int number, const QString& description);
-    // Shows a box while the pump holds every further message, then runs `then`.
+    // Shows a box while the pump holds every further message, then tears the link down.
     void boxThenDisconnect(const BoxRequest& request);
     void receiveQuit();
     void unload(Screen screen);

@@ -48,7 +48,6 @@ void Game::openLobby(Role role, const QString& address)
     connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);
     connect(&socket, &Connection::closed, this, &Game::linkClosed);
     connect(&socket, &Connection::socketError, this, &Game::linkFailed);
-    Q_EMIT lobbyOpened(*m_connect);
 
     showScreen(Screen::Connect);
     hideScreen(Screen::Player);
