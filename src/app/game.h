@@ -34,9 +34,7 @@ public:
 
     const Timing& timing() const { return m_platform.timing; }
     RandomSource& random() { return *m_platform.random; }
-    SettingsStore& settings() { return *m_platform.settings; }
     QString filePath(const QString& name) const { return m_platform.folder.filePath(name); }
-    const QDir& folder() const { return m_platform.folder; }
     qint64 archiverSize() const { return m_platform.archiverSize; }
 
     PlayerLists& lists() { return m_lists; }
@@ -52,7 +50,6 @@ public:
     // every message goes through, and the teardown.
     FrmConnect* lobby() { return m_connect.get(); }
     MessagePump& pump() { return m_pump; }
-    Dispatcher& dispatcher() { return m_dispatcher; }
     void TCPSend(const QString& data) { m_pump.TCPSend(data); }
     void startLinkTimers();
     bool matchUnderWay() const;
@@ -106,6 +103,8 @@ private:
     void setUpDispatcher();
     void linkClosed();
     void linkFailed(int number, const QString& description);
+    // The one way a link ends other than by "/quit": record, save, tell, tear down.
+    void linkLost(bool stakeBack, const BoxRequest& box);
     // Shows a box while the pump holds every further message, then tears the link down.
     void boxThenDisconnect(const BoxRequest& request);
     void receiveQuit();

@@ -92,37 +92,36 @@ void Game::boxThenDisconnect(const BoxRequest& request)
 
 void Game::linkClosed()
 {
-    if (m_linkEnding)
-        return;
-    m_linkEnding = true;
-    PlayerLists& lists = m_lists;
-    if (matchUnderWay()) {
-        lists.setNumber(Detail::Disconnects, numeric::add(lists.number(Detail::Disconnects), 1));
-        // The stake taken at the wager comes back.
-        lists.setNumber(Detail::Credits, numeric::add(lists.number(Detail::Credits), numeric::valueOf(m_lastWager)));
-    }
-    m_tmrPing.stop();
-    WritePlayerFile();
-    m_pump.stop();
-    m_pump.clear();
-    boxThenDisconnect({ QStringLiteral("Connection Closed"), kSocketErrorTitle, BoxIcon::Critical });
+    // A closed link gives back the stake taken at the wager; a failed one does not.
+    linkLost(true, { QStringLiteral("Connection Closed"), kSocketErrorTitle, BoxIcon::Critical });
 }
 
 void Game::linkFailed(int number, const QString& description)
 {
+    linkLost(false,
+        { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
+            BoxIcon::Critical });
+}
+
+void Game::linkLost(bool stakeBack, const BoxRequest& box)
+{
     if (m_linkEnding)
         return;
     m_linkEnding = true;
-    if (matchUnderWay())
-        m_lists.setNumber(Detail::Disconnects, numeric::add(m_lists.number(Detail::Disconnects), 1));
+    if (matchUnderWay()) {
+        m_lists.add(Detail::Disconnects, 1);
+        if (stakeBack)
+            m_lists.add(Detail::Credits, numeric::valueOf(m_lastWager));
+    }
     m_tmrPing.stop();
+    // Saved before the box, so a player who ends the program there loses nothing.
     WritePlayerFile();
+    // Nothing more is sent or handled on the dead link; a peer that flooded is cut off now.
     m_pump.stop();
     m_pump.clear();
     if (m_connect)
         m_connect->tcpSock().close();
-    boxThenDisconnect({ QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description),
-        kSocketErrorTitle, BoxIcon::Critical });
+    boxThenDisconnect(box);
 }
 
 void Game::receiveQuit()
@@ -149,11 +148,12 @@ void Game::quitCommand()
 void Game::SaveDetails(bool won)
 {
     if (won) {
-        const qint64 stakes = numeric::add(numeric::valueOf(m_lastWager), numeric::valueOf(m_lastWager));
-        m_lists.setNumber(Detail::Credits, numeric::add(m_lists.number(Detail::Credits), stakes));
-        m_lists.setNumber(Detail::Wins, numeric::add(m_lists.number(Detail::Wins), 1));
+        // Both stakes: the player's own back and the opponent's.
+        const qint64 stake = numeric::valueOf(m_lastWager);
+        m_lists.add(Detail::Credits, numeric::add(stake, stake));
+        m_lists.add(Detail::Wins, 1);
     } else {
-        m_lists.setNumber(Detail::Losses, numeric::add(m_lists.number(Detail::Losses), 1));
+        m_lists.add(Detail::Losses, 1);
     }
     setMatchUnderWay(false);
     WritePlayerFile();

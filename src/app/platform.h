@@ -51,7 +51,6 @@ class Timing {
 public:
     explicit Timing(double scale = 1.0) : m_scale(scale) {}
     int interval(int designMs) const { return qMax(1, qRound(designMs * m_scale)); }
-    double scale() const { return m_scale; }
 
 private:
     double m_scale;

@@ -1,7 +1,5 @@
 #include "cards/card_code.h"
 
-namespace {
-
 std::optional<CardKind> kindOf(QChar letter)
 {
     switch (letter.unicode()) {
@@ -21,6 +19,8 @@ std::optional<CardKind> kindOf(QChar letter)
         return std::nullopt;
     }
 }
+
+namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 

@@ -28,6 +28,8 @@ struct CardCode {
 };
 
 QChar kindLetter(CardKind kind);
+// The kind a letter names; nothing for any other character, capitals included.
+std::optional<CardKind> kindOf(QChar letter);
 int maxValue(CardKind kind);
 
 // Text that marks an empty side-deck slot; it is not a card code.

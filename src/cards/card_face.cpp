@@ -1,5 +1,6 @@
 #include "cards/card_face.h"
 
+#include "cards/card_code.h"
 #include "cards/card_pictures.h"
 
 namespace {
@@ -9,24 +10,23 @@ struct Face {
     QString sign;
 };
 
-std::optional<Face> faceOf(QChar letter)
+Face faceOf(CardKind kind)
 {
-    switch (letter.unicode()) {
-    case u'n':
-        return Face { picture::Normal, QString() };
-    case u'p':
-        return Face { picture::Plus, QStringLiteral("+") };
-    case u'm':
-        return Face { picture::Minus, QStringLiteral("-") };
-    case u'f':
-        return Face { picture::FlipPlus, QStringLiteral("\u00B1") };
-    case u'g':
-        return Face { picture::FlipPlus, QStringLiteral("+") };
-    case u'h':
-        return Face { picture::FlipMinus, QStringLiteral("-") };
-    default:
-        return std::nullopt;
+    switch (kind) {
+    case CardKind::Main:
+        return { picture::Normal, QString() };
+    case CardKind::Plus:
+        return { picture::Plus, QStringLiteral("+") };
+    case CardKind::Minus:
+        return { picture::Minus, QStringLiteral("-") };
+    case CardKind::Flip:
+        return { picture::FlipPlus, QStringLiteral("\u00B1") };
+    case CardKind::FlipPlus:
+        return { picture::FlipPlus, QStringLiteral("+") };
+    case CardKind::FlipMinus:
+        return { picture::FlipMinus, QStringLiteral("-") };
     }
+    return { picture::Normal, QString() };
 }
 
 // Digits only; leading zeros read as the number they pad ("010" is 10).
@@ -45,12 +45,6 @@ std::optional<qint64> wholeNumber(QStringView digits)
     return value;
 }
 
-template <typename T> void setVisible(T& part, bool visible)
-{
-    if (part.visible != visible)
-        part.visible = visible;
-}
-
 } // namespace
 
 bool DrawCard(CardPicture& location, const QString& card, CardLabel& numberbox)
@@ -58,27 +52,24 @@ bool DrawCard(CardPicture& location, const QString& card, CardLabel& numberbox)
     numberbox.caption.clear();
     if (card.isEmpty())
         return false;
-    const auto face = faceOf(card.at(0));
-    if (!face)
+    const auto kind = kindOf(card.at(0));
+    if (!kind)
         return false;
     const auto value = wholeNumber(QStringView(card).mid(1));
     if (!value)
         return false;
-    location.name = face->picture;
-    numberbox.caption = face->sign + QString::number(*value);
+    const Face face = faceOf(*kind);
+    location.name = face.picture;
+    numberbox.caption = face.sign + QString::number(*value);
     return true;
 }
 
 void CardShow(CardPicture& location, CardLabel& numberbox, CardLabel& amount)
 {
-    setVisible(location, true);
-    setVisible(numberbox, true);
-    setVisible(amount, true);
+    location.visible = numberbox.visible = amount.visible = true;
 }
 
 void Cardhide(CardPicture& location, CardLabel& numberbox, CardLabel& amount)
 {
-    setVisible(location, false);
-    setVisible(numberbox, false);
-    setVisible(amount, false);
+    location.visible = numberbox.visible = amount.visible = false;
 }

@@ -1,7 +1,6 @@
 #include "net/frm_connect.h"
 
 #include "app/game.h"
-#include "common/numeric_text.h"
 #include "net/message_pump.h"
 
 #include <QPointer>
@@ -110,7 +109,7 @@ void FrmConnect::cmdcontinue_Click()
                 if (answer == BoxAnswer::Yes) {
                     PlayerLists& details = lobby->m_game.lists();
                     details.setNumber(Detail::Credits, 10);
-                    details.setNumber(Detail::Wins, numeric::add(details.number(Detail::Wins), -1));
+                    details.add(Detail::Wins, -1);
                 }
                 lobby->continueAfterTradeIn();
             });

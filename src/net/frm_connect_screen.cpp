@@ -33,10 +33,8 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
                                  "QPlainTextEdit:disabled, QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
     m_txtSend->setMaxLength(kMaxChatLine);
-    QFont chatFont = colours::gameFont(10);
-    chatFont.setCapitalization(QFont::MixedCase);
-    m_txtOutput->setFont(chatFont);
-    m_txtSend->setFont(chatFont);
+    m_txtOutput->setFont(colours::textFont());
+    m_txtSend->setFont(colours::textFont());
     m_lblRole->setFont(colours::gameFont(9, true));
 
     auto* grid = new QGridLayout(this);

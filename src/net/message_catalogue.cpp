@@ -1,5 +1,7 @@
 #include "net/message_catalogue.h"
 
+#include "cards/card_code.h"
+
 #include <QLatin1StringView>
 
 #include <algorithm>
@@ -44,17 +46,10 @@ bool isResult(const QString& payload)
     return payload.size() == 1 && isDigitIn(payload[0], '0', '2');
 }
 
-bool isMainCard(const QString& payload)
-{
-    if (payload == QLatin1String("n10"))
-        return true;
-    return payload.size() == 2 && payload[0] == u'n' && isDigitIn(payload[1], '1', '9');
-}
-
+// A two-character hand card, then the hand slot it was played from.
 bool isHandPlay(const QString& payload)
 {
-    return payload.size() == 3 && QLatin1String("pmgh").contains(payload[0]) && isDigitIn(payload[1], '1', '6')
-        && isDigitIn(payload[2], '1', '4');
+    return payload.size() == 3 && isHandCard(payload.left(2)) && isDigitIn(payload[2], '1', '4');
 }
 
 struct Entry {
@@ -73,7 +68,7 @@ const std::array<Entry, kMessageTagCount> kCatalogue = { {
     { MessageTag::WhoStarts, QLatin1StringView("[1p2p]"), isStarter },
     { MessageTag::Turn, QLatin1StringView("[Turn]"), isEmpty },
     { MessageTag::Stand, QLatin1StringView("[Stnd]"), isEmpty },
-    { MessageTag::Card, QLatin1StringView("[Card]"), isMainCard },
+    { MessageTag::Card, QLatin1StringView("[Card]"), isMainDeckCard },
     { MessageTag::Hand, QLatin1StringView("[Hand]"), isHandPlay },
     { MessageTag::Bust, QLatin1StringView("[Bust]"), isResult },
     { MessageTag::Reset, QLatin1StringView("[Rset]"), isEmpty },

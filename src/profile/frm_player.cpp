@@ -30,7 +30,6 @@ FrmPlayer::FrmPlayer(Game& game)
 void FrmPlayer::setPlayerName(const QString& text)
 {
     m_playerName = withoutLeadingBlanks(text);
-    m_continueVisible = !m_playerName.isEmpty();
     Q_EMIT changed();
 }
 
@@ -54,7 +53,7 @@ void FrmPlayer::setStats(const QString& text)
 
 void FrmPlayer::cmdcontinue_Click()
 {
-    if (!m_continueVisible)
+    if (!continueVisible())
         return;
     m_playerName = withoutBlanks(m_playerName);
     Q_EMIT changed();

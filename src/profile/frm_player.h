@@ -18,7 +18,7 @@ public:
     explicit FrmPlayer(Game& game);
 
     QString playerName() const { return m_playerName; }
-    // The name rule: leading blanks go at once; continue shows while the name is not empty.
+    // Leading blanks go at once; trailing ones wait for continue.
     void setPlayerName(const QString& text);
 
     QString address() const { return m_address; }
@@ -33,7 +33,8 @@ public:
     QString stats() const { return m_stats; }
     void setStats(const QString& text);
 
-    bool continueVisible() const { return m_continueVisible; }
+    // The name rule: continue shows exactly while the name is not blank.
+    bool continueVisible() const { return !m_playerName.isEmpty(); }
     void cmdcontinue_Click();
 
 Q_SIGNALS:
@@ -47,5 +48,4 @@ private:
     QString m_address = QStringLiteral("127.0.0.1");
     Role m_role = Role::Host;
     QString m_stats = QStringLiteral("Stats: ");
-    bool m_continueVisible = true;
 };

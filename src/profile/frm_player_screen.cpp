@@ -54,10 +54,9 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     setFixedSize(364, 280); // 5460 x 4200 twips
 
     // Typed text in a plain face; the option marks drawn in the game's blue.
-    QFont fieldFont = colours::gameFont(10);
-    fieldFont.setCapitalization(QFont::MixedCase);
-    m_txtPlayerName->setFont(fieldFont);
-    m_txtIP->setFont(fieldFont);
+    m_txtPlayerName->setFont(colours::textFont());
+    m_txtIP->setFont(colours::textFont());
+    paintField(*m_txtPlayerName, QColor(255, 255, 255));
     setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 10px; height: 10px; border-radius: 6px;"
                                  " border: 1px solid rgb(0, 169, 251); }"
                                  "QRadioButton::indicator:checked { background: rgb(0, 169, 251); }"));
@@ -106,7 +105,6 @@ void FrmPlayerScreen::refresh()
     m_optJoin->setChecked(m_model.role() == Role::Join);
     m_txtIP->setEnabled(m_model.addressEnabled());
     paintField(*m_txtIP, m_model.addressEnabled() ? QColor(255, 255, 255) : QColor(128, 128, 128));
-    paintField(*m_txtPlayerName, QColor(255, 255, 255));
     m_lblStats->setText(m_model.stats());
     showbutton(*m_continue, m_model.continueVisible());
 }

@@ -80,23 +80,17 @@ void FrmSplash::tmrShowDelay_Timer()
         });
 }
 
-FrmSplash::Extraction FrmSplash::extractionState(
-    bool fileExists, qint64 size, bool archiverRunning, bool archiverFailed)
+FrmSplash::Extraction FrmSplash::extractionState(bool fileExists, qint64 size, bool archiverRunning)
 {
     if (fileExists && (size >= kShortestProfile || !archiverRunning))
         return Extraction::Ready;
-    if (!archiverRunning && archiverFailed)
-        return Extraction::Failed;
-    if (!archiverRunning && !fileExists)
-        return Extraction::Failed;
-    return Extraction::Waiting;
+    return archiverRunning ? Extraction::Waiting : Extraction::Failed;
 }
 
 void FrmSplash::tmrFileSizeCheck_Timer()
 {
     const QFileInfo plain(m_game.filePath(PlayerArchive::kPlainFile));
-    const PlayerArchive& archive = m_game.archive();
-    switch (extractionState(plain.exists(), plain.size(), archive.isExtracting(), archive.extractionFailed())) {
+    switch (extractionState(plain.exists(), plain.size(), m_game.archive().isExtracting())) {
     case Extraction::Waiting:
         return;
     case Extraction::Failed:

@@ -30,9 +30,10 @@ public:
     bool loadComplete() const { return m_loadComplete; }
 
     // While the archiver runs, player.tmp is taken only once it holds 50 bytes; once
-    // the archiver has finished, the file is complete whatever its size.
+    // the archiver has finished, the file is complete whatever its size, and missing
+    // when the archive could not be opened.
     enum class Extraction { Waiting, Ready, Failed };
-    static Extraction extractionState(bool fileExists, qint64 size, bool archiverRunning, bool archiverFailed);
+    static Extraction extractionState(bool fileExists, qint64 size, bool archiverRunning);
 
 Q_SIGNALS:
     void changed();

@@ -11,15 +11,7 @@
 #include <QUrl>
 
 namespace {
-
-const QString kDefaultPassword = QStringLiteral("Fig3Otter9Mailbox!");
 const QString kPasswordKey = QStringLiteral("Archive/Password");
-
-bool succeeded(int exitCode, QProcess::ExitStatus status)
-{
-    return status == QProcess::NormalExit && exitCode == 0;
-}
-
 } // namespace
 
 PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, QObject* parent)
@@ -68,19 +60,7 @@ std::unique_ptr<QProcess> PlayerArchive::startArchiver(const QStringList& argume
 
 void PlayerArchive::ExtractPlayerFile()
 {
-    m_extractionFailed = false;
     m_extractor = startArchiver({ QStringLiteral("e"), QStringLiteral("-p"), kArchive });
-    QProcess* extractor = m_extractor.get();
-    connect(extractor, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        m_extractionFailed = !succeeded(exitCode, status);
-        Q_EMIT extractionFinished(!m_extractionFailed);
-    });
-    connect(extractor, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        m_extractionFailed = true;
-        Q_EMIT extractionFinished(false);
-    });
 }
 
 bool PlayerArchive::isExtracting() const
@@ -123,7 +103,6 @@ void PlayerArchive::startSave(const PlayerLists& lists)
 {
     QSaveFile file(path(kPlainFile));
     if (!file.open(QIODevice::WriteOnly) || file.write(player_file::format(lists)) < 0 || !file.commit()) {
-        Q_EMIT saveFailed();
         if (isIdle())
             Q_EMIT idle();
         return;
@@ -134,21 +113,18 @@ void PlayerArchive::startSave(const PlayerLists& lists)
     // The archiver replaces player.kvx only once the new archive is complete.
     m_saver = startArchiver({ QStringLiteral("a"), QStringLiteral("-p"), QStringLiteral("-df"), kArchive, kPlainFile });
     QProcess* saver = m_saver.get();
-    connect(saver, &QProcess::finished, this,
-        [this](int exitCode, QProcess::ExitStatus status) { onSaveFinished(succeeded(exitCode, status)); });
+    connect(saver, &QProcess::finished, this, &PlayerArchive::onSaveFinished);
     connect(saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            onSaveFinished(false);
+            onSaveFinished();
     });
 }
 
-void PlayerArchive::onSaveFinished(bool succeeded)
+void PlayerArchive::onSaveFinished()
 {
     if (!m_saver)
         return;
     m_saver.release()->deleteLater();
-    if (!succeeded)
-        Q_EMIT saveFailed();
     if (m_pendingSave) {
         const PlayerLists next = *m_pendingSave;
         m_pendingSave.reset();

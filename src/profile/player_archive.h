@@ -24,14 +24,15 @@ public:
     static inline const QString kArchiver = QStringLiteral("kvxdata.dat");
     static inline const QString kArchive = QStringLiteral("player.kvx");
     static inline const QString kPlainFile = QStringLiteral("player.tmp");
+    // The password of every archive made so far; the setting may replace it.
+    static inline const QString kDefaultPassword = QStringLiteral("Fig3Otter9Mailbox!");
 
     PlayerArchive(const QDir& folder, SettingsStore& settings, QObject* parent = nullptr);
     ~PlayerArchive() override;
 
-    // Starts unpacking player.kvx into player.tmp; extractionFinished tells how it went.
+    // Starts unpacking player.kvx into player.tmp.
     void ExtractPlayerFile();
     bool isExtracting() const;
-    bool extractionFailed() const { return m_extractionFailed; }
 
     // True when no save stamp is stored, or it equals player.tmp's modification time.
     bool CheckPlayerStamp() const;
@@ -49,22 +50,18 @@ public:
     static QString stampText(const QDateTime& modified);
 
 Q_SIGNALS:
-    void extractionFinished(bool succeeded);
     void idle();
-    // A save that did not reach player.kvx.
-    void saveFailed();
 
 private:
     QString stampKey() const;
     QString path(const QString& name) const { return m_folder.filePath(name); }
     std::unique_ptr<QProcess> startArchiver(const QStringList& arguments);
     void startSave(const PlayerLists& lists);
-    void onSaveFinished(bool succeeded);
+    void onSaveFinished();
 
     QDir m_folder;
     SettingsStore& m_settings;
     std::unique_ptr<QProcess> m_extractor;
     std::unique_ptr<QProcess> m_saver;
     std::optional<PlayerLists> m_pendingSave;
-    bool m_extractionFailed = false;
 };

@@ -38,6 +38,11 @@ void PlayerLists::setNumber(Detail which, qint64 value)
     setDetail(which, numeric::text(value));
 }
 
+void PlayerLists::add(Detail which, qint64 delta)
+{
+    setDetail(which, numeric::addTo(detail(which), delta));
+}
+
 void PlayerLists::addCard(const QString& code)
 {
     lstCards.insert(std::upper_bound(lstCards.begin(), lstCards.end(), code), code);

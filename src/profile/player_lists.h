@@ -20,6 +20,7 @@ struct PlayerLists {
     void setDetail(Detail which, const QString& value);
     qint64 number(Detail which) const;
     void setNumber(Detail which, qint64 value);
+    void add(Detail which, qint64 delta);
 
     // Inserts a collection card at its sorted place.
     void addCard(const QString& code);

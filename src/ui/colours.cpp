@@ -78,4 +78,11 @@ QFont gameFont(qreal pointSize, bool bold)
     return font;
 }
 
+QFont textFont(qreal pointSize)
+{
+    QFont font = gameFont(pointSize);
+    font.setCapitalization(QFont::MixedCase);
+    return font;
+}
+
 } // namespace colours

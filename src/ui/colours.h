@@ -31,5 +31,7 @@ void applyLook(QApplication& app);
 // The game's face: Copperplate Gothic when the system has it, otherwise a serif
 // in small capitals, which keeps the engraved look.
 QFont gameFont(qreal pointSize = 10, bool bold = false);
+// The same face without small capitals, for what the players type and read at length.
+QFont textFont(qreal pointSize = 10);
 
 } // namespace colours

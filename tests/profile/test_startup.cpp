@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("Fig3Otter9Mailbox!");
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -40,7 +38,7 @@ void packPlainFile(const TestPlatform& platform, const QByteArray& bytes)
     QProcess archiver;
     archiver.setWorkingDirectory(platform.dir.path());
     archiver.start(platform.path(QStringLiteral("kvxdata.dat")),
-        { "a", "-p" + kPassword, "-df", PlayerArchive::kArchive, PlayerArchive::kPlainFile });
+        { "a", "-p" + PlayerArchive::kDefaultPassword, "-df", PlayerArchive::kArchive, PlayerArchive::kPlainFile });
     QVERIFY(archiver.waitForFinished());
     QCOMPARE(archiver.exitCode(), 0);
 }
@@ -224,15 +222,13 @@ void TestStartup::extractionRule_data()
     QTest::addColumn<bool>("exists");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("running");
-    QTest::addColumn<bool>("failed");
     QTest::addColumn<int>("state");
     using E = FrmSplash::Extraction;
-    QTest::newRow("not yet there") << false << qint64(0) << true << false << int(E::Waiting);
-    QTest::newRow("49 bytes while running") << true << qint64(49) << true << false << int(E::Waiting);
-    QTest::newRow("50 bytes while running") << true << qint64(50) << true << false << int(E::Ready);
-    QTest::newRow("small file, archiver done") << true << qint64(48) << false << false << int(E::Ready);
-    QTest::newRow("archiver failed, no file") << false << qint64(0) << false << true << int(E::Failed);
-    QTest::newRow("archiver done, no file") << false << qint64(0) << false << false << int(E::Failed);
+    QTest::newRow("not yet there") << false << qint64(0) << true << int(E::Waiting);
+    QTest::newRow("49 bytes while running") << true << qint64(49) << true << int(E::Waiting);
+    QTest::newRow("50 bytes while running") << true << qint64(50) << true << int(E::Ready);
+    QTest::newRow("small file, archiver done") << true << qint64(48) << false << int(E::Ready);
+    QTest::newRow("archiver done or failed, no file") << false << qint64(0) << false << int(E::Failed);
 }
 
 void TestStartup::extractionRule()
@@ -240,9 +236,8 @@ void TestStartup::extractionRule()
     QFETCH(bool, exists);
     QFETCH(qint64, size);
     QFETCH(bool, running);
-    QFETCH(bool, failed);
     QFETCH(int, state);
-    QCOMPARE(int(FrmSplash::extractionState(exists, size, running, failed)), state);
+    QCOMPARE(int(FrmSplash::extractionState(exists, size, running)), state);
 }
 
 void TestStartup::savesAreSerialised()

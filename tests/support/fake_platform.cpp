@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include "profile/player_archive.h"
 #include "profile/player_file.h"
 #include <QTimer>
 
@@ -85,7 +86,7 @@ std::optional<PlayerLists> readSavedProfile(const QString& folder)
     QProcess archiver;
     archiver.setWorkingDirectory(scratch.path());
     archiver.start(QStringLiteral(KVXDATA_PATH),
-        { QStringLiteral("e"), QStringLiteral("-pFig3Otter9Mailbox!"), QStringLiteral("player.kvx") });
+        { QStringLiteral("e"), QStringLiteral("-p") + PlayerArchive::kDefaultPassword, QStringLiteral("player.kvx") });
     if (!archiver.waitForFinished() || archiver.exitCode() != 0)
         return std::nullopt;
     QFile plain(scratch.filePath(QStringLiteral("player.tmp")));
