@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "match/match.h"
 #include "net/frm_connect.h"
 
 #include "profile/frm_player.h"
@@ -27,6 +28,20 @@ Game::~Game() = default;
 void Game::start()
 {
     m_splash->Form_Load();
+}
+
+Match& Game::match()
+{
+    if (!m_match)
+        m_match = std::make_unique<Match>();
+    return *m_match;
+}
+
+void Game::dropMatch()
+{
+    // A handler of the match may be on the stack.
+    if (m_match)
+        m_match.release()->deleteLater();
 }
 
 void Game::WritePlayerFile()

@@ -17,6 +17,7 @@
 
 class FrmConnect;
 class FrmSplash;
+class Match;
 class PlayerArchive;
 
 // The program object: owns the platform, the profile, the start-up and setup
@@ -60,12 +61,11 @@ public:
     // A match result: the win or the loss, the stakes, the flag, the save.
     void SaveDetails(bool won);
 
-    // The stake agreed for the current match, as text.
-    QString lastWager() const { return m_lastWager; }
-    void setLastWager(const QString& stake) { m_lastWager = stake; }
-    // Which side begins the sets of the match: "0" or "1", compared with the role.
-    QString whoStarts() const { return m_whoStarts; }
-    void setWhoStarts(const QString& starter) { m_whoStarts = starter; }
+    // The current match, created on first use; null-safe access through currentMatch().
+    Match& match();
+    Match* currentMatch() { return m_match.get(); }
+    // Drops the current match and all its state (result recorded or link lost).
+    void dropMatch();
 
     QString yourName() const { return m_yourName; }
     void setYourName(const QString& name) { m_yourName = name; }
@@ -123,8 +123,7 @@ private:
     // Set from the first sign that the link is ending until the next link starts:
     // later socket events of the dying link are ignored.
     bool m_linkEnding = false;
-    QString m_lastWager = QStringLiteral("0");
-    QString m_whoStarts = QStringLiteral("0");
+    std::unique_ptr<Match> m_match;
     QSet<Screen> m_showing;
     QString m_yourName;
     QString m_opponentName;

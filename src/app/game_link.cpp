@@ -4,6 +4,7 @@
 #include "app/game.h"
 
 #include "common/numeric_text.h"
+#include "match/match.h"
 #include "net/frm_connect.h"
 #include "net/message_catalogue.h"
 
@@ -29,7 +30,7 @@ void Game::setUpDispatcher()
         if (m_connect)
             m_connect->addChatLine(payload);
     });
-    m_dispatcher.setHandler(MessageTag::WhoStarts, [this](const QString& payload) { setWhoStarts(payload); });
+    m_dispatcher.setHandler(MessageTag::WhoStarts, [this](const QString& payload) { match().setWhoStarts(payload); });
 
     m_tmrPing.setInterval(timing().interval(kPingMs));
     connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });
@@ -110,8 +111,8 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
     m_linkEnding = true;
     if (matchUnderWay()) {
         m_lists.add(Detail::Disconnects, 1);
-        if (stakeBack)
-            m_lists.add(Detail::Credits, numeric::valueOf(m_lastWager));
+        if (stakeBack && m_match)
+            m_lists.add(Detail::Credits, numeric::valueOf(m_match->lastWager()));
     }
     m_tmrPing.stop();
     // Saved before the box, so a player who ends the program there loses nothing.
@@ -149,7 +150,7 @@ void Game::SaveDetails(bool won)
 {
     if (won) {
         // Both stakes: the player's own back and the opponent's.
-        const qint64 stake = numeric::valueOf(m_lastWager);
+        const qint64 stake = m_match ? numeric::valueOf(m_match->lastWager()) : 0;
         m_lists.add(Detail::Credits, numeric::add(stake, stake));
         m_lists.add(Detail::Wins, 1);
     } else {
@@ -176,6 +177,7 @@ void Game::Disconnected()
     unload(Screen::Connect);
     for (const Screen screen : { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager })
         unload(screen);
+    dropMatch();
     // The socket may be the sender of the event that brought us here.
     if (m_connect)
         m_connect.release()->deleteLater();

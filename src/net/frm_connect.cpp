@@ -1,6 +1,7 @@
 #include "net/frm_connect.h"
 
 #include "app/game.h"
+#include "match/match.h"
 #include "net/message_pump.h"
 
 #include <QPointer>
@@ -128,7 +129,7 @@ void FrmConnect::continueAfterTradeIn()
                        .arg(MessagePump::sanitizeTypedText(m_game.yourName())));
     if (m_role == Role::Host) {
         const int starter = int(m_game.random().next() * 2 + 1) - 1;
-        m_game.setWhoStarts(QString::number(starter));
+        m_game.match().setWhoStarts(QString::number(starter));
         m_game.TCPSend(QStringLiteral("[1p2p]") + QString::number(starter));
     }
     Q_EMIT changed();

@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "match/match.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
@@ -49,7 +50,7 @@ struct Player {
     void wager(int stake)
     {
         game->lists().setNumber(Detail::Credits, game->lists().number(Detail::Credits) - stake);
-        game->setLastWager(QString::number(stake));
+        game->match().setLastWager(QString::number(stake));
         game->setMatchUnderWay(true);
     }
 
@@ -175,22 +176,22 @@ void TestLink::starterDrawnByHost()
     Pair pair;
     QTRY_VERIFY(pair.greeted());
     QTRY_VERIFY(pair.host.lobby().continueVisible());
-    pair.guest.game->setWhoStarts("unset");
+    pair.guest.game->match().setWhoStarts("unset");
     pair.host.lobby().cmdcontinue_Click();
-    QCOMPARE(pair.host.game->whoStarts(), QStringLiteral("0")); // scripted draw 0.25
-    QTRY_COMPARE(pair.guest.game->whoStarts(), QStringLiteral("0"));
+    QCOMPARE(pair.host.game->match().whoStarts(), QStringLiteral("0")); // scripted draw 0.25
+    QTRY_COMPARE(pair.guest.game->match().whoStarts(), QStringLiteral("0"));
     QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("[Ann has continued to the wager screen.]"));
     QVERIFY(!pair.host.game->isShowing(Screen::Connect));
     QVERIFY(pair.host.game->isShowing(Screen::Cards));
     QCOMPARE(pair.host.sounds->played.last(), QStringLiteral("click.wav"));
 
     // The joiner draws nothing and sends no starter.
-    pair.host.game->setWhoStarts("1");
+    pair.host.game->match().setWhoStarts("1");
     QTRY_VERIFY(pair.guest.lobby().continueVisible());
     pair.guest.lobby().cmdcontinue_Click();
     QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("[Bob has continued to the wager screen.]"));
     QTest::qWait(50);
-    QCOMPARE(pair.host.game->whoStarts(), QStringLiteral("1"));
+    QCOMPARE(pair.host.game->match().whoStarts(), QStringLiteral("1"));
 }
 
 void TestLink::tradeInOffer()
