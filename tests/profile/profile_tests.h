@@ -40,3 +40,12 @@ private Q_SLOTS:
     void continueRules();
     void hostKeepsLastAddress();
 };
+
+class TestSaving : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void interruptedSave_data();
+    void interruptedSave();
+    void failedSaveWhileEnding();
+    void oversizedPlainFileRefusedUnread();
+};
