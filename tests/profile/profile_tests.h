@@ -48,4 +48,5 @@ private Q_SLOTS:
     void interruptedSave();
     void failedSaveWhileEnding();
     void oversizedPlainFileRefusedUnread();
+    void runsWithoutTheRealArchiver();
 };

@@ -8,6 +8,7 @@
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
 #include "profile/player_file.h"
+#include "plain_archiver.h"
 #include "scripted_archiver.h"
 
 #include <QFile>
@@ -36,24 +37,32 @@ struct Running {
 };
 
 // A fresh run of the program in the platform's folder, with its settings file.
-Running startIn(const TestPlatform& platform, QList<Add> script = {})
+std::unique_ptr<Game> startWith(const TestPlatform& platform, std::unique_ptr<ProfileArchiver> archiver, FakeBoxes*& boxes)
 {
     Platform p;
-    auto boxes = std::make_unique<FakeBoxes>();
-    FakeBoxes* boxesSeen = boxes.get();
-    p.boxes = std::move(boxes);
+    auto ownBoxes = std::make_unique<FakeBoxes>();
+    boxes = ownBoxes.get();
+    p.boxes = std::move(ownBoxes);
     p.sounds = std::make_unique<FakeSounds>();
     p.random = std::make_unique<ScriptedRandom>();
     p.settings = SettingsStore::inFile(platform.settingsPath());
     p.timing = Timing(0.05);
     p.folder = QDir(platform.dir.path());
-    auto archiver = std::make_unique<ScriptedArchiver>(p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size());
-    archiver->script = std::move(script);
-    ScriptedArchiver* archiverSeen = archiver.get();
     p.archiver = std::move(archiver);
     auto game = std::make_unique<Game>(std::move(p));
     game->start();
-    return { std::move(game), boxesSeen, archiverSeen };
+    return game;
+}
+
+Running startIn(const TestPlatform& platform, QList<Add> script = {})
+{
+    auto archiver
+        = std::make_unique<ScriptedArchiver>(QDir(platform.dir.path()), QFile(QStringLiteral(KVXDATA_PATH)).size());
+    archiver->script = std::move(script);
+    Running running;
+    running.archiver = archiver.get();
+    running.game = startWith(platform, std::move(archiver), running.boxes);
+    return running;
 }
 
 PlayerLists profileWithCredits(int credits)
@@ -293,4 +302,26 @@ void TestSaving::oversizedPlainFileRefusedUnread()
 
     QVERIFY(plain.resize(PlayerArchive::kLargestPlainFile + 1));
     QVERIFY(!archive.ReadPlayerFile());
+}
+
+void TestSaving::runsWithoutTheRealArchiver()
+{
+    // A headless run: no kvxdata.dat in the folder, the profile kept by a stand-in.
+    TestPlatform platform;
+    const PlayerLists saved = profileWithCredits(333);
+    for (int run = 0; run < 2; ++run) {
+        FakeBoxes* boxes = nullptr;
+        const auto game = startWith(platform, std::make_unique<PlainArchiver>(QDir(platform.dir.path())), boxes);
+        QTRY_VERIFY(game->splash().loadComplete());
+        if (run == 0) {
+            QCOMPARE(boxes->shown.size(), 1); // the new player's notice
+            game->lists() = saved;
+            game->WritePlayerFile();
+            QTRY_VERIFY(game->archive().isIdle());
+        } else {
+            QVERIFY(boxes->shown.isEmpty());
+            QCOMPARE(game->lists(), saved);
+        }
+    }
+    QVERIFY(!QFile::exists(platform.path(QStringLiteral("kvxdata.dat"))));
 }
