@@ -94,7 +94,7 @@ std::optional<PlayerLists> PlayerArchive::readPlainFile() const
     QFile file(path(kPlainFile));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestPlainFile)
         return std::nullopt;
-    return player_file::parse(file.read(kLargestPlainFile));
+    return player_file::read(file.read(kLargestPlainFile));
 }
 
 std::optional<PlayerLists> PlayerArchive::ReadPlayerFile() const
@@ -106,10 +106,7 @@ std::optional<PlayerLists> PlayerArchive::interruptedSave() const
 {
     if (!QFileInfo::exists(path(kPlainFile)) || !pendingStamps().contains(plainFileStamp()))
         return std::nullopt;
-    std::optional<PlayerLists> lists = readPlainFile();
-    if (!lists || !lists->isComplete() || !player_file::hasValidCards(*lists))
-        return std::nullopt;
-    return lists;
+    return readPlainFile();
 }
 
 QByteArray PlayerArchive::archiveFingerprint() const

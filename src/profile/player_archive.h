@@ -52,7 +52,8 @@ public:
     // The extracted player.tmp was loaded: its stamp is the saved one from now on.
     void settleStamps();
 
-    // Reads player.tmp; nullopt when it cannot be opened or is too big.
+    // Reads player.tmp; nullopt when it cannot be opened, is too big, or is not a
+    // whole profile of cards the game can draw.
     std::optional<PlayerLists> ReadPlayerFile() const;
     // A player.tmp left by a save that was cut off before the program saw it end,
     // when it is whole and every card in it can be drawn.

@@ -294,13 +294,19 @@ void TestSaving::oversizedPlainFileRefusedUnread()
     auto settings = SettingsStore::inFile(platform.settingsPath());
     ScriptedArchiver archiver(QDir(platform.dir.path()), 0);
     PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
+    const QByteArray profile = player_file::format(PlayerLists::defaults());
     QFile plain(platform.path(PlayerArchive::kPlainFile));
     QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.write(player_file::format(PlayerLists::defaults()));
+    plain.write(profile);
     plain.close();
     QVERIFY(archive.ReadPlayerFile());
 
-    QVERIFY(plain.resize(PlayerArchive::kLargestPlainFile + 1));
+    // A whole profile, only too big: a collection of millions of cards.
+    const qsizetype cards = (PlayerArchive::kLargestPlainFile - profile.size()) / 4 + 1;
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write(profile + QByteArray("p1\r\n").repeated(cards));
+    plain.close();
+    QVERIFY(plain.size() > PlayerArchive::kLargestPlainFile);
     QVERIFY(!archive.ReadPlayerFile());
 }
 
