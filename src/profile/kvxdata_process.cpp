@@ -66,7 +66,8 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
     if (job) {
         // One at a time: the caller serialises its jobs.
         QMetaObject::invokeMethod(
-            this, [this, report] { Q_EMIT(this->*report)(false, QStringLiteral("the archiver is busy")); },
+            this, [this, report] { Q_EMIT(this->*report)
+                                   (false, QStringLiteral("the archiver is busy")); },
             Qt::QueuedConnection);
         return;
     }
@@ -94,7 +95,8 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
         process, &QProcess::errorOccurred, this,
         [this, &job, report](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart && job && job->state() == QProcess::NotRunning)
-                finish(job, report, false, QStringLiteral("the archiver could not be started (%1)").arg(job->errorString()));
+                finish(job, report, false,
+                    QStringLiteral("the archiver could not be started (%1)").arg(job->errorString()));
         },
         Qt::QueuedConnection);
     process->start();

@@ -16,9 +16,9 @@
 #include <QThread>
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -437,8 +437,8 @@ void TestArchiver::craftedArchivesRefused_data()
     QTest::newRow("player file in a folder") << QList<Member> { { "sub/" + plain } } << true;
     QTest::newRow("no member at all") << QList<Member> {} << true;
     QTest::newRow("without encryption") << QList<Member> { { plain, AE_IFREG, "fresh" } } << false;
-    QTest::newRow("one byte over 16 MiB") << QList<Member> { { plain, AE_IFREG, QByteArray(16 * 1024 * 1024 + 1, 'p') } }
-                                          << true;
+    QTest::newRow("one byte over 16 MiB")
+        << QList<Member> { { plain, AE_IFREG, QByteArray(16 * 1024 * 1024 + 1, 'p') } } << true;
     QTest::newRow("17 MiB of line endings")
         << QList<Member> { { plain, AE_IFREG, QByteArray("\r\n").repeated(17 * 512 * 1024) } } << true;
 }
@@ -461,7 +461,8 @@ void TestArchiver::craftedArchivesRefused()
         verifyOneErrorLine(run);
         QCOMPARE(snapshot(work), before);
     }
-    QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "work" });
+    QCOMPARE(
+        QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "work" });
 }
 
 void TestArchiver::largestMemberExtracts()
@@ -551,7 +552,8 @@ void TestArchiver::addNeverWritesThroughLinks()
     QVERIFY(QDir(root.path()).mkdir("work"));
     const QDir work(root.filePath("work"));
     writeFile(root.filePath("victim"), "must stay");
-    for (const QString& name : { QStringLiteral(".kvxdata-player.kvx.part"), QStringLiteral(".kvxdata-player.tmp.part") })
+    for (const QString& name :
+        { QStringLiteral(".kvxdata-player.kvx.part"), QStringLiteral(".kvxdata-player.tmp.part") })
         QVERIFY(QFile::link(root.filePath("victim"), work.filePath(name)));
     QVERIFY(QFile::link(root.filePath("victim"), work.filePath(kArchive)));
     writeFile(work.filePath(kPlain), "the profile");

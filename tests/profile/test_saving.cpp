@@ -5,10 +5,10 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "plain_archiver.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
 #include "profile/player_file.h"
-#include "plain_archiver.h"
 #include "scripted_archiver.h"
 
 #include <QFile>
@@ -37,7 +37,8 @@ struct Running {
 };
 
 // A fresh run of the program in the platform's folder, with its settings file.
-std::unique_ptr<Game> startWith(const TestPlatform& platform, std::unique_ptr<ProfileArchiver> archiver, FakeBoxes*& boxes)
+std::unique_ptr<Game> startWith(
+    const TestPlatform& platform, std::unique_ptr<ProfileArchiver> archiver, FakeBoxes*& boxes)
 {
     Platform p;
     auto ownBoxes = std::make_unique<FakeBoxes>();
@@ -140,7 +141,8 @@ void arrangeCut(const TestPlatform& platform, Cut cut)
         return;
     case Cut::ArchiverKilledAfterReplacing:
         QVERIFY(QFile::remove(archiver));
-        writeScript(archiver, "ln player.tmp kept.tmp\n'" KVXDATA_PATH "' \"$@\"\nmv kept.tmp player.tmp\nkill -9 $$\n");
+        writeScript(
+            archiver, "ln player.tmp kept.tmp\n'" KVXDATA_PATH "' \"$@\"\nmv kept.tmp player.tmp\nkill -9 $$\n");
         return;
     }
 }
@@ -162,8 +164,8 @@ void cutPlainFileShort(const TestPlatform& platform)
 void TestSaving::interruptedSave_data()
 {
     QTest::addColumn<Cut>("cut");
-    QTest::addColumn<QList<Add>>("script");      // the run that saves
-    QTest::addColumn<QList<Add>>("nextScript");  // the run after it
+    QTest::addColumn<QList<Add>>("script"); // the run that saves
+    QTest::addColumn<QList<Add>>("nextScript"); // the run after it
     QTest::addColumn<bool>("newerLoaded");
     QTest::addColumn<bool>("failureShown");
     QTest::addColumn<bool>("newerKept"); // by the run after the next one
@@ -186,7 +188,8 @@ void TestSaving::interruptedSave_data()
     QTest::newRow("program killed after the archiver finished")
         << Cut::None << QList<Add> { Add::EndsUnheard } << real << true << false << true;
     QTest::newRow("killed after replacing, then killed again saving it anew")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::NeverEnds } << true << false << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::NeverEnds } << true << false
+        << true;
     QTest::newRow("killed after replacing, then the archiver fails saving it anew")
         << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::Fails } << true << false << true;
     QTest::newRow("killed before the archiver, then the archiver fails saving it anew")
@@ -281,8 +284,7 @@ void TestSaving::failedSaveWhileEnding()
     running.game->WritePlayerFile();
     running.game->endProgram();
     QTRY_COMPARE(running.boxes->open.size(), std::size_t(1));
-    QCOMPARE(running.boxes->shown.first().request.text,
-        QStringLiteral("Your profile could not be saved: disk full"));
+    QCOMPARE(running.boxes->shown.first().request.text, QStringLiteral("Your profile could not be saved: disk full"));
     QVERIFY(!running.game->hasEnded());
     running.boxes->closeOldest(BoxAnswer::Ok);
     QVERIFY(running.game->hasEnded());

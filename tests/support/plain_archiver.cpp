@@ -19,8 +19,8 @@ bool PlainArchiver::copyWhole(const QString& from, const QString& to) const
         return false;
     QFile copy(temporary);
     if (!copy.open(QIODevice::ReadWrite)
-        || !copy.setFileTime(QFileInfo(source).fileTime(QFileDevice::FileModificationTime),
-            QFileDevice::FileModificationTime))
+        || !copy.setFileTime(
+            QFileInfo(source).fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime))
         return false;
     copy.close();
     return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;

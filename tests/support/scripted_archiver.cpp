@@ -22,7 +22,8 @@ void ScriptedArchiver::add(const QString& archive, const QString& plainFile, con
 {
     ++adds;
     const Add step = script.isEmpty() ? Add::Real : script.takeFirst();
-    const QStringList arguments { QStringLiteral("a"), QStringLiteral("-p"), QStringLiteral("-df"), archive, plainFile };
+    const QStringList arguments { QStringLiteral("a"), QStringLiteral("-p"), QStringLiteral("-df"), archive,
+        plainFile };
     switch (step) {
     case Add::Real:
         m_real.add(archive, plainFile, password);
@@ -70,5 +71,6 @@ void ScriptedArchiver::runRealNow(
 
 void ScriptedArchiver::reportLater(bool ok, const QString& error)
 {
-    QMetaObject::invokeMethod(this, [this, ok, error] { Q_EMIT added(ok, error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, ok, error] { Q_EMIT added(ok, error); }, Qt::QueuedConnection);
 }

@@ -15,11 +15,11 @@ class ScriptedArchiver : public ProfileArchiver {
 public:
     enum class Add {
         Real,
-        Fails,                  // reports a failure, touches nothing
-        NeverEnds,              // the program dies before the archiver does anything
-        EndsUnheard,            // the archiver finishes, the program dies before hearing it
-        ReplacesThenNeverEnds,  // the archive is replaced, everything dies before player.tmp goes
-        ReplacesThenFails,      // the archive is replaced, then the archiver fails
+        Fails, // reports a failure, touches nothing
+        NeverEnds, // the program dies before the archiver does anything
+        EndsUnheard, // the archiver finishes, the program dies before hearing it
+        ReplacesThenNeverEnds, // the archive is replaced, everything dies before player.tmp goes
+        ReplacesThenFails, // the archive is replaced, then the archiver fails
     };
 
     ScriptedArchiver(const QDir& folder, qint64 expectedSize);
@@ -35,7 +35,8 @@ public:
 
 private:
     // Runs the real archiver to the end, keeping player.tmp when `keepPlainFile`.
-    void runRealNow(const QStringList& arguments, const QString& plainFile, const QString& password, bool keepPlainFile);
+    void runRealNow(
+        const QStringList& arguments, const QString& plainFile, const QString& password, bool keepPlainFile);
     void reportLater(bool ok, const QString& error);
 
     QDir m_folder;

@@ -27,8 +27,8 @@ void checkMember(archive_entry* entry, const std::string& archivePath)
     const char* raw = archive_entry_pathname(entry);
     const std::string name = raw ? raw : "";
     if (name != kMemberName)
-        throw Failure("refusing archive holding '" + name + "' instead of " + std::string(kMemberName) + ": "
-            + archivePath);
+        throw Failure(
+            "refusing archive holding '" + name + "' instead of " + std::string(kMemberName) + ": " + archivePath);
     if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
         throw Failure("refusing member that is not a regular file in " + archivePath);
     if (!archive_entry_is_data_encrypted(entry))
