@@ -10,16 +10,17 @@
 Game::Game(Platform platform, QObject* parent)
     : QObject(parent)
     , m_platform(std::move(platform))
-    , m_archive(std::make_unique<PlayerArchive>(m_platform.folder, *m_platform.settings))
+    , m_archive(std::make_unique<PlayerArchive>(m_platform.folder, *m_platform.settings, *m_platform.archiver))
     , m_splash(std::make_unique<FrmSplash>(*this))
     , m_player(std::make_unique<FrmPlayer>(*this))
     , m_pump(m_platform.timing)
 {
     setUpDispatcher();
     connect(m_archive.get(), &PlayerArchive::idle, this, [this] {
-        if (m_ending)
+        if (m_ending && !m_saveFailureShown)
             finishEnding();
     });
+    connect(m_archive.get(), &PlayerArchive::saveFailed, this, &Game::saveFailed);
     connect(m_player.get(), &FrmPlayer::continued, this, &Game::openLobby);
 }
 
@@ -47,6 +48,21 @@ void Game::dropMatch()
 void Game::WritePlayerFile()
 {
     m_archive->WritePlayerFile(m_lists);
+}
+
+void Game::saveFailed(const QString& reason)
+{
+    // Saves that fail while the box is up have nothing new to say.
+    if (m_saveFailureShown || m_ended)
+        return;
+    m_saveFailureShown = true;
+    showBox({ QStringLiteral("Your profile could not be saved: %1").arg(reason), QStringLiteral("Kelvex Zizoza"),
+                BoxIcon::Exclamation },
+        [this](BoxAnswer) {
+            m_saveFailureShown = false;
+            if (m_ending && m_archive->isIdle())
+                finishEnding();
+        });
 }
 
 void Game::DrawCard(CardPicture& location, const QString& card, CardLabel& numberbox)
@@ -104,7 +120,7 @@ void Game::endProgram()
     if (m_ending)
         return;
     m_ending = true;
-    if (m_archive->isIdle())
+    if (m_archive->isIdle() && !m_saveFailureShown)
         finishEnding();
 }
 

@@ -36,7 +36,6 @@ public:
     const Timing& timing() const { return m_platform.timing; }
     RandomSource& random() { return *m_platform.random; }
     QString filePath(const QString& name) const { return m_platform.folder.filePath(name); }
-    qint64 archiverSize() const { return m_platform.archiverSize; }
 
     PlayerLists& lists() { return m_lists; }
     const PlayerLists& lists() const { return m_lists; }
@@ -100,6 +99,8 @@ private:
     // The setup screen's continue: the lobby takes over and the link starts.
     void openLobby(Role role, const QString& address);
     void finishEnding();
+    // One box for a failed save; the program ends only once it is read.
+    void saveFailed(const QString& reason);
     void setUpDispatcher();
     void linkClosed();
     void linkFailed(int number, const QString& description);
@@ -129,4 +130,5 @@ private:
     QString m_opponentName;
     bool m_ending = false;
     bool m_ended = false;
+    bool m_saveFailureShown = false;
 };

@@ -2,6 +2,7 @@
 #include "app/game.h"
 #include "ui/screen_flow.h"
 #include "archiver_size.h"
+#include "profile/kvxdata_process.h"
 #include "ui/colours.h"
 #include "ui/qt_message_boxes.h"
 #include "ui/wav_player.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
     platform.random = std::make_unique<ClockRandom>();
     platform.settings = SettingsStore::forUser();
     platform.folder = QDir::current();
-    platform.archiverSize = kBuiltArchiverSize;
+    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize);
 
     Game game(std::move(platform));
     ScreenFlow flow(game);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -74,13 +75,40 @@ private:
     std::unique_ptr<QSettings> m_settings;
 };
 
+// The archiver that keeps the player file in its password-protected archive, in
+// the working folder. Each job runs in the background and ends with exactly one
+// signal, delivered from the event loop; one job of each kind at a time.
+class ProfileArchiver : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Installed { Ready, Missing, Damaged };
+
+    using QObject::QObject;
+
+    // Whether the archiver is there and is the one shipped with the program.
+    virtual Installed installed() const = 0;
+    // Unpacks `plainFile` from `archive`; the archive stays as it is.
+    virtual void extract(const QString& archive, const QString& plainFile, const QString& password) = 0;
+    // Packs `plainFile` into a new `archive`, which replaces the old one only once
+    // complete, then deletes `plainFile`.
+    virtual void add(const QString& archive, const QString& plainFile, const QString& password) = 0;
+    virtual bool isExtracting() const = 0;
+    virtual bool isAdding() const = 0;
+
+Q_SIGNALS:
+    // `error` says why for the player when `ok` is false.
+    void extracted(bool ok, const QString& error);
+    void added(bool ok, const QString& error);
+};
+
 struct Platform {
     std::unique_ptr<MessageBoxes> boxes;
     std::unique_ptr<SoundPlayer> sounds;
     std::unique_ptr<RandomSource> random;
     std::unique_ptr<SettingsStore> settings;
     Timing timing;
+    std::unique_ptr<ProfileArchiver> archiver;
     QDir folder;                  // the working folder: every file by bare name in it
-    qint64 archiverSize = 0;      // the expected size of kvxdata.dat
     quint16 port = 3456;          // the host listens here; tests pick free ports
 };

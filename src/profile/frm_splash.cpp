@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr qint64 kShortestProfile = 50;
 const QString kInvalidPlayer = QStringLiteral("Invalid Player");
 const QString kCorrupted = QStringLiteral("Player file corrupted!");
 
@@ -41,25 +40,29 @@ void FrmSplash::setLblClick(const QString& text)
 
 bool FrmSplash::checkGameFiles()
 {
-    const QFileInfo archiver(m_game.filePath(PlayerArchive::kArchiver));
-    if (!archiver.exists()) {
+    switch (m_game.archive().archiver().installed()) {
+    case ProfileArchiver::Installed::Ready:
+        return true;
+    case ProfileArchiver::Installed::Missing:
         m_game.fatal({ QStringLiteral("Game files missing"), QStringLiteral("Error!"), BoxIcon::Critical });
         return false;
-    }
-    if (archiver.size() != m_game.archiverSize()) {
+    case ProfileArchiver::Installed::Damaged:
         m_game.fatal({ QStringLiteral("Game files corrupted"), QStringLiteral("Error!"), BoxIcon::Critical });
         return false;
     }
-    return true;
+    return false;
 }
 
 void FrmSplash::tmrShowDelay_Timer()
 {
     m_tmrShowDelay.stop();
-    // A player.tmp left by an earlier run is never loaded.
-    QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
+    // Checked before anything is touched: a profile left by a cut-off save waits for a whole game.
     if (!checkGameFiles())
         return;
+    if (loadInterruptedSave())
+        return;
+    // Any other player.tmp left by an earlier run is never loaded.
+    QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
 
     if (QFile::exists(m_game.filePath(PlayerArchive::kArchive))) {
         m_game.archive().ExtractPlayerFile();
@@ -80,17 +83,31 @@ void FrmSplash::tmrShowDelay_Timer()
         });
 }
 
-FrmSplash::Extraction FrmSplash::extractionState(bool fileExists, qint64 size, bool archiverRunning)
+FrmSplash::Extraction FrmSplash::extractionState(bool fileExists, bool archiverRunning, bool archiverFailed)
 {
-    if (fileExists && (size >= kShortestProfile || !archiverRunning))
-        return Extraction::Ready;
-    return archiverRunning ? Extraction::Waiting : Extraction::Failed;
+    if (archiverRunning)
+        return Extraction::Waiting;
+    return fileExists && !archiverFailed ? Extraction::Ready : Extraction::Failed;
+}
+
+bool FrmSplash::loadInterruptedSave()
+{
+    // The newest profile, whose save the program never saw end: loaded, then saved again.
+    const std::optional<PlayerLists> recovered = m_game.archive().interruptedSave();
+    if (!recovered)
+        return false;
+    m_game.lists() = *recovered;
+    setLblClick(kClickToContinue);
+    LoadFromList();
+    m_game.WritePlayerFile();
+    return true;
 }
 
 void FrmSplash::tmrFileSizeCheck_Timer()
 {
-    const QFileInfo plain(m_game.filePath(PlayerArchive::kPlainFile));
-    switch (extractionState(plain.exists(), plain.size(), m_game.archive().isExtracting())) {
+    const PlayerArchive& archive = m_game.archive();
+    const bool exists = QFileInfo::exists(m_game.filePath(PlayerArchive::kPlainFile));
+    switch (extractionState(exists, archive.isExtracting(), archive.extractionFailed())) {
     case Extraction::Waiting:
         return;
     case Extraction::Failed:
@@ -118,9 +135,12 @@ void FrmSplash::loadExtractedProfile()
         return;
     }
     const std::optional<PlayerLists> read = archive.ReadPlayerFile();
-    QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
     // A short file, or one with cards the game cannot draw, is never half-loaded.
-    if (!read || !read->isComplete() || !player_file::hasValidCards(*read)) {
+    const bool whole = read && read->isComplete() && player_file::hasValidCards(*read);
+    if (whole)
+        archive.settleStamps();
+    QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
+    if (!whole) {
         corrupted();
         return;
     }

@@ -29,11 +29,10 @@ public:
     QString lblClick() const { return m_lblClick; }
     bool loadComplete() const { return m_loadComplete; }
 
-    // While the archiver runs, player.tmp is taken only once it holds 50 bytes; once
-    // the archiver has finished, the file is complete whatever its size, and missing
-    // when the archive could not be opened.
+    // player.tmp is taken once the archiver has ended with success, which it does
+    // only with the whole file in place.
     enum class Extraction { Waiting, Ready, Failed };
-    static Extraction extractionState(bool fileExists, qint64 size, bool archiverRunning);
+    static Extraction extractionState(bool fileExists, bool archiverRunning, bool archiverFailed);
 
 Q_SIGNALS:
     void changed();
@@ -42,6 +41,7 @@ private:
     void tmrShowDelay_Timer();
     void tmrFileSizeCheck_Timer();
     bool checkGameFiles();
+    bool loadInterruptedSave();
     void loadExtractedProfile();
     void setLblClick(const QString& text);
     void corrupted();

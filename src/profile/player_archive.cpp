@@ -3,29 +3,27 @@
 #include "app/platform.h"
 #include "profile/player_file.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTimeZone>
 #include <QUrl>
 
 namespace {
 const QString kPasswordKey = QStringLiteral("Archive/Password");
+const QString kNoStamp = QStringLiteral("0");
+const QChar kStampSeparator = QLatin1Char(';');
 } // namespace
 
-PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, QObject* parent)
+PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, ProfileArchiver& archiver, QObject* parent)
     : QObject(parent)
     , m_folder(folder)
     , m_settings(settings)
+    , m_archiver(archiver)
 {
-}
-
-PlayerArchive::~PlayerArchive()
-{
-    // Let a running save finish rather than leave the profile only in player.tmp.
-    if (m_saver)
-        m_saver->waitForFinished(10000);
+    connect(&m_archiver, &ProfileArchiver::extracted, this, [this](bool ok) { m_extractionFailed = !ok; });
+    connect(&m_archiver, &ProfileArchiver::added, this, &PlayerArchive::onAdded);
 }
 
 QString PlayerArchive::password() const
@@ -38,61 +36,97 @@ QString PlayerArchive::stampText(const QDateTime& modified)
     return modified.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString PlayerArchive::stampKey() const
+QString PlayerArchive::key(const QString& name) const
 {
     // One stamp per profile folder, so two profiles of one user never refuse each other.
     const QString folderKey = QString::fromLatin1(QUrl::toPercentEncoding(m_folder.canonicalPath()));
-    return QStringLiteral("Checker/%1/Save").arg(folderKey);
+    return QStringLiteral("Checker/%1/%2").arg(folderKey, name);
 }
 
-std::unique_ptr<QProcess> PlayerArchive::startArchiver(const QStringList& arguments)
+QString PlayerArchive::plainFileStamp() const
 {
-    auto process = std::make_unique<QProcess>();
-    process->setWorkingDirectory(m_folder.path());
-    process->setProgram(path(kArchiver));
-    process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start();
-    process->write((password() + QLatin1Char('\n')).toUtf8());
-    process->closeWriteChannel();
-    return process;
+    return stampText(QFileInfo(path(kPlainFile)).fileTime(QFileDevice::FileModificationTime));
+}
+
+QStringList PlayerArchive::pendingStamps() const
+{
+    return m_settings.value(key(QStringLiteral("Saving")), QString()).split(kStampSeparator, Qt::SkipEmptyParts);
+}
+
+void PlayerArchive::setPendingStamps(const QStringList& stamps)
+{
+    m_settings.setValue(key(QStringLiteral("Saving")), stamps.join(kStampSeparator));
 }
 
 void PlayerArchive::ExtractPlayerFile()
 {
-    m_extractor = startArchiver({ QStringLiteral("e"), QStringLiteral("-p"), kArchive });
+    m_extractionFailed = false;
+    m_archiver.extract(kArchive, kPlainFile, password());
 }
 
 bool PlayerArchive::isExtracting() const
 {
-    return m_extractor && m_extractor->state() != QProcess::NotRunning;
+    return m_archiver.isExtracting();
 }
 
 bool PlayerArchive::CheckPlayerStamp() const
 {
-    const QString stamp = m_settings.value(stampKey(), QStringLiteral("0"));
-    if (stamp == QStringLiteral("0"))
+    const QString saved = m_settings.value(key(QStringLiteral("Save")), kNoStamp);
+    if (saved == kNoStamp)
         return true;
-    const QFileInfo info(path(kPlainFile));
-    return stamp == stampText(info.fileTime(QFileDevice::FileModificationTime));
+    const QString actual = plainFileStamp();
+    return actual == saved || pendingStamps().contains(actual);
+}
+
+void PlayerArchive::settleStamps()
+{
+    const QStringList pending = pendingStamps();
+    if (pending.isEmpty())
+        return;
+    const QString actual = plainFileStamp();
+    if (pending.contains(actual))
+        m_settings.setValue(key(QStringLiteral("Save")), actual);
+    setPendingStamps({});
+}
+
+std::optional<PlayerLists> PlayerArchive::readPlainFile() const
+{
+    QFile file(path(kPlainFile));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestPlainFile)
+        return std::nullopt;
+    return player_file::read(file.read(kLargestPlainFile));
 }
 
 std::optional<PlayerLists> PlayerArchive::ReadPlayerFile() const
 {
-    QFile file(path(kPlainFile));
-    if (!file.open(QIODevice::ReadOnly))
+    return readPlainFile();
+}
+
+std::optional<PlayerLists> PlayerArchive::interruptedSave() const
+{
+    if (!QFileInfo::exists(path(kPlainFile)) || !pendingStamps().contains(plainFileStamp()))
         return std::nullopt;
-    return player_file::parse(file.readAll());
+    return readPlainFile();
+}
+
+QByteArray PlayerArchive::archiveFingerprint() const
+{
+    QFile file(path(kArchive));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
 }
 
 bool PlayerArchive::isIdle() const
 {
-    return !m_saver && !m_pendingSave;
+    return !m_saving && !m_pendingSave;
 }
 
 void PlayerArchive::WritePlayerFile(const PlayerLists& lists)
 {
-    if (m_saver) {
+    if (m_saving) {
         m_pendingSave = lists;
         return;
     }
@@ -103,28 +137,42 @@ void PlayerArchive::startSave(const PlayerLists& lists)
 {
     QSaveFile file(path(kPlainFile));
     if (!file.open(QIODevice::WriteOnly) || file.write(player_file::format(lists)) < 0 || !file.commit()) {
-        if (isIdle())
-            Q_EMIT idle();
+        Q_EMIT saveFailed(QStringLiteral("cannot write %1 (%2)").arg(kPlainFile, file.errorString()));
+        saveEnded();
         return;
     }
-    const QFileInfo info(path(kPlainFile));
-    m_settings.setValue(stampKey(), stampText(info.fileTime(QFileDevice::FileModificationTime)));
-
-    // The archiver replaces player.kvx only once the new archive is complete.
-    m_saver = startArchiver({ QStringLiteral("a"), QStringLiteral("-p"), QStringLiteral("-df"), kArchive, kPlainFile });
-    QProcess* saver = m_saver.get();
-    connect(saver, &QProcess::finished, this, &PlayerArchive::onSaveFinished);
-    connect(saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            onSaveFinished();
-    });
+    m_savingStamp = plainFileStamp();
+    setPendingStamps(pendingStamps() << m_savingStamp);
+    m_archiveBefore = archiveFingerprint();
+    m_saving = true;
+    m_archiver.add(kArchive, kPlainFile, password());
 }
 
-void PlayerArchive::onSaveFinished()
+void PlayerArchive::onAdded(bool ok, const QString& error)
 {
-    if (!m_saver)
+    if (!m_saving)
         return;
-    m_saver.release()->deleteLater();
+    m_saving = false;
+    // The archiver renames a complete archive into place: a changed archive is the
+    // new one, even when the archiver failed or was stopped after the rename.
+    const QByteArray archiveNow = archiveFingerprint();
+    if (ok || (!archiveNow.isEmpty() && archiveNow != m_archiveBefore)) {
+        m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp);
+        setPendingStamps({});
+        if (QFileInfo::exists(path(kPlainFile)) && plainFileStamp() == m_savingStamp)
+            QFile::remove(path(kPlainFile));
+    } else {
+        QStringList pending = pendingStamps();
+        pending.removeOne(m_savingStamp);
+        setPendingStamps(pending);
+        QFile::remove(path(kPlainFile));
+        Q_EMIT saveFailed(error);
+    }
+    saveEnded();
+}
+
+void PlayerArchive::saveEnded()
+{
     if (m_pendingSave) {
         const PlayerLists next = *m_pendingSave;
         m_pendingSave.reset();

@@ -2,46 +2,65 @@
 
 #include "profile/player_lists.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QObject>
-#include <QProcess>
 
-#include <memory>
 #include <optional>
 
+class ProfileArchiver;
 class SettingsStore;
 
 // The profile on disk: player.tmp packed into the password-protected player.kvx
-// by the archiver kvxdata.dat, and the save stamp that tells whether player.tmp
-// was written by this program.
+// by the archiver, and the save stamp that tells whether player.tmp was written
+// by this program.
 //
-// The archiver is started with an argument list (never a shell) and reads the
-// password from its standard input, so it shows in no process list.
+// A save may be cut off at any moment (the archiver fails or is killed, the
+// program is killed), so the stamps are kept such that the archive always holds
+// a profile whose stamp is accepted:
+// - "Save" is the stamp of the profile last known to be in the archive;
+// - "Saving" lists the stamps of saves started but not known to have finished.
+// A save adds its stamp to "Saving" before the archiver starts; once the new
+// archive is in place, "Save" takes it and "Saving" is emptied. A save known to
+// have failed leaves the archive as it was and drops its stamp again. Start-up
+// accepts "Save" or any "Saving" stamp and, having seen which one the archive
+// holds, settles both.
 class PlayerArchive : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kArchiver = QStringLiteral("kvxdata.dat");
     static inline const QString kArchive = QStringLiteral("player.kvx");
     static inline const QString kPlainFile = QStringLiteral("player.tmp");
     // The password of every archive made so far; the setting may replace it.
     static inline const QString kDefaultPassword = QStringLiteral("Fig3Otter9Mailbox!");
+    // Far above any real profile; a bigger player.tmp is refused unread.
+    static constexpr qint64 kLargestPlainFile = 16 * 1024 * 1024;
 
-    PlayerArchive(const QDir& folder, SettingsStore& settings, QObject* parent = nullptr);
-    ~PlayerArchive() override;
+    PlayerArchive(const QDir& folder, SettingsStore& settings, ProfileArchiver& archiver, QObject* parent = nullptr);
+
+    ProfileArchiver& archiver() { return m_archiver; }
 
     // Starts unpacking player.kvx into player.tmp.
     void ExtractPlayerFile();
     bool isExtracting() const;
+    // The last extraction ended and the archiver reported a failure.
+    bool extractionFailed() const { return m_extractionFailed; }
 
-    // True when no save stamp is stored, or it equals player.tmp's modification time.
+    // True when no save stamp is stored, or player.tmp's modification time is the
+    // stamp of the last save or of a save that may have been cut off.
     bool CheckPlayerStamp() const;
+    // The extracted player.tmp was loaded: its stamp is the saved one from now on.
+    void settleStamps();
 
-    // Reads player.tmp; nullopt when it cannot be opened.
+    // Reads player.tmp; nullopt when it cannot be opened, is too big, or is not a
+    // whole profile of cards the game can draw.
     std::optional<PlayerLists> ReadPlayerFile() const;
+    // A player.tmp left by a save that was cut off before the program saw it end,
+    // when it is whole and every card in it can be drawn.
+    std::optional<PlayerLists> interruptedSave() const;
 
-    // Writes player.tmp, records its stamp and starts the archiver. A save asked for
-    // while the archiver still runs waits for it; only the newest waiting one is kept.
+    // Writes player.tmp and starts the archiver. A save asked for while the archiver
+    // still runs waits for it; only the newest waiting one is kept.
     void WritePlayerFile(const PlayerLists& lists);
     bool isIdle() const;
 
@@ -51,17 +70,27 @@ public:
 
 Q_SIGNALS:
     void idle();
+    // A save did not reach the archive, which still holds the profile before it.
+    void saveFailed(const QString& reason);
 
 private:
-    QString stampKey() const;
+    QString key(const QString& name) const;
     QString path(const QString& name) const { return m_folder.filePath(name); }
-    std::unique_ptr<QProcess> startArchiver(const QStringList& arguments);
+    QString plainFileStamp() const;
+    QStringList pendingStamps() const;
+    void setPendingStamps(const QStringList& stamps);
+    QByteArray archiveFingerprint() const;
+    std::optional<PlayerLists> readPlainFile() const;
     void startSave(const PlayerLists& lists);
-    void onSaveFinished();
+    void onAdded(bool ok, const QString& error);
+    void saveEnded();
 
     QDir m_folder;
     SettingsStore& m_settings;
-    std::unique_ptr<QProcess> m_extractor;
-    std::unique_ptr<QProcess> m_saver;
+    ProfileArchiver& m_archiver;
+    bool m_extractionFailed = false;
+    bool m_saving = false;
+    QString m_savingStamp;
+    QByteArray m_archiveBefore;
     std::optional<PlayerLists> m_pendingSave;
 };

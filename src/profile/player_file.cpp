@@ -41,6 +41,37 @@ PlayerLists parse(const QByteArray& bytes)
     return lists;
 }
 
+std::optional<PlayerLists> read(const QByteArray& bytes)
+{
+    PlayerLists lists;
+    qsizetype index = 0;
+    for (qsizetype start = 0; start < bytes.size(); ++index) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArray line = bytes.mid(start, end - start);
+        start = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString entry = windows1252::decode(line);
+        if (index < PlayerLists::kDetailCount) {
+            lists.lstPlayerDetails.append(entry);
+        } else if (index < PlayerLists::kDetailCount + PlayerLists::kSideDeckSlots) {
+            if (!isSideDeckSlot(entry))
+                return std::nullopt;
+            lists.lstSideDeck.append(entry);
+        } else {
+            if (!isSideDeckCard(entry))
+                return std::nullopt;
+            lists.lstCards.append(entry);
+        }
+    }
+    if (!lists.isComplete())
+        return std::nullopt;
+    std::sort(lists.lstCards.begin(), lists.lstCards.end());
+    return lists;
+}
+
 bool hasValidCards(const PlayerLists& lists)
 {
     return std::all_of(lists.lstSideDeck.cbegin(), lists.lstSideDeck.cend(), isSideDeckSlot)

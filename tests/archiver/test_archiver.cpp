@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,8 +86,16 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 {
     QMap<QString, QByteArray> files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files.insert(name, readFile(dir.filePath(name)));
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QFileInfo info(dir.filePath(name));
+        // Links and FIFOs by what they are: reading them would follow or wait.
+        if (info.isSymLink())
+            files.insert(name, "link to " + QFile::encodeName(info.symLinkTarget()));
+        else if (!info.isFile())
+            files.insert(name, "not a file");
+        else
+            files.insert(name, readFile(dir.filePath(name)));
+    }
     return files;
 }
 
@@ -133,13 +142,16 @@ struct EntryDeleter {
     void operator()(archive_entry* e) const { archive_entry_free(e); }
 };
 
-bool writeZip(const QString& path, const QList<Member>& members)
+bool writeZip(const QString& path, const QList<Member>& members, bool encrypted = true)
 {
     const std::unique_ptr<archive, WriteArchiveDeleter> a(archive_write_new());
-    if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK
-        || archive_write_set_options(a.get(), "zip:encryption=aes256") != ARCHIVE_OK
-        || archive_write_set_passphrase(a.get(), kPassword.constData()) != ARCHIVE_OK
-        || archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK)
+    if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK)
+        return false;
+    if (encrypted
+        && (archive_write_set_options(a.get(), "zip:encryption=aes256") != ARCHIVE_OK
+            || archive_write_set_passphrase(a.get(), kPassword.constData()) != ARCHIVE_OK))
+        return false;
+    if (archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK)
         return false;
     for (const Member& member : members) {
         const std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
@@ -211,7 +223,13 @@ private Q_SLOTS:
     void failuresTouchNothing();
     void badCommandLinesTouchNothing_data();
     void badCommandLinesTouchNothing();
-    void extractsEveryMember();
+    void craftedArchivesRefused_data();
+    void craftedArchivesRefused();
+    void largestMemberExtracts();
+    void flippedBitsNeverPassUnnoticed();
+    void addRefusesOddFiles_data();
+    void addRefusesOddFiles();
+    void addNeverWritesThroughLinks();
     void unsafeMembersRefused_data();
     void unsafeMembersRefused();
     void leftoversRemovedByNextRun_data();
@@ -226,10 +244,9 @@ void TestArchiver::roundTripKeepsBytesAndTime_data()
     QTest::addColumn<QByteArray>("content");
 
     QTest::newRow("profile text") << kArchive << kPlain << QByteArray("name=Ann\nwins=3\n");
-    QTest::newRow("empty file") << kArchive << kPlain << QByteArray();
+    QTest::newRow("one byte") << kArchive << kPlain << QByteArray("x");
     QTest::newRow("large binary") << kArchive << kPlain << randomBytes(300 * 1024);
-    QTest::newRow("other names") << "backup.zip"
-                                 << "notes.dat" << QByteArray("other\0names", 11);
+    QTest::newRow("other archive name") << "backup.zip" << kPlain << QByteArray("other\0names", 11);
 }
 
 void TestArchiver::roundTripKeepsBytesAndTime()
@@ -343,6 +360,8 @@ void TestArchiver::failuresTouchNothing_data()
         << QStringList { "a", passwordArg(), "-df", "./" + kPlain, kPlain } << Damage::None << none << true;
     QTest::newRow("file to add is a folder")
         << QStringList { "a", passwordArg(), "-df", kArchive, "." } << Damage::None << none << true;
+    QTest::newRow("file to add is not the player file")
+        << QStringList { "a", passwordArg(), "-df", kArchive, "settings.ini" } << Damage::None << none << true;
 }
 
 void TestArchiver::failuresTouchNothing()
@@ -402,14 +421,148 @@ void TestArchiver::badCommandLinesTouchNothing()
     QCOMPARE(snapshot(dir.path()), before);
 }
 
-void TestArchiver::extractsEveryMember()
+void TestArchiver::craftedArchivesRefused_data()
+{
+    QTest::addColumn<QList<Member>>("members");
+    QTest::addColumn<bool>("encrypted");
+
+    const QByteArray plain = kPlain.toUtf8();
+    QTest::newRow("the archiver's name") << QList<Member> { { "kvxdata.dat" } } << true;
+    QTest::newRow("the program's name") << QList<Member> { { "kelvex" } } << true;
+    QTest::newRow("player file, then the archiver")
+        << QList<Member> { { plain, AE_IFREG, "fresh" }, { "kvxdata.dat", AE_IFREG, "evil" } } << true;
+    QTest::newRow("the program, then the player file")
+        << QList<Member> { { "kelvex", AE_IFREG, "evil" }, { plain, AE_IFREG, "fresh" } } << true;
+    QTest::newRow("damaged name") << QList<Member> { { "plqyer.tmp" } } << true;
+    QTest::newRow("player file in a folder") << QList<Member> { { "sub/" + plain } } << true;
+    QTest::newRow("no member at all") << QList<Member> {} << true;
+    QTest::newRow("without encryption") << QList<Member> { { plain, AE_IFREG, "fresh" } } << false;
+    QTest::newRow("one byte over 16 MiB")
+        << QList<Member> { { plain, AE_IFREG, QByteArray(16 * 1024 * 1024 + 1, 'p') } } << true;
+    QTest::newRow("17 MiB of line endings")
+        << QList<Member> { { plain, AE_IFREG, QByteArray("\r\n").repeated(17 * 512 * 1024) } } << true;
+}
+
+void TestArchiver::craftedArchivesRefused()
+{
+    QFETCH(QList<Member>, members);
+    QFETCH(bool, encrypted);
+
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir("work"));
+    const QString work = root.filePath("work");
+    QVERIFY(writeZip(QDir(work).filePath(kArchive), members, encrypted));
+    writeFile(QDir(work).filePath("kvxdata.dat"), "the real archiver");
+    const QMap<QString, QByteArray> before = snapshot(work);
+
+    // Any password: an archive without encryption opens under every one.
+    for (const QByteArray& password : { kPassword, QByteArray("guess") }) {
+        const Run run = runArchiver(work, extractArgs(password));
+        verifyOneErrorLine(run);
+        QCOMPARE(snapshot(work), before);
+    }
+    QCOMPARE(
+        QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "work" });
+}
+
+void TestArchiver::largestMemberExtracts()
 {
     QTemporaryDir dir;
-    QVERIFY(writeZip(dir.filePath(kArchive), { { "one.txt", AE_IFREG, "first" }, { "two.txt", AE_IFREG, "second" } }));
+    const QByteArray content(16 * 1024 * 1024, 'p');
+    makeArchive(dir.path(), content);
     const Run run = runArchiver(dir.path(), extractArgs());
     QVERIFY2(run.succeeded(), run.err.constData());
-    QCOMPARE(readFile(dir.filePath("one.txt")), QByteArray("first"));
-    QCOMPARE(readFile(dir.filePath("two.txt")), QByteArray("second"));
+    QCOMPARE(readFile(dir.filePath(kPlain)), content);
+
+    // One byte more is never packed, so the archiver never makes an archive it would refuse.
+    writeFile(dir.filePath(kPlain), content + "p");
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    verifyOneErrorLine(runArchiver(dir.path(), addArgs()));
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+// Every byte of a real archive, one bit flipped at a time: the player file comes out
+// exactly as it went in, or the archiver says no and leaves the folder alone.
+void TestArchiver::flippedBitsNeverPassUnnoticed()
+{
+    const QByteArray content = "Ann\r\n127.0.0.1\r\n200\r\n0\r\n0\r\n0\r\np1\r\np1\r\np2\r\np2\r\np3\r\n";
+    QTemporaryDir source;
+    makeArchive(source.path(), content);
+    const QByteArray good = readFile(source.filePath(kArchive));
+    QVERIFY(!good.isEmpty());
+
+    int refused = 0;
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        QTemporaryDir dir;
+        QByteArray bytes = good;
+        bytes[i] = static_cast<char>(bytes[i] ^ (1 << (i % 8)));
+        writeFile(dir.filePath(kArchive), bytes);
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+        const Run run = runArchiver(dir.path(), extractArgs());
+        const QByteArray where = QByteArray::number(i) + ": " + run.err;
+        if (run.succeeded()) {
+            QVERIFY2(readFile(dir.filePath(kPlain)) == content, where.constData());
+        } else {
+            ++refused;
+            QVERIFY2(run.status == QProcess::NormalExit && run.err.startsWith("kvxdata: "), where.constData());
+            QVERIFY2(snapshot(dir.path()) == before, where.constData());
+        }
+    }
+    // Most of an archive is checked content; a loop that refused nothing proved nothing.
+    QVERIFY(refused > good.size() / 2);
+}
+
+void TestArchiver::addRefusesOddFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("symbolic link to a file") << "link";
+    QTest::newRow("empty file") << "empty";
+}
+
+void TestArchiver::addRefusesOddFiles()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    makeArchive(dir.path(), "saved");
+    const QByteArray plain = QFile::encodeName(dir.filePath(kPlain));
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(plain.constData(), 0600), 0);
+    } else if (kind == "link") {
+        writeFile(dir.filePath("elsewhere"), "not the profile");
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath(kPlain)));
+    } else {
+        writeFile(dir.filePath(kPlain), {});
+    }
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    const Run run = runArchiver(dir.path(), addArgs());
+    verifyOneErrorLine(run);
+    QCOMPARE(snapshot(dir.path()), before);
+    QVERIFY(QFileInfo(dir.filePath(kPlain)).isSymLink() == (kind == "link"));
+}
+
+// Links planted at the archive and at every temporary name the archiver ever used
+// are replaced or left alone, never written through.
+void TestArchiver::addNeverWritesThroughLinks()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir("work"));
+    const QDir work(root.filePath("work"));
+    writeFile(root.filePath("victim"), "must stay");
+    for (const QString& name :
+        { QStringLiteral(".kvxdata-player.kvx.part"), QStringLiteral(".kvxdata-player.tmp.part") })
+        QVERIFY(QFile::link(root.filePath("victim"), work.filePath(name)));
+    QVERIFY(QFile::link(root.filePath("victim"), work.filePath(kArchive)));
+    writeFile(work.filePath(kPlain), "the profile");
+
+    const Run run = runArchiver(work.path(), addArgs());
+    QVERIFY2(run.succeeded(), run.err.constData());
+    QCOMPARE(readFile(root.filePath("victim")), QByteArray("must stay"));
+    QVERIFY(!QFileInfo(work.filePath(kArchive)).isSymLink());
+    QCOMPARE(extractedCopy(work.filePath(kArchive)), std::optional<QByteArray>("the profile"));
 }
 
 void TestArchiver::unsafeMembersRefused_data()

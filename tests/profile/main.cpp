@@ -6,5 +6,5 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return runTests<TestPlayerFile, TestStartup, TestSetup>(argc, argv);
+    return runTests<TestPlayerFile, TestStartup, TestSaving, TestSetup>(argc, argv);
 }

@@ -40,3 +40,13 @@ private Q_SLOTS:
     void continueRules();
     void hostKeepsLastAddress();
 };
+
+class TestSaving : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void interruptedSave_data();
+    void interruptedSave();
+    void failedSaveWhileEnding();
+    void oversizedPlainFileRefusedUnread();
+    void runsWithoutTheRealArchiver();
+};

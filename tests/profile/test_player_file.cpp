@@ -63,6 +63,7 @@ void TestPlayerFile::shortFileLeavesListsShort()
     QCOMPARE(lists.lstPlayerDetails.size(), 6);
     QCOMPARE(lists.lstSideDeck.size(), 2);
     QVERIFY(!lists.isComplete());
+    QVERIFY(!player_file::read(player_file::format(lists)));
 }
 
 void TestPlayerFile::lineEndings()
@@ -77,6 +78,9 @@ void TestPlayerFile::lineEndings()
     QCOMPARE(player_file::parse(noLastEnding), PlayerLists::defaults());
     // The collection keeps itself sorted.
     QCOMPARE(player_file::parse(crlf + "p3\r\nf1\r\nm2\r\n").lstCards, QStringList({ "f1", "m2", "p3" }));
+    for (const QByteArray& bytes : { lf, noLastEnding })
+        QCOMPARE(player_file::read(bytes), std::optional<PlayerLists>(PlayerLists::defaults()));
+    QCOMPARE(player_file::read(crlf + "p3\r\nf1\r\nm2\r\n")->lstCards, QStringList({ "f1", "m2", "p3" }));
 }
 
 void TestPlayerFile::cardsCheckedOnLoad_data()
@@ -103,4 +107,9 @@ void TestPlayerFile::cardsCheckedOnLoad()
     lists.lstSideDeck[4] = slot;
     lists.lstCards = { card };
     QCOMPARE(player_file::hasValidCards(lists), valid);
+    // The reader of files on disk refuses the same.
+    const std::optional<PlayerLists> read = player_file::read(player_file::format(lists));
+    QCOMPARE(read.has_value(), valid);
+    if (read)
+        QCOMPARE(*read, lists);
 }

@@ -4,6 +4,7 @@
 #include "fake_platform.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
+#include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
 #include "profile/player_file.h"
 
@@ -25,7 +26,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void saveProfile(const TestPlatform& platform, const PlayerLists& lists)
 {
     auto settings = SettingsStore::inFile(platform.settingsPath());
-    PlayerArchive archive(QDir(platform.dir.path()), *settings);
+    KvxdataProcess archiver(QDir(platform.dir.path()), QFile(platform.path("kvxdata.dat")).size());
+    PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
     archive.WritePlayerFile(lists);
     QTRY_VERIFY(archive.isIdle());
     QVERIFY(QFile::exists(platform.path(PlayerArchive::kArchive)));
@@ -220,24 +222,26 @@ void TestStartup::brokenProfileRefused()
 void TestStartup::extractionRule_data()
 {
     QTest::addColumn<bool>("exists");
-    QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("failed");
     QTest::addColumn<int>("state");
     using E = FrmSplash::Extraction;
-    QTest::newRow("not yet there") << false << qint64(0) << true << int(E::Waiting);
-    QTest::newRow("49 bytes while running") << true << qint64(49) << true << int(E::Waiting);
-    QTest::newRow("50 bytes while running") << true << qint64(50) << true << int(E::Ready);
-    QTest::newRow("small file, archiver done") << true << qint64(48) << false << int(E::Ready);
-    QTest::newRow("archiver done or failed, no file") << false << qint64(0) << false << int(E::Failed);
+    QTest::newRow("not yet there") << false << true << false << int(E::Waiting);
+    // The archiver checks the file after putting it in place; it is taken only after that.
+    QTest::newRow("there, archiver still running") << true << true << false << int(E::Waiting);
+    QTest::newRow("there, archiver done") << true << false << false << int(E::Ready);
+    QTest::newRow("there, archiver failed") << true << false << true << int(E::Failed);
+    QTest::newRow("archiver done, no file") << false << false << false << int(E::Failed);
+    QTest::newRow("archiver failed, no file") << false << false << true << int(E::Failed);
 }
 
 void TestStartup::extractionRule()
 {
     QFETCH(bool, exists);
-    QFETCH(qint64, size);
     QFETCH(bool, running);
+    QFETCH(bool, failed);
     QFETCH(int, state);
-    QCOMPARE(int(FrmSplash::extractionState(exists, size, running)), state);
+    QCOMPARE(int(FrmSplash::extractionState(exists, running, failed)), state);
 }
 
 void TestStartup::savesAreSerialised()
@@ -245,7 +249,8 @@ void TestStartup::savesAreSerialised()
     TestPlatform platform;
     platform.installArchiver();
     auto settings = SettingsStore::inFile(platform.settingsPath());
-    PlayerArchive archive(QDir(platform.dir.path()), *settings);
+    KvxdataProcess archiver(QDir(platform.dir.path()), platform.installArchiver());
+    PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
     PlayerLists lists = PlayerLists::defaults();
     for (int credits = 1; credits <= 5; ++credits) {
         lists.setNumber(Detail::Credits, credits);

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
 #include "profile/player_file.h"
 #include <QTimer>
@@ -65,7 +66,8 @@ Platform TestPlatform::take()
     p.settings = SettingsStore::inFile(settingsPath());
     p.timing = Timing(m_timeScale);
     p.folder = QDir(dir.path());
-    p.archiverSize = QFile(QStringLiteral(KVXDATA_PATH)).size();
+    p.archiver = archiver ? std::move(archiver)
+                          : std::make_unique<KvxdataProcess>(p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size());
     return p;
 }
 

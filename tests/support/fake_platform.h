@@ -62,6 +62,8 @@ struct TestPlatform {
     Platform take();
 
     QTemporaryDir dir;
+    // The archiver handed to the game; the real kvxdata.dat when left empty.
+    std::unique_ptr<ProfileArchiver> archiver;
     FakeBoxes* boxes = nullptr;
     FakeSounds* sounds = nullptr;
     ScriptedRandom* random = nullptr;

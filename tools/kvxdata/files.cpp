@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,18 +40,29 @@ void FileDescriptor::close(const fs::path& path)
         throw Failure("cannot write " + path.string() + ": " + errnoText());
 }
 
-TempFile::TempFile(fs::path target)
-    : m_target(std::move(target))
-    , m_path(temporaryPathFor(m_target))
+namespace {
+
+// ".kvxdata-NAME.XXXXXX.part" in the folder of `target`, created with O_EXCL.
+FileDescriptor createTemporary(const fs::path& target, fs::path& created)
 {
+    std::string name(kTempPrefix);
+    name += target.filename().string();
+    name += ".XXXXXX";
+    name += kTempSuffix;
+    std::string path = (target.parent_path() / name).string();
+    const int fd = ::mkostemps(path.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        throw Failure("cannot create a temporary file beside " + target.string() + ": " + errnoText());
+    created = path;
+    return FileDescriptor(fd);
 }
 
-TempFile::TempFile(TempFile&& other) noexcept
-    : m_target(std::move(other.m_target))
-    , m_path(std::move(other.m_path))
-    , m_owned(other.m_owned)
+} // namespace
+
+TempFile::TempFile(fs::path target)
+    : m_target(std::move(target))
+    , m_fd(createTemporary(m_target, m_path))
 {
-    other.m_owned = false;
 }
 
 TempFile::~TempFile()
@@ -61,17 +73,27 @@ TempFile::~TempFile()
 
 void TempFile::commit()
 {
+    if (::fsync(m_fd.get()) != 0)
+        throw Failure("cannot write " + m_target.string() + ": " + errnoText());
+    m_fd.close(m_target);
     if (std::rename(m_path.c_str(), m_target.c_str()) != 0)
         throw Failure("cannot replace " + m_target.string() + ": " + errnoText());
     m_owned = false;
 }
 
-fs::path temporaryPathFor(const fs::path& target)
+FileDescriptor openRegularFile(const fs::path& path, struct stat& info)
 {
-    std::string name(kTempPrefix);
-    name += target.filename().string();
-    name += kTempSuffix;
-    return target.parent_path() / name;
+    if (::lstat(path.c_str(), &info) != 0)
+        throw Failure("cannot read " + path.string() + ": " + errnoText());
+    if (!S_ISREG(info.st_mode))
+        throw Failure("not a regular file: " + path.string());
+    // No-follow and non-blocking, in case something else was put there since the check.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+        throw Failure("cannot read " + path.string() + ": " + errnoText());
+    if (!S_ISREG(info.st_mode))
+        throw Failure("not a regular file: " + path.string());
+    return fd;
 }
 
 void removeLeftovers(const fs::path& folder) noexcept

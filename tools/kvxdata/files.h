@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kvxdata {
 
@@ -16,10 +17,16 @@ public:
 // Owns a POSIX file descriptor.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) noexcept
+    explicit FileDescriptor(int fd = -1) noexcept
         : m_fd(fd)
     {
     }
+    FileDescriptor(FileDescriptor&& other) noexcept
+        : m_fd(other.m_fd)
+    {
+        other.m_fd = -1;
+    }
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor();
@@ -33,29 +40,29 @@ private:
     int m_fd;
 };
 
-// A file written under a temporary name beside its target and renamed into place
-// only when complete, so nobody ever sees half of it. Removed if never committed.
+// A file written under a fresh temporary name beside its target and renamed into
+// place only when complete, so nobody ever sees half of it. The name is created
+// exclusively, so a link or file planted there is never followed or overwritten.
+// Removed if never committed.
 class TempFile {
 public:
     explicit TempFile(std::filesystem::path target);
-    TempFile(TempFile&& other) noexcept;
-    TempFile& operator=(TempFile&&) = delete;
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile();
 
     const std::filesystem::path& path() const noexcept { return m_path; }
     const std::filesystem::path& target() const noexcept { return m_target; }
+    const FileDescriptor& fd() const noexcept { return m_fd; }
+    // Flushes and closes the file, then renames it over the target.
     void commit();
 
 private:
     std::filesystem::path m_target;
     std::filesystem::path m_path;
+    FileDescriptor m_fd;
     bool m_owned = true;
 };
-
-// ".kvxdata-NAME.part" in the folder of `target`.
-std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
 
 // Removes the temporaries a killed earlier run left in `folder`.
 void removeLeftovers(const std::filesystem::path& folder) noexcept;
@@ -66,5 +73,13 @@ void writeAll(const FileDescriptor& fd, std::string_view bytes, const std::files
 void syncToDisk(const std::filesystem::path& path);
 
 std::string errnoText();
+
+// Opens an existing regular file for reading without following a symbolic link and
+// without waiting on a FIFO or device; anything else is refused.
+FileDescriptor openRegularFile(const std::filesystem::path& path, struct stat& info);
+
+// The name of the one member an archive holds, and the largest it may be.
+inline constexpr std::string_view kMemberName = "player.tmp";
+inline constexpr long long kLargestMember = 16LL * 1024 * 1024;
 
 } // namespace kvxdata

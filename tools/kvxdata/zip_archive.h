@@ -24,12 +24,14 @@ using ArchiveEntry = std::unique_ptr<archive_entry, EntryDeleter>;
 // libarchive's own words on the last failure, or an empty string.
 std::string archiveErrorText(archive* a);
 
-// Packs `file` alone into a new AES-256 zip, puts it in place of `archivePath`
-// and only then deletes `file`.
+// Packs `file` (which must be named player.tmp, a regular file of at most 16 MiB)
+// alone into a new AES-256 zip, puts it in place of `archivePath` and only then
+// deletes `file`.
 void addFile(const std::string& archivePath, const std::string& file, const std::string& password);
 
-// Unpacks every member of `archivePath` into the current folder. Either all
-// members land or none of the existing files is touched.
+// Unpacks player.tmp from `archivePath` into the current folder. The archive must
+// hold exactly that one encrypted member of at most 16 MiB, whose checksum and
+// authentication code check out; otherwise nothing in the folder is touched.
 void extractArchive(const std::string& archivePath, const std::string& password);
 
 } // namespace kvxdata

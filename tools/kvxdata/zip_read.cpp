@@ -1,8 +1,7 @@
 #include "files.h"
 #include "zip_archive.h"
 
-#include <fcntl.h>
-#include <set>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -21,24 +20,23 @@ namespace {
     throw Failure(message);
 }
 
-// Only a plain name can land in the current folder, never beside or above it.
-bool isPlainFileName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos
-        && !name.starts_with(".kvxdata-");
-}
-
-std::string checkedMemberName(archive_entry* entry, const std::string& archivePath)
+// The archive holds the player file and nothing else; anything more or other is
+// refused whole, so a handed-on archive can never put files beside the game.
+void checkMember(archive_entry* entry, const std::string& archivePath)
 {
     const char* raw = archive_entry_pathname(entry);
     const std::string name = raw ? raw : "";
-    if (!isPlainFileName(name))
-        throw Failure("refusing member with unsafe name '" + name + "' in " + archivePath);
-    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry))
-        throw Failure("refusing member that is not a regular file: " + name + " in " + archivePath);
+    if (name != kMemberName)
+        throw Failure(
+            "refusing archive holding '" + name + "' instead of " + std::string(kMemberName) + ": " + archivePath);
+    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+        throw Failure("refusing member that is not a regular file in " + archivePath);
+    if (!archive_entry_is_data_encrypted(entry))
+        throw Failure("refusing archive without encryption: " + archivePath);
     if (!archive_entry_size_is_set(entry))
-        throw Failure("member without a size: " + name + " in " + archivePath);
-    return name;
+        throw Failure("member without a size in " + archivePath);
+    if (archive_entry_size(entry) > kLargestMember)
+        throw Failure("refusing member larger than 16 MiB in " + archivePath);
 }
 
 void setModified(const FileDescriptor& fd, archive_entry* entry, const fs::path& path)
@@ -50,12 +48,10 @@ void setModified(const FileDescriptor& fd, archive_entry* entry, const fs::path&
         throw Failure("cannot set the time of " + path.string() + ": " + errnoText());
 }
 
-void extractMember(archive* a, archive_entry* entry, const fs::path& path, const std::string& archivePath)
+// Writes the member's data; reading it to the end makes the reader check its
+// checksum and authentication code. Never writes more than the stated size.
+void extractMember(archive* a, archive_entry* entry, const TempFile& temp, const std::string& archivePath)
 {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!fd.valid())
-        throw Failure("cannot create " + path.string() + ": " + errnoText());
-
     const la_int64_t expected = archive_entry_size(entry);
     la_int64_t total = 0;
     std::vector<char> buffer(64 * 1024);
@@ -68,50 +64,57 @@ void extractMember(archive* a, archive_entry* entry, const fs::path& path, const
         total += got;
         if (total > expected)
             break;
-        writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(got)), path);
+        writeAll(temp.fd(), std::string_view(buffer.data(), static_cast<std::size_t>(got)), temp.path());
     }
     if (total != expected)
-        throw Failure("wrong password or damaged archive: " + archivePath + " (size mismatch for "
-            + archive_entry_pathname(entry) + ")");
-
-    setModified(fd, entry, path);
-    if (::fsync(fd.get()) != 0)
-        throw Failure("cannot write " + path.string() + ": " + errnoText());
-    fd.close(path);
+        throw Failure("wrong password or damaged archive: " + archivePath + " (size mismatch)");
+    setModified(temp.fd(), entry, temp.path());
 }
 
-// Every member into its temporary; renamed only after the whole archive read well.
-std::vector<TempFile> extractToTemporaries(const std::string& archivePath, const std::string& password)
+ReadArchive openReader(const std::string& archivePath, const FileDescriptor& fd, const std::string& password)
 {
-    const ReadArchive a(archive_read_new());
+    ReadArchive a(archive_read_new());
     if (!a)
         throw Failure("out of memory");
     // The seekable reader trusts the central directory, so a cut archive is refused.
     if (archive_read_support_format_zip_seekable(a.get()) != ARCHIVE_OK
         || archive_read_add_passphrase(a.get(), password.c_str()) != ARCHIVE_OK)
         throw Failure("cannot set up the reader: " + archiveErrorText(a.get()));
-    if (archive_read_open_filename(a.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_fd(a.get(), fd.get(), 64 * 1024) != ARCHIVE_OK)
         failDamaged(archivePath, a.get());
+    return a;
+}
 
-    std::vector<TempFile> extracted;
-    std::set<std::string> names;
-    for (;;) {
-        archive_entry* entry = nullptr;
-        const int result = archive_read_next_header(a.get(), &entry);
-        if (result == ARCHIVE_EOF)
-            break;
-        if (result != ARCHIVE_OK)
-            failDamaged(archivePath, a.get());
+// The one member into a temporary; the temporary is kept only when the whole
+// archive has been read and found to hold that member alone.
+void extractToTemporary(const std::string& archivePath, const std::string& password, TempFile& temp)
+{
+    struct stat info { };
+    const FileDescriptor fd = openRegularFile(archivePath, info);
+    const ReadArchive a = openReader(archivePath, fd, password);
 
-        const std::string name = checkedMemberName(entry, archivePath);
-        if (!names.insert(name).second)
-            throw Failure("member stored twice: " + name + " in " + archivePath);
-        extracted.emplace_back(fs::path(name));
-        extractMember(a.get(), entry, extracted.back().path(), archivePath);
-    }
-    if (archive_read_close(a.get()) != ARCHIVE_OK)
+    archive_entry* entry = nullptr;
+    int result = archive_read_next_header(a.get(), &entry);
+    if (result == ARCHIVE_EOF)
+        throw Failure("no " + std::string(kMemberName) + " in " + archivePath);
+    if (result != ARCHIVE_OK)
         failDamaged(archivePath, a.get());
-    return extracted;
+    checkMember(entry, archivePath);
+    extractMember(a.get(), entry, temp, archivePath);
+
+    result = archive_read_next_header(a.get(), &entry);
+    if (result == ARCHIVE_OK)
+        throw Failure("refusing archive holding more than " + std::string(kMemberName) + ": " + archivePath);
+    if (result != ARCHIVE_EOF || archive_read_close(a.get()) != ARCHIVE_OK)
+        failDamaged(archivePath, a.get());
+}
+
+// After the rename: the player file is in place, whole.
+void checkInPlace(const TempFile& temp, long long expectedSize)
+{
+    struct stat info { };
+    if (::lstat(temp.target().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != expectedSize)
+        throw Failure("extracted file missing or changed: " + temp.target().string());
 }
 
 } // namespace
@@ -128,11 +131,14 @@ void extractArchive(const std::string& archivePath, const std::string& password)
     if (!fs::is_regular_file(archivePath, error))
         throw Failure("archive not found: " + archivePath);
 
-    std::vector<TempFile> extracted = extractToTemporaries(archivePath, password);
-    for (TempFile& file : extracted)
-        file.commit();
-    if (!extracted.empty())
-        syncToDisk(".");
+    TempFile temp { fs::path(kMemberName) };
+    extractToTemporary(archivePath, password, temp);
+    struct stat info { };
+    if (::fstat(temp.fd().get(), &info) != 0)
+        throw Failure("cannot write " + temp.path().string() + ": " + errnoText());
+    temp.commit();
+    syncToDisk(".");
+    checkInPlace(temp, info.st_size);
 }
 
 } // namespace kvxdata

@@ -2,7 +2,6 @@
 #include "zip_archive.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +18,15 @@ struct SourceFile {
 
 SourceFile readSourceFile(const std::string& path)
 {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fs::path(path).filename() != kMemberName)
+        throw Failure("only " + std::string(kMemberName) + " can be packed, not " + path);
     struct stat info { };
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
-        throw Failure("cannot read " + path + ": " + errnoText());
-    if (!S_ISREG(info.st_mode))
-        throw Failure("not a regular file: " + path);
+    const FileDescriptor fd = openRegularFile(path, info);
+    if (info.st_size > kLargestMember)
+        throw Failure("file too large to pack: " + path);
+    // An empty member is stored without encryption, which extraction refuses.
+    if (info.st_size == 0)
+        throw Failure("nothing to pack in " + path);
 
     SourceFile source;
     source.modified = info.st_mtim.tv_sec;
@@ -57,9 +59,9 @@ void check(int result, archive* a, const fs::path& path)
         throw Failure("cannot write archive " + path.string() + ": " + archiveErrorText(a));
 }
 
-void writeZip(
-    const fs::path& path, const std::string& memberName, const SourceFile& source, const std::string& password)
+void writeZip(const TempFile& temp, const SourceFile& source, const std::string& password)
 {
+    const fs::path& path = temp.target();
     const WriteArchive a(archive_write_new());
     const ArchiveEntry entry(archive_entry_new());
     if (!a || !entry)
@@ -69,9 +71,9 @@ void writeZip(
     check(archive_write_set_format_zip(a.get()), a.get(), path);
     check(archive_write_set_options(a.get(), "zip:encryption=aes256"), a.get(), path);
     check(archive_write_set_passphrase(a.get(), password.c_str()), a.get(), path);
-    check(archive_write_open_filename(a.get(), path.c_str()), a.get(), path);
+    check(archive_write_open_fd(a.get(), temp.fd().get()), a.get(), path);
 
-    archive_entry_set_pathname(entry.get(), memberName.c_str());
+    archive_entry_set_pathname(entry.get(), std::string(kMemberName).c_str());
     archive_entry_set_filetype(entry.get(), AE_IFREG);
     archive_entry_set_perm(entry.get(), 0644);
     archive_entry_set_size(entry.get(), static_cast<la_int64_t>(source.bytes.size()));
@@ -96,8 +98,7 @@ void addFile(const std::string& archivePath, const std::string& file, const std:
     refuseSameFile(archivePath, file);
 
     TempFile temp { fs::path(archivePath) };
-    writeZip(temp.path(), fs::path(file).filename().string(), source, password);
-    syncToDisk(temp.path());
+    writeZip(temp, source, password);
     temp.commit();
     syncToDisk(temp.target().parent_path());
 
