@@ -33,7 +33,7 @@ void Game::start()
 Match& Game::match()
 {
     if (!m_match)
-        m_match = std::make_unique<Match>();
+        m_match = std::make_unique<Match>(*this);
     return *m_match;
 }
 

@@ -7,6 +7,7 @@
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "net/message_catalogue.h"
+#include "wager/wager_messages.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void Game::setUpDispatcher()
             m_connect->addChatLine(payload);
     });
     m_dispatcher.setHandler(MessageTag::WhoStarts, [this](const QString& payload) { match().setWhoStarts(payload); });
+    registerWagerMessages(*this, m_dispatcher);
 
     m_tmrPing.setInterval(timing().interval(kPingMs));
     connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });

@@ -3,6 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class FrmCards;
+class FrmWager;
+class Game;
+
 // One match, from the lobby's continue (or the first message of a match from the
 // peer) until its result is recorded or the link is lost. Game owns it; the
 // models of the match (wager, deck screen, table) hang from it, so a new match
@@ -11,7 +17,7 @@ class Match : public QObject {
     Q_OBJECT
 
 public:
-    explicit Match(QObject* parent = nullptr);
+    explicit Match(Game& game, QObject* parent = nullptr);
     ~Match() override;
 
     // The stake agreed for this match, as text.
@@ -21,7 +27,16 @@ public:
     QString whoStarts() const { return m_whoStarts; }
     void setWhoStarts(const QString& starter) { m_whoStarts = starter; }
 
+    // The deck screen and the wager screen, loaded on first use.
+    FrmCards& cards();
+    FrmCards* cardsIfLoaded() { return m_cards.get(); }
+    FrmWager& wager();
+    FrmWager* wagerIfLoaded() { return m_wager.get(); }
+
 private:
+    Game& m_game;
     QString m_lastWager = QStringLiteral("0");
     QString m_whoStarts = QStringLiteral("0");
+    std::unique_ptr<FrmCards> m_cards;
+    std::unique_ptr<FrmWager> m_wager;
 };
