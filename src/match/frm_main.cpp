@@ -213,7 +213,8 @@ void FrmMain::setTurnControls(bool visible)
 void FrmMain::Deal_Timer()
 {
     m_deal.stop();
-    if (!m_setRunning)
+    // Nothing more is dealt once the link is going: the peer would never see the card.
+    if (!m_setRunning || m_game.linkEnding())
         return;
     if (m_lstYourPlay.size() >= kPlaces) {
         // No place for a tenth card: the player stands rather than being left without a move.
