@@ -275,7 +275,10 @@ void TestMatch::wholeMatchThenAnother()
     // "ok" and the summary come a second later.
     QTRY_VERIFY(ann.endMatch()->continueVisible() && bob.endMatch()->continueVisible());
     const QString dashes(35, '-');
-    QCOMPARE(ann.chat().mid(0, 4), QStringList({ statistics("[(You) ", annRecord), dashes, "[Game Completed]", dashes }));
+    // Bob's summary may already be on top of Ann's own block.
+    const qsizetype top = ann.chat().indexOf(statistics("[(You) ", annRecord));
+    QVERIFY(top == 0 || top == 1);
+    QCOMPARE(ann.chat().mid(top, 4), QStringList({ statistics("[(You) ", annRecord), dashes, "[Game Completed]", dashes }));
     QTRY_VERIFY(bob.chat().contains(statistics("[", annRecord)));
     QTRY_VERIFY(ann.chat().contains(statistics("[", bobRecord)));
 
