@@ -87,6 +87,7 @@ class TestRoad : public QObject {
 
 private Q_SLOTS:
     void twoMatchesWithTheShopBetween();
+    void deckScreenChat();
     void linkLost_data();
     void linkLost();
 };
@@ -174,6 +175,37 @@ void TestRoad::twoMatchesWithTheShopBetween()
     QCOMPARE(record(bob.saved()->lstPlayerDetails), record(240, 2, 0, 0, "Bob"));
     QVERIFY(ann.saved()->lstCards.isEmpty());
     QVERIFY(ann.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
+}
+
+void TestRoad::deckScreenChat()
+{
+    Pair pair;
+    QVERIFY(pair.greeted());
+    QVERIFY(pair.ann.start());
+    QVERIFY(pair.bob.start());
+    // Before the wager is settled the deck screen takes no input, chat included.
+    pair.ann.cards().setTxtSend("too early");
+    pair.ann.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    QCOMPARE(pair.ann.cards().txtSend(), QStringLiteral("too early"));
+    QVERIFY(agree(pair, "20"));
+
+    // An empty line is still a line.
+    pair.ann.cards().setTxtSend("");
+    pair.ann.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    QTRY_COMPARE(pair.bob.chat().value(0), QStringLiteral("Ann: "));
+    // Other keys leave the line alone.
+    pair.ann.cards().setTxtSend("x");
+    pair.ann.cards().txtSend_KeyPress('x');
+    QCOMPARE(pair.ann.cards().txtSend(), QStringLiteral("x"));
+
+    // "/quit" on the deck screen quits as in the lobby: a loss there, a win here.
+    pair.bob.cards().setTxtSend("/quit");
+    pair.bob.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    QTRY_VERIFY(pair.bob.game->hasEnded());
+    QTRY_VERIFY(pair.ann.backOnSetup());
+    QCOMPARE(pair.ann.boxes->shown.last().request.text, QStringLiteral("Opponent has quit! You Win!"));
+    QCOMPARE(record(pair.ann.saved()->lstPlayerDetails), record(220, 1, 0, 0, "Ann"));
+    QCOMPARE(record(pair.bob.saved()->lstPlayerDetails), record(180, 0, 1, 0, "Bob"));
 }
 
 void TestRoad::linkLost_data()
