@@ -53,10 +53,7 @@ struct Deck {
     std::unique_ptr<Game> game;
 };
 
-QString code(CardKind kind, int value)
-{
-    return kindLetter(kind) + QString::number(value);
-}
+QString code(CardKind kind, int value) { return kindLetter(kind) + QString::number(value); }
 
 // Every marker names the first card of its kind, every count and visibility follows the list.
 void verifyConsistent(Deck& deck)
@@ -64,7 +61,8 @@ void verifyConsistent(Deck& deck)
     const QStringList& cards = deck.lists().lstCards;
     FrmCards& screen = deck.cards();
     for (const CardKind kind : kKinds) {
-        const auto first = std::find_if(cards.begin(), cards.end(), [kind](const QString& c) { return c.at(0) == kindLetter(kind); });
+        const auto first = std::find_if(
+            cards.begin(), cards.end(), [kind](const QString& c) { return c.at(0) == kindLetter(kind); });
         QCOMPARE(screen.marker(kind), first == cards.end() ? -1 : int(first - cards.begin()));
         for (int value = 1; value <= FrmCards::kValues; ++value) {
             const MenuPlace& place = screen.menuPlace(kind, value);
@@ -130,29 +128,29 @@ void TestDeck::collection_data()
                                           << QStringList { "f2", "f5", "m3", "p4" } << QList<int> { 0, 2, 3 };
     QTest::newRow("first f") << QStringList { "m3", "p4" } << true << "f5" << QStringList { "f5", "m3", "p4" }
                              << QList<int> { 0, 1, 2 };
-    QTest::newRow("first m between f and p") << QStringList { "f2", "p4" } << true << "m1"
-                                             << QStringList { "f2", "m1", "p4" } << QList<int> { 0, 1, 2 };
-    QTest::newRow("earlier kind leaves a missing marker") << QStringList { "p4" } << true << "f1"
-                                                          << QStringList { "f1", "p4" } << QList<int> { 0, -1, 1 };
+    QTest::newRow("first m between f and p")
+        << QStringList { "f2", "p4" } << true << "m1" << QStringList { "f2", "m1", "p4" } << QList<int> { 0, 1, 2 };
+    QTest::newRow("earlier kind leaves a missing marker")
+        << QStringList { "p4" } << true << "f1" << QStringList { "f1", "p4" } << QList<int> { 0, -1, 1 };
     QTest::newRow("add to empty") << QStringList {} << true << "p6" << QStringList { "p6" } << QList<int> { -1, -1, 0 };
     QTest::newRow("add m before its block") << QStringList { "f2", "m3", "m5" } << true << "m1"
                                             << QStringList { "f2", "m1", "m3", "m5" } << QList<int> { 0, 1, -1 };
-    QTest::newRow("remove the only m") << QStringList { "f2", "m3", "p4" } << false << "m3" << QStringList { "f2", "p4" }
-                                       << QList<int> { 0, -1, 1 };
-    QTest::newRow("remove one of two f1") << QStringList { "f1", "f1", "f6" } << false << "f1"
-                                          << QStringList { "f1", "f6" } << QList<int> { 0, -1, -1 };
+    QTest::newRow("remove the only m") << QStringList { "f2", "m3", "p4" } << false << "m3"
+                                       << QStringList { "f2", "p4" } << QList<int> { 0, -1, 1 };
+    QTest::newRow("remove one of two f1")
+        << QStringList { "f1", "f1", "f6" } << false << "f1" << QStringList { "f1", "f6" } << QList<int> { 0, -1, -1 };
     QTest::newRow("remove the only f") << QStringList { "f1", "m1", "p1" } << false << "f1"
                                        << QStringList { "m1", "p1" } << QList<int> { -1, 0, 1 };
-    QTest::newRow("remove the last card") << QStringList { "p4" } << false << "p4" << QStringList {}
-                                          << QList<int> { -1, -1, -1 };
+    QTest::newRow("remove the last card")
+        << QStringList { "p4" } << false << "p4" << QStringList {} << QList<int> { -1, -1, -1 };
     QTest::newRow("remove the last p of several kinds") << QStringList { "f1", "m2", "p3", "p5" } << false << "p5"
                                                         << QStringList { "f1", "m2", "p3" } << QList<int> { 0, 1, 2 };
-    QTest::newRow("remove a kind not held") << QStringList { "f2", "m3" } << false << "p4"
-                                            << QStringList { "f2", "m3" } << QList<int> { 0, 1, -1 };
+    QTest::newRow("remove a kind not held")
+        << QStringList { "f2", "m3" } << false << "p4" << QStringList { "f2", "m3" } << QList<int> { 0, 1, -1 };
     QTest::newRow("remove a value not held") << QStringList { "f2", "m3", "p4" } << false << "m5"
                                              << QStringList { "f2", "m3", "p4" } << QList<int> { 0, 1, 2 };
-    QTest::newRow("an f is not found in the m block") << QStringList { "m2", "p2" } << false << "f2"
-                                                      << QStringList { "m2", "p2" } << QList<int> { -1, 0, 1 };
+    QTest::newRow("an f is not found in the m block")
+        << QStringList { "m2", "p2" } << false << "f2" << QStringList { "m2", "p2" } << QList<int> { -1, 0, 1 };
 }
 
 void TestDeck::collection()
@@ -330,15 +328,20 @@ void TestDeck::modes_data()
     QTest::addColumn<QString>("costTitle");
 
     QTest::newRow("buy") << QList<DeckMode> { DeckMode::Buying } << QList<bool> { false, true, true, false } << false
-                         << true << "buy" << "Cost";
+                         << true << "buy"
+                         << "Cost";
     QTest::newRow("sell") << QList<DeckMode> { DeckMode::Selling } << QList<bool> { true, false, true, false } << false
-                          << true << "sell" << "Value";
+                          << true << "sell"
+                          << "Value";
     QTest::newRow("buy then sell") << QList<DeckMode> { DeckMode::Buying, DeckMode::Selling }
-                                   << QList<bool> { true, false, true, false } << false << true << "sell" << "Value";
+                                   << QList<bool> { true, false, true, false } << false << true << "sell"
+                                   << "Value";
     QTest::newRow("sell then buy") << QList<DeckMode> { DeckMode::Selling, DeckMode::Buying }
-                                   << QList<bool> { false, true, true, false } << false << true << "buy" << "Cost";
+                                   << QList<bool> { false, true, true, false } << false << true << "buy"
+                                   << "Cost";
     QTest::newRow("buy then deck") << QList<DeckMode> { DeckMode::Buying, DeckMode::Complete }
-                                   << QList<bool> { true, true, false, true } << true << false << "buy" << "Cost";
+                                   << QList<bool> { true, true, false, true } << true << false << "buy"
+                                   << "Cost";
 }
 
 void TestDeck::modes()
@@ -515,8 +518,8 @@ void TestDeck::handDraw_data()
 {
     QTest::addColumn<QList<double>>("draws");
     QTest::addColumn<QStringList>("hand");
-    QTest::newRow("always the header first, then the front") << QList<double> { 0.0 }
-                                                             << QStringList { "p4", "p4", "g5", "m6" };
+    QTest::newRow("always the header first, then the front")
+        << QList<double> { 0.0 } << QStringList { "p4", "p4", "g5", "m6" };
     QTest::newRow("always the end") << QList<double> { 0.99 } << QStringList { "p1", "p1", "g2", "g2" };
     QTest::newRow("the middle") << QList<double> { 0.5 } << QStringList { "p1", "p1", "g5", "m6" };
     QTest::newRow("a source at 1.0 stays in range") << QList<double> { 1.0 } << QStringList { "p1", "p1", "g2", "g2" };

@@ -77,7 +77,8 @@ void TestWager::stateTableOnBothSides()
     QCOMPARE(bob.offerShow(), ButtonShow::Shown);
     bob.cmdaccept_Click();
     QCOMPARE(bob.state(), WagerState::Editing);
-    for (const auto& [typed, shown] : { std::pair { "-3", false }, { "201", false }, { "abc", true }, { "200", true } }) {
+    for (const auto& [typed, shown] :
+        { std::pair { "-3", false }, { "201", false }, { "abc", true }, { "200", true } }) {
         bob.setTxtWager(typed);
         QCOMPARE(bob.offerShow() == ButtonShow::Shown, shown);
     }
