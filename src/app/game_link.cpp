@@ -5,8 +5,10 @@
 
 #include "common/numeric_text.h"
 #include "match/match.h"
+#include "match/match_messages.h"
 #include "net/frm_connect.h"
 #include "net/message_catalogue.h"
+#include "wager/wager_messages.h"
 
 namespace {
 
@@ -30,7 +32,8 @@ void Game::setUpDispatcher()
         if (m_connect)
             m_connect->addChatLine(payload);
     });
-    m_dispatcher.setHandler(MessageTag::WhoStarts, [this](const QString& payload) { match().setWhoStarts(payload); });
+    registerMatchHandlers(*this, m_dispatcher);
+    registerWagerMessages(*this, m_dispatcher);
 
     m_tmrPing.setInterval(timing().interval(kPingMs));
     connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });
@@ -175,7 +178,8 @@ void Game::Disconnected()
     m_tmrPing.stop();
     showScreen(Screen::Player);
     unload(Screen::Connect);
-    for (const Screen screen : { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager })
+    for (const Screen screen :
+        { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager, Screen::Waiting })
         unload(screen);
     dropMatch();
     // The socket may be the sender of the event that brought us here.
