@@ -145,8 +145,9 @@ private:
     void selectCard(CardKind kind, int value);
     void clearSelection();
     void setButton(DeckButton button, bool visible);
-    void emptySlotShown(int index);
-    void leaveFullDeck();
+    void showSlot(int index);
+    // A slot is empty: the deck is being filled.
+    void enterFilling();
     void putDealLine(const QString& line);
     void tmrShowDelay_Timer();
     void followChatLog();
@@ -163,6 +164,7 @@ private:
     TradePanel m_trade;
     std::array<bool, 5> m_buttons {}; // by DeckButton
     bool m_blockerVisible = true;
+    QString m_lblTrade = QStringLiteral("buy");
     QString m_lblCredits;
     QString m_lblWager;
     QString m_txtOutput;

@@ -2,6 +2,21 @@
 
 #include "app/game.h"
 
-void resetTable(Game&) { }
-void handOverToTable(Game&, const QStringList&) { }
-void startWaiting(Game&) { }
+// Until the table is built, the wire still hears what the table would say.
+void resetTable(Game& game)
+{
+    game.TCPSend(QStringLiteral("[Rset]"));
+}
+
+void handOverToTable(Game& game, const QStringList& hand)
+{
+    Q_UNUSED(hand);
+    game.showScreen(Screen::Main);
+    game.showScreen(Screen::Waiting);
+    game.hideScreen(Screen::Cards);
+}
+
+void startWaiting(Game& game)
+{
+    Q_UNUSED(game);
+}
