@@ -54,9 +54,13 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
 {
     setWindowTitle(FrmCards::kCaption);
     colours::applyLook(*this);
+    m_body->setObjectName(QStringLiteral("body"));
     setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
                                  "QPlainTextEdit:disabled, QLineEdit:disabled { border-color: rgb(0, 80, 120); }"
-                                 "QFrame#frmeTrade { border: 1px solid rgb(0, 169, 251); border-radius: 4px; }"));
+                                 "QFrame#frmeTrade { border: 1px solid rgb(0, 169, 251); border-radius: 4px; }"
+                                 "QWidget#lblBlocker { background: rgba(11, 13, 21, 170); }"
+                                 "QLabel#blockerText { background: rgb(11, 13, 21); border: 1px solid rgb(0, 169, 251);"
+                                 " border-radius: 4px; padding: 6px 14px; }"));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -123,27 +127,41 @@ QWidget* FrmCardsScreen::buildMenu()
     auto* cards = new QWidget(area);
     auto* grid = new QGridLayout(cards);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(kCardGap);
+    grid->setHorizontalSpacing(kCardGap);
+    grid->setVerticalSpacing(2);
     for (int row = 0; row < int(kRows.size()); ++row) {
         const CardKind kind = kRows[row];
         for (int value = 1; value <= FrmCards::kValues; ++value) {
             auto* card = new CardButton(m_graphics, cards);
             card->setAccessibleName(code(kind, value));
-            grid->addWidget(card, row, value - 1);
+            // The copies owned, under the card.
+            auto* count = new QLabel(cards);
+            QFont countFont = colours::textFont(9);
+            countFont.setBold(true);
+            count->setFont(countFont);
+            count->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            keepPlace(*count);
+            grid->addWidget(card, 2 * row, value - 1, Qt::AlignHCenter);
+            grid->addWidget(count, 2 * row + 1, value - 1);
             connect(card, &CardButton::clicked, this, [this, kind, value] {
                 if (m_model)
                     m_model->menu_Click(kind, value);
             });
             m_menu[row][value - 1] = card;
+            m_counts[row][value - 1] = count;
         }
     }
     stack->addWidget(cards, 0, 0);
 
     // Lies over the whole menu: while it shows, clicks stop here and the cards look dimmed.
-    m_blocker = label(FrmCards::kBlocker, area, 14, true);
-    m_blocker->setAlignment(Qt::AlignCenter);
-    m_blocker->setStyleSheet(QStringLiteral("background: rgba(11, 13, 21, 150);"));
-    m_blocker->setAttribute(Qt::WA_NoMousePropagation);
+    m_blocker = new QWidget(area);
+    m_blocker->setAttribute(Qt::WA_StyledBackground);
+    m_blocker->setObjectName(QStringLiteral("lblBlocker"));
+    auto* text = label(FrmCards::kBlocker, m_blocker, 13, true);
+    text->setObjectName(QStringLiteral("blockerText"));
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* centre = new QVBoxLayout(m_blocker);
+    centre->addWidget(text, 0, Qt::AlignCenter);
     stack->addWidget(m_blocker, 0, 0);
     m_blocker->raise();
     return area;
@@ -307,7 +325,10 @@ void FrmCardsScreen::refreshMenu()
         for (int value = 1; value <= FrmCards::kValues; ++value) {
             const MenuPlace& place = model.menuPlace(kRows[row], value);
             CardButton& card = *m_menu[row][value - 1];
-            card.setFace(place.face, place.number, place.count);
+            card.setFace(place.face, place.number);
+            QLabel& count = *m_counts[row][value - 1];
+            setText(count, QStringLiteral("\u00D7") + place.count.caption);
+            count.setVisible(place.count.visible);
             card.setClickable(!blocked && model.mode() != DeckMode::Complete && card.showsCard());
             card.setSelected(selecting && trade.lblCard == code(kRows[row], value));
         }

@@ -33,7 +33,7 @@ public:
     CardButton* slot(int index) const;
     CardButton* menuCard(CardKind kind, int value) const;
     LabelButton* button(DeckButton which) const;
-    QLabel* blocker() const { return m_blocker; }
+    QWidget* blocker() const { return m_blocker; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,7 +59,8 @@ private:
     std::array<CardButton*, 10> m_slots {};
     std::array<std::array<CardButton*, 6>, 3> m_menu {}; // by row of kRows
     QLabel* m_lblMenuTitle = nullptr;
-    QLabel* m_blocker = nullptr;
+    std::array<std::array<QLabel*, 6>, 3> m_counts {};
+    QWidget* m_blocker = nullptr;
 
     QFrame* m_frmeTrade = nullptr;
     CardButton* m_tradecard = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,13 +23,6 @@ QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold =
     l->setFont(colours::gameFont(size, bold));
     l->setAlignment(Qt::AlignCenter);
     return l;
-}
-
-void keepPlace(QWidget& widget)
-{
-    QSizePolicy policy = widget.sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget.setSizePolicy(policy);
 }
 
 // The player whose move it is stands out; the other one waits, dimmed.
@@ -49,7 +43,7 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     , m_model(&model)
     , m_lblYou(label(QString(), this, 10, true))
     , m_lblThem(label(QString(), this, 10, true))
-    , m_lblMove(label(QString(), this, 9))
+    , m_lblMove(label(QString(), this, 10))
     , m_txtWager(new QLineEdit(this))
     , m_lblCredits(label(QString(), this))
     , m_offer(new LabelButton(FrmWager::kOffer, LabelButtonKind::Full, this))
@@ -68,8 +62,6 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
                                              "QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
     m_txtWager->installEventFilter(this);
     m_lblWaiting->setFont(m_offer->font());
-    keepPlace(*m_offer);
-    keepPlace(*m_accept);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(18, 12, 18, 14);
@@ -80,9 +72,16 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     grid->addWidget(m_lblMove, 2, 0, 1, 2);
     grid->addWidget(m_txtWager, 3, 0, 1, 2, Qt::AlignHCenter);
     grid->addWidget(m_lblCredits, 4, 0, 1, 2);
-    grid->addWidget(m_offer, 5, 0, Qt::AlignCenter);
-    grid->addWidget(m_lblWaiting, 5, 0, Qt::AlignCenter);
-    grid->addWidget(m_accept, 5, 1, Qt::AlignCenter);
+    // The buttons of the moment, centred; the row keeps its height when none is there.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(24);
+    buttons->addStretch(1);
+    buttons->addWidget(m_offer);
+    buttons->addWidget(m_lblWaiting);
+    buttons->addWidget(m_accept);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->setRowMinimumHeight(5, m_offer->sizeHint().height());
     grid->setRowStretch(3, 1);
     setTabOrder(m_txtWager, m_offer);
     setTabOrder(m_offer, m_accept);
