@@ -136,6 +136,7 @@ QWidget* FrmCardsScreen::buildMenu()
             card->setAccessibleName(code(kind, value));
             // The copies owned, under the card.
             auto* count = new QLabel(cards);
+            count->setObjectName(QStringLiteral("under ") + code(kind, value));
             QFont countFont = colours::textFont(9);
             countFont.setBold(true);
             count->setFont(countFont);
@@ -316,7 +317,8 @@ void FrmCardsScreen::refreshSlots()
 void FrmCardsScreen::refreshMenu()
 {
     const FrmCards& model = *m_model;
-    setText(*m_lblMenuTitle, model.mode() == DeckMode::Buying ? QStringLiteral("shop") : QStringLiteral("collection"));
+    const bool buying = model.mode() == DeckMode::Buying;
+    setText(*m_lblMenuTitle, buying ? QStringLiteral("shop") : QStringLiteral("collection"));
     const bool blocked = model.blockerVisible();
     m_blocker->setVisible(blocked);
     const TradePanel& trade = model.trade();
@@ -326,9 +328,15 @@ void FrmCardsScreen::refreshMenu()
             const MenuPlace& place = model.menuPlace(kRows[row], value);
             CardButton& card = *m_menu[row][value - 1];
             card.setFace(place.face, place.number);
-            QLabel& count = *m_counts[row][value - 1];
-            setText(count, QStringLiteral("\u00D7") + place.count.caption);
-            count.setVisible(place.count.visible);
+            // Under each card: the copies owned, or in the shop, where counts are hidden, the price.
+            QLabel& under = *m_counts[row][value - 1];
+            if (buying) {
+                setText(under, m_game.prices().entry(kRows[row], value));
+                under.setVisible(place.face.visible);
+            } else {
+                setText(under, QStringLiteral("\u00D7") + place.count.caption);
+                under.setVisible(place.count.visible);
+            }
             card.setClickable(!blocked && model.mode() != DeckMode::Complete && card.showsCard());
             card.setSelected(selecting && trade.lblCard == code(kRows[row], value));
         }

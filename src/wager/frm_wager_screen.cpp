@@ -108,6 +108,8 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     });
     connect(&model, &FrmWager::changed, this, &FrmWagerScreen::refresh);
     refresh();
+    // The host types at once; the field waits for the window to become active.
+    m_txtWager->setFocus();
 }
 
 QString FrmWagerScreen::moveText() const

@@ -219,6 +219,8 @@ void TestDeckScreens::deck(Side& side)
     QVERIFY(log->toPlainText().startsWith(QStringLiteral("[Purchased \u00B14 card for 600 credits]")));
     QTest::mouseClick(screen.menuCard(CardKind::Plus, 2), Qt::LeftButton);
     QCOMPARE(model.trade().lblCost, QStringLiteral("500"));
+    // The shop shows each card's price under it, and no counts.
+    QVERIFY(screen.findChild<QLabel*>(QStringLiteral("under f4"))->text() == QStringLiteral("600"));
     QVERIFY(screen.button(DeckButton::Trade)->isVisibleTo(&screen));
     save(&screen, "deck-mode-2");
 
