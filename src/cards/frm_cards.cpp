@@ -10,8 +10,9 @@
 #include "net/frm_connect.h"
 #include "net/message_pump.h"
 
-FrmCards::FrmCards(Game& game)
+FrmCards::FrmCards(Game& game, Match& match)
     : m_game(game)
+    , m_match(match)
 {
     m_tmrShowDelay.setInterval(m_game.timing().interval(kShowDelayMs));
     m_tmrShowDelay.setSingleShot(true);
@@ -22,7 +23,7 @@ FrmCards::~FrmCards() = default;
 
 void FrmCards::Form_Load()
 {
-    resetTable(m_game);
+    resetTable(m_match);
 
     setButton(DeckButton::Buy, true);
     setButton(DeckButton::Sell, true);
@@ -94,11 +95,11 @@ void FrmCards::cmdcontinue_Click()
     // Saved before anything is sent: the file holds the deck the hand is drawn from.
     m_game.WritePlayerFile();
     const QStringList hand = drawHand(m_game.lists().lstSideDeck, m_game.random());
-    handOverToTable(m_game, hand);
+    handOverToTable(m_game, m_match, hand);
     m_game.TCPSend(QStringLiteral("[Play]"));
     m_game.TCPSend(
         QStringLiteral("[Chat][%1 is ready to play.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
-    startWaiting(m_game);
+    startWaiting(m_match);
     Q_EMIT changed();
 }
 

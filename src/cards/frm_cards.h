@@ -11,6 +11,7 @@
 #include <array>
 
 class Game;
+class Match;
 
 // The deck screen's four modes; the number is the mode's caption.
 enum class DeckMode {
@@ -67,7 +68,7 @@ public:
     static constexpr int kEnterKey = 13;
     static constexpr int kShowDelayMs = 2000;
 
-    explicit FrmCards(Game& game);
+    FrmCards(Game& game, Match& match);
     ~FrmCards() override;
 
     // Resets the table, lays the screen out, draws the slots and loads the collection.
@@ -154,6 +155,7 @@ private:
     bool takesInput() const;
 
     Game& m_game;
+    Match& m_match;
     bool m_enabled = false;
     bool m_confirmed = false;
     DeckMode m_mode = DeckMode::Complete;

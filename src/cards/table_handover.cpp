@@ -1,22 +1,24 @@
 #include "cards/table_handover.h"
 
 #include "app/game.h"
+#include "cards/hand_draw.h"
+#include "match/frm_main.h"
+#include "match/frm_waiting.h"
+#include "match/match.h"
 
-// Until the table is built, the wire still hears what the table would say.
-void resetTable(Game& game)
+void resetTable(Match& match)
 {
-    game.TCPSend(QStringLiteral("[Rset]"));
+    match.table().ResetRound();
 }
 
-void handOverToTable(Game& game, const QStringList& hand)
+void handOverToTable(Game& game, Match& match, const QStringList& hand)
 {
-    Q_UNUSED(hand);
-    game.showScreen(Screen::Main);
-    game.showScreen(Screen::Waiting);
+    // Entry 0 of the drawn list has no card role.
+    match.table().setLstYourDeck(hand.mid(1, kHandSize));
     game.hideScreen(Screen::Cards);
 }
 
-void startWaiting(Game& game)
+void startWaiting(Match& match)
 {
-    Q_UNUSED(game);
+    match.waiting().startWaiting();
 }

@@ -3,13 +3,13 @@
 #include <QStringList>
 
 class Game;
+class Match;
 
 // The deck screen's calls into the table and the waiting screen, kept in one place.
 
 // Clears the table for a new match; the table tells the peer.
-void resetTable(Game& game);
-// Shows the table disabled under the waiting screen, hides the deck screen and gives the
-// table its hand list (entries 1..4 are the hand).
-void handOverToTable(Game& game, const QStringList& hand);
-// The waiting screen starts polling for the peer's "[Play]".
-void startWaiting(Game& game);
+void resetTable(Match& match);
+// Gives the table its hand (entries 1..4 of the drawn list) and hides the deck screen.
+void handOverToTable(Game& game, Match& match, const QStringList& hand);
+// Shows the table disabled under the waiting screen, which polls for the peer's "[Play]".
+void startWaiting(Match& match);

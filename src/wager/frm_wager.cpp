@@ -10,8 +10,9 @@
 
 #include <algorithm>
 
-FrmWager::FrmWager(Game& game)
+FrmWager::FrmWager(Game& game, Match& match)
     : m_game(game)
+    , m_match(match)
 {
     if (const FrmConnect* lobby = m_game.lobby())
         m_role = lobby->role();
@@ -39,7 +40,7 @@ void FrmWager::Form_Load()
 
 QString FrmWager::lastwager() const
 {
-    return m_game.match().lastWager();
+    return m_match.lastWager();
 }
 
 qint64 FrmWager::amount() const
@@ -105,11 +106,7 @@ void FrmWager::cmdcontinue_Click()
     if (!m_entered || m_offerShow != ButtonShow::Shown || m_state == WagerState::Agreed
         || m_state == WagerState::Waiting)
         return;
-    const qint64 stake = amount();
-    // Never offer what this player could not pay if it were accepted.
-    if (stake > credits())
-        return;
-    const QString text = numeric::text(stake);
+    const QString text = numeric::text(amount());
     txtWager_Change(text);
     m_game.PlayWav(QStringLiteral("click.wav"));
     m_game.TCPSend(QStringLiteral("[Wage]") + text);
@@ -164,10 +161,9 @@ bool FrmWager::Acceptwager()
     PlayerLists& lists = m_game.lists();
     if (stake > credits())
         return false;
-    resetTable(m_game);
+    resetTable(m_match);
     const QString wager = numeric::text(stake);
-    Match& match = m_game.match();
-    match.setLastWager(wager);
+    m_match.setLastWager(wager);
     m_game.setMatchUnderWay(true);
     lists.add(Detail::Credits, -stake);
     m_game.WritePlayerFile();
@@ -176,7 +172,7 @@ bool FrmWager::Acceptwager()
     m_acceptVisible = false;
     m_offerShow = ButtonShow::Hidden;
     m_game.hideScreen(Screen::Wager);
-    match.cards().wagerAccepted(wager, lists.detail(Detail::Credits));
+    m_match.cards().wagerAccepted(wager, lists.detail(Detail::Credits));
     Q_EMIT changed();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class Game;
+class Match;
 
 // Where this player stands in the negotiation.
 enum class WagerState {
@@ -35,7 +36,7 @@ public:
     static inline const QString kAccept = QStringLiteral("accept");
     static inline const QString kJoinerAmount = QStringLiteral("?");
 
-    explicit FrmWager(Game& game);
+    FrmWager(Game& game, Match& match);
     ~FrmWager() override;
 
     // Host: "0" and an offer button. Joiner: "?", a disabled field and "Waiting...".
@@ -83,6 +84,7 @@ private:
     qint64 credits() const;
 
     Game& m_game;
+    Match& m_match;
     Role m_role = Role::Host;
     WagerState m_state = WagerState::Editing;
     QString m_txtWager;
