@@ -154,8 +154,8 @@ void CardButton::focusInEvent(QFocusEvent* event)
     CardFaceWidget::focusInEvent(event);
     // Only keyboard focus is shown: a window gaining focus must not light its first card.
     const auto reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
+    m_keyboardFocus
+        = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     update();
 }
 
