@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -96,6 +97,7 @@ class TestDeckScreens : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void wagerAndDeckThroughTheWidgets();
+    void screensGoWithTheLink();
 
 private:
     void save(QWidget* widget, const QString& name);
@@ -244,6 +246,18 @@ void TestDeckScreens::deck(Side& side)
     QTest::mouseClick(screen.button(DeckButton::Continue), Qt::LeftButton);
     QVERIFY(model.confirmed());
     QVERIFY(!side.game->isShowing(Screen::Cards));
+}
+
+void TestDeckScreens::screensGoWithTheLink()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    QPointer<QWidget> wagerScreen = pair.guest.wagerScreen();
+    // The peer leaves while the wager is open: the match's screens go on both sides.
+    pair.host.game->Disconnected();
+    QTRY_VERIFY(!pair.host.flow->widget(Screen::Cards) && !pair.host.flow->widget(Screen::Wager));
+    QTRY_VERIFY(pair.guest.game->isShowing(Screen::Player));
+    QTRY_VERIFY(!wagerScreen && !pair.guest.flow->widget(Screen::Cards));
 }
 
 QTEST_MAIN(TestDeckScreens)
