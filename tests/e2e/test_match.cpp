@@ -275,7 +275,10 @@ void TestMatch::wholeMatchThenAnother()
     // "ok" and the summary come a second later.
     QTRY_VERIFY(ann.endMatch()->continueVisible() && bob.endMatch()->continueVisible());
     const QString dashes(35, '-');
-    QCOMPARE(ann.chat().mid(0, 4), QStringList({ statistics("[(You) ", annRecord), dashes, "[Game Completed]", dashes }));
+    // Bob's summary may already be on top of Ann's own block.
+    const qsizetype top = ann.chat().indexOf(statistics("[(You) ", annRecord));
+    QVERIFY(top == 0 || top == 1);
+    QCOMPARE(ann.chat().mid(top, 4), QStringList({ statistics("[(You) ", annRecord), dashes, "[Game Completed]", dashes }));
     QTRY_VERIFY(bob.chat().contains(statistics("[", annRecord)));
     QTRY_VERIFY(ann.chat().contains(statistics("[", bobRecord)));
 
@@ -337,40 +340,46 @@ void TestMatch::quitOnTheTable()
 
 void TestMatch::linkLost_data()
 {
-    QTest::addColumn<bool>("atMatchEnd");
-    QTest::newRow("during a set") << false;
-    QTest::newRow("as the match ends") << true;
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("while waiting") << "waiting";
+    QTest::newRow("during a set") << "set";
+    QTest::newRow("as the match ends") << "end";
 }
 
 void TestMatch::linkLost()
 {
-    QFETCH(bool, atMatchEnd);
+    QFETCH(QString, stage);
     Pair pair;
     Player& ann = pair.ann;
     Player& bob = pair.bob;
     QTRY_VERIFY(pair.greeted());
     ann.drawStarter("1");
     ann.confirmDeck(kAnnHand, 40);
-    bob.confirmDeck(kBobHand, 40);
-    if (atMatchEnd) {
+    const bool atEnd = stage == "end";
+    if (stage != "waiting")
+        bob.confirmDeck(kBobHand, 40);
+    if (atEnd) {
         ann.deals({ 5, 5, 5 });
         bob.deals({ 10, 10, 10 });
         ann.moves = { "s", "s", "s" };
         bob.moves = { "s", "s", "s" };
         // Bob's program goes the moment his result is recorded.
         QVERIFY(pair.play([&] { return bob.endMatch() != nullptr; }));
-    } else {
+        QCOMPARE(record(bob.saved()->lstPlayerDetails), record(240, 1, 0, 0, "Bob"));
+    } else if (stage == "set") {
         QTRY_VERIFY(bob.table()->canEndTurn());
+    } else {
+        QTRY_VERIFY(ann.game->isShowing(Screen::Waiting));
     }
-    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(atMatchEnd ? 240 : 160, atMatchEnd ? 1 : 0, 0, 0, "Bob"));
     bob.game.reset();
 
     QTRY_VERIFY(ann.backOnSetup());
     QCOMPARE(ann.boxes->shown.last().request.text, QStringLiteral("Connection Closed"));
     QVERIFY(!ann.game->currentMatch());
-    QVERIFY(!ann.game->isShowing(Screen::Main) && !ann.game->isShowing(Screen::EndMatch));
+    for (const Screen screen : { Screen::Main, Screen::EndMatch, Screen::Bust, Screen::Waiting })
+        QVERIFY(!ann.game->isShowing(screen));
     // One record per match: the loss, or the disconnect with the stake back, never both.
-    QCOMPARE(record(ann.saved()->lstPlayerDetails), atMatchEnd ? record(160, 0, 1, 0, "Ann") : record(200, 0, 0, 1, "Ann"));
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), atEnd ? record(160, 0, 1, 0, "Ann") : record(200, 0, 0, 1, "Ann"));
 }
 
 void TestMatch::hostilePeer()

@@ -59,7 +59,8 @@ struct Player {
     bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
     std::optional<PlayerLists> saved()
     {
-        if (!QTest::qWaitFor([this] { return game->archive().isIdle(); }))
+        // A game that is gone left its file as it last saved it.
+        if (game && !QTest::qWaitFor([this] { return game->archive().isIdle(); }))
             return std::nullopt;
         return readSavedProfile(platform.dir.path());
     }
