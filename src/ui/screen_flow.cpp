@@ -4,10 +4,13 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include "cards/frm_cards_screen.h"
+#include "match/match.h"
 #include "net/frm_connect.h"
 #include "net/frm_connect_screen.h"
 #include "profile/frm_player_screen.h"
 #include "profile/frm_splash_screen.h"
+#include "wager/frm_wager_screen.h"
 
 ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     : QObject(parent)
@@ -17,6 +20,14 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     setFactory(Screen::Player, [](Game& g) { return new FrmPlayerScreen(g); });
     setFactory(Screen::Connect,
         [](Game& g) -> QWidget* { return g.lobby() ? new FrmConnectScreen(g, *g.lobby()) : nullptr; });
+    // The match's screens exist only while there is a match.
+    setFactory(Screen::Cards, [](Game& g) -> QWidget* {
+        return g.currentMatch() ? new FrmCardsScreen(g, g.currentMatch()->cards()) : nullptr;
+    });
+    // The wager floats over the deck screen and goes with it.
+    setFactory(Screen::Wager, [this](Game& g) -> QWidget* {
+        return g.currentMatch() ? new FrmWagerScreen(g, g.currentMatch()->wager(), widget(Screen::Cards)) : nullptr;
+    });
     connect(&m_game, &Game::screenVisibilityChanged, this, &ScreenFlow::onVisibilityChanged);
     connect(&m_game, &Game::screenUnloaded, this, &ScreenFlow::unload);
 }

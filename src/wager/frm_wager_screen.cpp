@@ -1,0 +1,179 @@
+#include "wager/frm_wager_screen.h"
+
+#include "app/game.h"
+#include "ui/button_hover_reset.h"
+#include "ui/colours.h"
+#include "ui/label_button.h"
+#include "wager/frm_wager.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+constexpr int kMaxAmountLength = 12;
+
+QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(colours::gameFont(size, bold));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// The player whose move it is stands out; the other one waits, dimmed.
+void showMover(QLabel& name, const QString& text, bool moving)
+{
+    QColor colour = moving ? colours::hover : colours::normal;
+    if (!moving)
+        colour.setAlpha(120);
+    name.setText(moving ? QStringLiteral("\u25B6 ") + text : text);
+    name.setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+}
+
+} // namespace
+
+FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_game(game)
+    , m_model(&model)
+    , m_lblYou(label(QString(), this, 10, true))
+    , m_lblThem(label(QString(), this, 10, true))
+    , m_lblMove(label(QString(), this, 10))
+    , m_txtWager(new QLineEdit(this))
+    , m_lblCredits(label(QString(), this))
+    , m_offer(new LabelButton(FrmWager::kOffer, LabelButtonKind::Full, this))
+    , m_lblWaiting(label(QString(), this))
+    , m_accept(new LabelButton(FrmWager::kAccept, LabelButtonKind::Full, this))
+{
+    setWindowTitle(FrmWager::kCaption);
+    colours::applyLook(*this);
+    setFixedSize(300, 230);
+
+    m_txtWager->setFont(colours::textFont(14));
+    m_txtWager->setAlignment(Qt::AlignCenter);
+    m_txtWager->setMaxLength(kMaxAmountLength);
+    m_txtWager->setFixedWidth(140);
+    m_txtWager->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
+                                             "QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
+    m_txtWager->installEventFilter(this);
+    m_lblWaiting->setFont(m_offer->font());
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(18, 12, 18, 14);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(label(FrmWager::kHeader, this, 14, true), 0, 0, 1, 2);
+    grid->addWidget(m_lblYou, 1, 0);
+    grid->addWidget(m_lblThem, 1, 1);
+    grid->addWidget(m_lblMove, 2, 0, 1, 2);
+    grid->addWidget(m_txtWager, 3, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(m_lblCredits, 4, 0, 1, 2);
+    // The buttons of the moment, centred; the row keeps its height when none is there.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(24);
+    buttons->addStretch(1);
+    buttons->addWidget(m_offer);
+    buttons->addWidget(m_lblWaiting);
+    buttons->addWidget(m_accept);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->setRowMinimumHeight(5, m_offer->sizeHint().height());
+    grid->setRowStretch(3, 1);
+    setTabOrder(m_txtWager, m_offer);
+    setTabOrder(m_offer, m_accept);
+    new ButtonHoverReset(*this);
+
+    connect(m_txtWager, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_model)
+            m_model->setTxtWager(text);
+    });
+    // Enter in the amount field offers, as the button would.
+    connect(m_txtWager, &QLineEdit::returnPressed, this, [this] {
+        if (!m_model)
+            return;
+        m_model->setTxtWager(m_txtWager->text());
+        m_model->cmdcontinue_Click();
+    });
+    connect(m_offer, &LabelButton::clicked, this, [this] {
+        if (m_model)
+            m_model->cmdcontinue_Click();
+    });
+    connect(m_accept, &LabelButton::clicked, this, [this] {
+        if (m_model)
+            m_model->cmdaccept_Click();
+    });
+    connect(&model, &FrmWager::changed, this, &FrmWagerScreen::refresh);
+    refresh();
+    // The host types at once; the field waits for the window to become active.
+    m_txtWager->setFocus();
+}
+
+QString FrmWagerScreen::moveText() const
+{
+    if (!m_model)
+        return {};
+    const QString opponent = m_game.opponentName().isEmpty() ? QStringLiteral("opponent") : m_game.opponentName();
+    switch (m_model->state()) {
+    case WagerState::Editing:
+    case WagerState::Considering:
+        return QStringLiteral("your move");
+    case WagerState::Waiting:
+        return QStringLiteral("%1's move").arg(opponent);
+    case WagerState::Agreed:
+        return QString();
+    }
+    return {};
+}
+
+void FrmWagerScreen::refresh()
+{
+    if (!m_model)
+        return;
+    const FrmWager& model = *m_model;
+    if (m_txtWager->text() != model.txtWager())
+        m_txtWager->setText(model.txtWager());
+    m_txtWager->setEnabled(model.txtWagerEnabled());
+    m_lblCredits->setText(FrmWager::kCreditsTitle + model.lblCredits());
+
+    const bool mine = model.state() == WagerState::Editing || model.state() == WagerState::Considering;
+    const bool agreed = model.state() == WagerState::Agreed;
+    const QString you = m_game.yourName().isEmpty() ? QStringLiteral("you") : m_game.yourName();
+    const QString them = m_game.opponentName().isEmpty() ? QStringLiteral("opponent") : m_game.opponentName();
+    showMover(*m_lblYou, you, mine && !agreed);
+    showMover(*m_lblThem, them, !mine && !agreed);
+    m_lblMove->setText(moveText());
+
+    m_offer->setCaption(model.offerCaption());
+    showbutton(*m_offer, model.offerShow() == ButtonShow::Shown);
+    m_lblWaiting->setText(model.offerCaption());
+    m_lblWaiting->setVisible(model.offerShow() == ButtonShow::CaptionOnly);
+    showbutton(*m_accept, model.acceptVisible());
+    if (model.txtWagerEnabled() && isVisible() && !focusWidget())
+        m_txtWager->setFocus();
+}
+
+bool FrmWagerScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtWager && event->type() == QEvent::FocusOut && m_model)
+        m_model->txtWager_LostFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmWagerScreen::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The border of a window that has no frame of its own.
+    QPainter painter(this);
+    painter.setPen(QPen(colours::normal, 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void FrmWagerScreen::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    m_game.quitCommand();
+}

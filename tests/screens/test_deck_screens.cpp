@@ -1,0 +1,264 @@
+// The road to the table on screen: two games over loopback, each with its screens,
+// negotiate a wager and build their decks through the widgets. Renders the wager and
+// deck screens in their states to PNG under build/screens/, and checks that clicks and
+// keys on the widgets reach the models.
+
+#include "app/game.h"
+#include "cards/card_button.h"
+#include "cards/frm_cards.h"
+#include "cards/frm_cards_screen.h"
+#include "fake_platform.h"
+#include "match/match.h"
+#include "net/frm_connect.h"
+#include "profile/frm_player.h"
+#include "ui/colours.h"
+#include "ui/label_button.h"
+#include "ui/screen_flow.h"
+#include "wager/frm_wager.h"
+#include "wager/frm_wager_screen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// One player with its screens, its collection and credits set before the match.
+struct Side {
+    explicit Side(quint16 port)
+    {
+        platform.installArchiver();
+        Platform taken = platform.take();
+        taken.port = port;
+        game = std::make_unique<Game>(std::move(taken));
+        flow = std::make_unique<ScreenFlow>(*game);
+        game->lists().setNumber(Detail::Credits, 1500);
+        game->lists().lstCards = { "f2", "m3", "m3", "m5", "p1", "p4", "p4", "p6" };
+    }
+
+    void continueAs(const QString& name, Role role)
+    {
+        game->showScreen(Screen::Player);
+        FrmPlayer& setup = game->player();
+        setup.setPlayerName(name);
+        setup.selectRole(role);
+        setup.setAddress(QStringLiteral("localhost"));
+        setup.cmdcontinue_Click();
+    }
+
+    FrmConnect& lobby() { return *game->lobby(); }
+    FrmWager& wager() { return game->match().wager(); }
+    FrmCards& cards() { return game->match().cards(); }
+    FrmWagerScreen* wagerScreen() { return qobject_cast<FrmWagerScreen*>(flow->widget(Screen::Wager)); }
+    FrmCardsScreen* cardsScreen() { return qobject_cast<FrmCardsScreen*>(flow->widget(Screen::Cards)); }
+
+    TestPlatform platform;
+    std::unique_ptr<Game> game;
+    // Goes before the game: its widgets watch the game's models.
+    std::unique_ptr<ScreenFlow> flow;
+};
+
+// Host and joiner, greeted, both on the wager screen over their deck screens.
+struct Pair {
+    Pair()
+        : port(freePort())
+        , host(port)
+        , guest(port)
+    {
+        host.continueAs("Ann", Role::Host);
+        guest.continueAs("Bob", Role::Join);
+    }
+
+    bool enterWager()
+    {
+        if (!QTest::qWaitFor([this] { return host.lobby().continueVisible() && guest.lobby().continueVisible(); }))
+            return false;
+        host.lobby().cmdcontinue_Click();
+        guest.lobby().cmdcontinue_Click();
+        return host.wagerScreen() && guest.wagerScreen() && host.cardsScreen() && guest.cardsScreen();
+    }
+
+    quint16 port;
+    Side host;
+    Side guest;
+};
+
+QPoint centreIn(QWidget& widget, QWidget& window) { return widget.mapTo(&window, widget.rect().center()); }
+
+} // namespace
+
+class TestDeckScreens : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void wagerAndDeckThroughTheWidgets();
+    void screensGoWithTheLink();
+
+private:
+    void save(QWidget* widget, const QString& name);
+    void wager(Pair& pair);
+    void deck(Side& side);
+    QDir m_out;
+};
+
+void TestDeckScreens::initTestCase()
+{
+    colours::applyLook(*qApp);
+    const QString dir = qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens"));
+    QVERIFY(QDir().mkpath(dir));
+    m_out = QDir(dir);
+}
+
+void TestDeckScreens::save(QWidget* widget, const QString& name)
+{
+    QVERIFY(widget);
+    const QImage image = widget->grab().toImage();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(m_out.filePath(name + ".png")));
+}
+
+void TestDeckScreens::wagerAndDeckThroughTheWidgets()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    wager(pair);
+    if (QTest::currentTestFailed())
+        return;
+    deck(pair.guest);
+}
+
+void TestDeckScreens::wager(Pair& pair)
+{
+    FrmWagerScreen& hostScreen = *pair.host.wagerScreen();
+    FrmWagerScreen& guestScreen = *pair.guest.wagerScreen();
+    // The wager floats over the deck screen, which waits behind it.
+    QCOMPARE(guestScreen.parentWidget(), pair.guest.cardsScreen());
+    QVERIFY(!pair.guest.cardsScreen()->findChild<QWidget*>(QStringLiteral("body"))->isEnabled());
+
+    QVERIFY(!guestScreen.amountField()->isEnabled());
+    QVERIFY(!guestScreen.offerButton()->isVisibleTo(&guestScreen));
+    QCOMPARE(guestScreen.moveText(), QStringLiteral("Ann's move"));
+    save(&guestScreen, "wager-joiner-waiting");
+
+    // The amount is typed into the field; leaving the field keeps the whole part.
+    QLineEdit& amount = *hostScreen.amountField();
+    QCOMPARE(amount.text(), QStringLiteral("0"));
+    amount.selectAll();
+    QTest::keyClicks(&amount, "12.7");
+    QCOMPARE(pair.host.wager().txtWager(), QStringLiteral("12.7"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&amount, &out);
+    QCOMPARE(amount.text(), QStringLiteral("12"));
+    amount.selectAll();
+    QTest::keyClicks(&amount, "50");
+    QVERIFY(hostScreen.offerButton()->isVisibleTo(&hostScreen));
+    QCOMPARE(hostScreen.moveText(), QStringLiteral("your move"));
+    save(&hostScreen, "wager-host-offering");
+
+    // Enter in the field offers.
+    QTest::keyClick(&amount, Qt::Key_Return);
+    QCOMPARE(pair.host.wager().state(), WagerState::Waiting);
+    QVERIFY(!amount.isEnabled());
+    QCOMPARE(hostScreen.moveText(), QStringLiteral("Bob's move"));
+    QTRY_COMPARE(pair.guest.wager().state(), WagerState::Considering);
+    QCOMPARE(guestScreen.amountField()->text(), QStringLiteral("50"));
+    QVERIFY(guestScreen.acceptButton()->isVisibleTo(&guestScreen));
+    QCOMPARE(guestScreen.offerButton()->caption(), QStringLiteral("counter"));
+    save(&guestScreen, "wager-considering");
+
+    QTest::mouseClick(guestScreen.acceptButton(), Qt::LeftButton);
+    QCOMPARE(pair.guest.wager().state(), WagerState::Agreed);
+    QTRY_COMPARE(pair.host.wager().state(), WagerState::Agreed);
+    QVERIFY(!guestScreen.isVisible());
+    QCOMPARE(pair.guest.game->lists().number(Detail::Credits), 1450);
+    QCOMPARE(pair.host.game->lists().number(Detail::Credits), 1450);
+}
+
+void TestDeckScreens::deck(Side& side)
+{
+    FrmCardsScreen& screen = *side.cardsScreen();
+    FrmCards& model = side.cards();
+    QWidget& body = *screen.findChild<QWidget*>(QStringLiteral("body"));
+    QTRY_VERIFY(body.isEnabled());
+    QTRY_VERIFY(screen.button(DeckButton::Continue)->isVisibleTo(&screen));
+    QVERIFY(screen.blocker()->isVisibleTo(&screen));
+    // The blocker lies over the menu: a click there does not reach a card.
+    CardButton& m3 = *screen.menuCard(CardKind::Minus, 3);
+    QCOMPARE(screen.childAt(centreIn(m3, screen)), screen.blocker());
+    QVERIFY(!m3.clickable());
+    save(&screen, "deck-mode-4");
+
+    // A slot's card goes back to the collection; the menu fills the empty slot.
+    QTest::mouseClick(screen.slot(3), Qt::LeftButton);
+    QCOMPARE(model.mode(), DeckMode::Filling);
+    QCOMPARE(side.game->lists().lstSideDeck.at(2), QStringLiteral("0"));
+    QVERIFY(!screen.slot(3)->showsCard());
+    QVERIFY(!screen.blocker()->isVisibleTo(&screen));
+    save(&screen, "deck-mode-1");
+    QTest::mouseClick(&m3, Qt::LeftButton);
+    QCOMPARE(side.game->lists().lstSideDeck.at(2), QStringLiteral("m3"));
+    QCOMPARE(model.mode(), DeckMode::Complete);
+    QCOMPARE(screen.slot(3)->number().caption, QStringLiteral("-3"));
+
+    // Buy from the keyboard: the mode button, a card, the trade button.
+    screen.button(DeckButton::Buy)->setFocus();
+    QTest::keyClick(screen.button(DeckButton::Buy), Qt::Key_Space);
+    QCOMPARE(model.mode(), DeckMode::Buying);
+    QCOMPARE(screen.childAt(centreIn(m3, screen)), &m3);
+    CardButton& flip4 = *screen.menuCard(CardKind::Flip, 4);
+    QVERIFY(flip4.clickable());
+    QTest::keyClick(&flip4, Qt::Key_Return);
+    QCOMPARE(model.trade().lblCard, QStringLiteral("f4"));
+    QTest::keyClick(screen.button(DeckButton::Trade), Qt::Key_Return);
+    QCOMPARE(side.game->lists().number(Detail::Credits), 850);
+    QCOMPARE(side.game->lists().lstCards.count("f4"), 1);
+    auto* log = screen.findChild<QPlainTextEdit*>();
+    QVERIFY(log->toPlainText().startsWith(QStringLiteral("[Purchased \u00B14 card for 600 credits]")));
+    QTest::mouseClick(screen.menuCard(CardKind::Plus, 2), Qt::LeftButton);
+    QCOMPARE(model.trade().lblCost, QStringLiteral("500"));
+    // The shop shows each card's price under it, and no counts.
+    QVERIFY(screen.findChild<QLabel*>(QStringLiteral("under f4"))->text() == QStringLiteral("600"));
+    QVERIFY(screen.button(DeckButton::Trade)->isVisibleTo(&screen));
+    save(&screen, "deck-mode-2");
+
+    QTest::mouseClick(screen.button(DeckButton::Sell), Qt::LeftButton);
+    QCOMPARE(model.mode(), DeckMode::Selling);
+    QTest::mouseClick(screen.menuCard(CardKind::Plus, 4), Qt::LeftButton);
+    QCOMPARE(model.trade().lblCost, QStringLiteral("150"));
+    QCOMPARE(model.trade().lblAmount, QStringLiteral("2"));
+    save(&screen, "deck-mode-3");
+
+    // A chat line typed here goes through the lobby.
+    auto* input = screen.findChild<QLineEdit*>();
+    QTest::keyClicks(input, "ready soon");
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(input->text(), QString());
+    QVERIFY(side.lobby().txtOutput().startsWith(QStringLiteral("Bob: ready soon")));
+    QTRY_VERIFY(log->toPlainText().startsWith(QStringLiteral("Bob: ready soon")));
+
+    QTest::mouseClick(screen.button(DeckButton::Deck), Qt::LeftButton);
+    QCOMPARE(model.mode(), DeckMode::Complete);
+    QTest::mouseClick(screen.button(DeckButton::Continue), Qt::LeftButton);
+    QVERIFY(model.confirmed());
+    QVERIFY(!side.game->isShowing(Screen::Cards));
+}
+
+void TestDeckScreens::screensGoWithTheLink()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    QPointer<QWidget> wagerScreen = pair.guest.wagerScreen();
+    // The peer leaves while the wager is open: the match's screens go on both sides.
+    pair.host.game->Disconnected();
+    QTRY_VERIFY(!pair.host.flow->widget(Screen::Cards) && !pair.host.flow->widget(Screen::Wager));
+    QTRY_VERIFY(pair.guest.game->isShowing(Screen::Player));
+    QTRY_VERIFY(!wagerScreen && !pair.guest.flow->widget(Screen::Cards));
+}
+
+QTEST_MAIN(TestDeckScreens)
+#include "test_deck_screens.moc"
