@@ -273,8 +273,8 @@ QWidget* FrmMainScreen::buildChat()
     m_txtSend->setObjectName(QStringLiteral("txtSend"));
     m_txtSend->setMaxLength(kMaxChatLine);
     m_txtSend->setFont(colours::textFont(9));
-    m_txtSend->setFocusPolicy(Qt::ClickFocus);
-    m_txtSend->setToolTip(QStringLiteral("Chat: Enter sends the line, Escape goes back to the table"));
+    m_txtSend->setToolTip(
+        QStringLiteral("Chat (Enter on the table): Enter sends the line, Escape goes back to the table"));
     column->addWidget(m_txtOutput, 1);
     column->addWidget(m_txtSend);
 
@@ -380,6 +380,10 @@ void FrmMainScreen::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && m_txtSend->hasFocus()) {
         setFocus();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_txtSend->isEnabled()) {
+        m_txtSend->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     if (!m_model || event->isAutoRepeat()) {

@@ -22,7 +22,7 @@ class WinMarkers;
 // The match table: the opponent's side on top, this player's below, the chat on the right.
 // Draws what the table model holds and passes every click and key on to it:
 // double-click or 1-4 plays a hand card, the toggle or Shift+1-4 turns a flip card's sign,
-// E ends the turn, S stands, Escape leaves the chat line.
+// E ends the turn, S stands, Enter goes to the chat line and Escape back to the table.
 class FrmMainScreen : public QWidget {
     Q_OBJECT
 

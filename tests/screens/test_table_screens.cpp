@@ -141,6 +141,7 @@ private Q_SLOTS:
     void keysWhileTypingGoToTheChat();
     void chatOnTable();
     void linkTicksRepaintNothing();
+    void closingTableQuits();
 
 private:
     void save(const QImage& image, const QString& name);
@@ -354,10 +355,11 @@ void TestTableScreens::keysWhileTypingGoToTheChat()
     FrmMain& table = t.table();
     QVERIFY(t.firstSet(5));
     QWidget* main = t.screen(Screen::Main);
-    main->activateWindow();
+    QApplication::setActiveWindow(main);
     QVERIFY(QTest::qWaitForWindowActive(main));
     auto* line = t.part<QLineEdit>("txtSend");
-    line->setFocus();
+    QTest::keyClick(main, Qt::Key_Return);
+    QVERIFY(line->hasFocus());
     QTest::keyClicks(line, "1 es");
     QCOMPARE(line->text(), QStringLiteral("1 es"));
     QCOMPARE(table.lstYourPlay(), QStringList({ "n5" }));
@@ -411,6 +413,18 @@ void TestTableScreens::linkTicksRepaintNothing()
     // News from the peer does repaint.
     t.peer("[Chat]Bob: hm");
     QTRY_VERIFY(counter.count > 0);
+}
+
+// Closing the table's window leaves the match as "/quit" does.
+void TestTableScreens::closingTableQuits()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QVERIFY(main->close());
+    QVERIFY(t.sent().contains("[Quit]"));
+    QVERIFY(!t.game->isShowing(Screen::Main));
+    QTRY_VERIFY(t.game->hasEnded());
 }
 
 QTEST_MAIN(TestTableScreens)
