@@ -305,6 +305,10 @@ void FrmMainScreen::refresh()
     refreshHand();
     for (int i = 1; i <= FrmMain::kHandSlots; ++i)
         m_oppHand.at(i - 1)->setFace(table.imgOppDeck(i), CardLabel { QString(), false });
+    // A button that goes while it has the focus hands it to the table, not on to the chat line,
+    // so the keys keep playing.
+    if ((m_turn->hasFocus() && !table.lblTurnVisible()) || (m_stand->hasFocus() && !table.lblStandVisible()))
+        setFocus();
     showbutton(*m_turn, table.lblTurnVisible());
     m_turn->setEnabled(table.canEndTurn());
     showbutton(*m_stand, table.lblStandVisible());

@@ -369,6 +369,18 @@ void TestTableScreens::keysWhileTypingGoToTheChat()
     QVERIFY(!line->hasFocus());
     QTest::keyClick(main, Qt::Key_1);
     QCOMPARE(table.lstYourPlay(), QStringList({ "n5", "m3" }));
+
+    // "end turn" pressed from the keyboard goes away with the turn; the focus stays on the table.
+    auto* endTurn = t.part<LabelButton>("endTurn");
+    endTurn->setFocus(Qt::TabFocusReason);
+    QVERIFY(endTurn->hasFocus());
+    QTest::keyClick(endTurn, Qt::Key_Space);
+    QVERIFY(!table.yourTurn());
+    QVERIFY(!line->hasFocus());
+    t.peer("[Card]n2");
+    QVERIFY(t.ownTurn(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+    QCOMPARE(table.lstYourPlay().last(), QStringLiteral("p5"));
 }
 
 // A line typed on the table goes out through the lobby's chat and shows on top of the table's copy.
