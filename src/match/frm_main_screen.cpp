@@ -141,7 +141,12 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     layout->addWidget(buildChat());
 
     auto* reset = new ButtonHoverReset(*this);
+    // Everything on the table but the two buttons counts as its background: the cards cover most of it.
     reset->addBackground(*m_play);
+    for (QWidget* part : m_play->findChildren<QWidget*>()) {
+        if (!qobject_cast<LabelButton*>(part))
+            reset->addBackground(*part);
+    }
     reset->addBackground(*m_txtOutput);
 
     connect(m_turn, &LabelButton::clicked, this, [this] {

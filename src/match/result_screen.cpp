@@ -45,7 +45,9 @@ ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     column->setContentsMargins(20, 18, 20, 18);
     column->addWidget(m_text, 1);
     column->addWidget(place);
-    new ButtonHoverReset(*this);
+    auto* reset = new ButtonHoverReset(*this);
+    for (QWidget* part : { static_cast<QWidget*>(m_text), place, buttonRow, static_cast<QWidget*>(m_plainCaption) })
+        reset->addBackground(*part);
 
     m_button->hide();
     m_plainCaption->hide();

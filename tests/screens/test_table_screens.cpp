@@ -142,6 +142,7 @@ private Q_SLOTS:
     void chatOnTable();
     void linkTicksRepaintNothing();
     void closingTableQuits();
+    void turnButtonsHover();
 
 private:
     void save(const QImage& image, const QString& name);
@@ -437,6 +438,27 @@ void TestTableScreens::closingTableQuits()
     QVERIFY(t.sent().contains("[Quit]"));
     QVERIFY(!t.game->isShowing(Screen::Main));
     QTRY_VERIFY(t.game->hasEnded());
+}
+
+// Over one turn button it turns yellow and the other blue; over the table both are blue.
+void TestTableScreens::turnButtonsHover()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto* endTurn = t.part<LabelButton>("endTurn");
+    auto* stand = t.part<LabelButton>("stand");
+    QTest::mouseMove(endTurn, QPoint(5, 5));
+    QCOMPARE(endTurn->colour(), colours::hover);
+    QTest::mouseMove(stand, QPoint(5, 5));
+    QCOMPARE(stand->colour(), colours::hover);
+    QCOMPARE(endTurn->colour(), colours::normal);
+    QTest::mouseMove(t.part<CardPlace>("yourPlay3"), QPoint(5, 5));
+    QCOMPARE(stand->colour(), colours::normal);
+    QTest::mouseMove(endTurn, QPoint(5, 5));
+    QTest::mouseMove(t.part<CardPlace>("oppPlay0")->parentWidget(), QPoint(2, 2));
+    QCOMPARE(endTurn->colour(), colours::normal);
 }
 
 QTEST_MAIN(TestTableScreens)
