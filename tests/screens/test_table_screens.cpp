@@ -411,7 +411,7 @@ void TestTableScreens::linkTicksRepaintNothing()
     QVERIFY(t.firstSet(5));
     QWidget* main = t.screen(Screen::Main);
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QTest::qWait(50);
+    QTest::qWait(150); // whatever the first show still had to paint
     PaintCounter counter;
     main->installEventFilter(&counter);
     for (QWidget* child : main->findChildren<QWidget*>())
