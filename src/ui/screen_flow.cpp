@@ -2,15 +2,20 @@
 
 #include "app/game.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include "cards/frm_cards_screen.h"
+#include "match/frm_bust_screen.h"
+#include "match/frm_end_match_screen.h"
+#include "match/frm_main_screen.h"
+#include "match/frm_waiting_screen.h"
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "net/frm_connect_screen.h"
 #include "profile/frm_player_screen.h"
 #include "profile/frm_splash_screen.h"
 #include "wager/frm_wager_screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     : QObject(parent)
@@ -27,6 +32,20 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     // The wager floats over the deck screen and goes with it.
     setFactory(Screen::Wager, [this](Game& g) -> QWidget* {
         return g.currentMatch() ? new FrmWagerScreen(g, g.currentMatch()->wager(), widget(Screen::Cards)) : nullptr;
+    });
+    setFactory(Screen::Main, [](Game& g) -> QWidget* {
+        Match* match = g.currentMatch();
+        return match ? new FrmMainScreen(g, match->table()) : nullptr;
+    });
+    // The screens over the table belong to its window, so they stay in front of it.
+    setFactory(Screen::Waiting, [this](Game&) -> QWidget* { return new FrmWaitingScreen(widget(Screen::Main)); });
+    setFactory(Screen::Bust, [this](Game& g) -> QWidget* {
+        FrmBust* bust = g.currentMatch() ? g.currentMatch()->bust() : nullptr;
+        return bust ? new FrmBustScreen(*bust, widget(Screen::Main)) : nullptr;
+    });
+    setFactory(Screen::EndMatch, [this](Game& g) -> QWidget* {
+        FrmEndMatch* end = g.currentMatch() ? g.currentMatch()->endMatch() : nullptr;
+        return end ? new FrmEndMatchScreen(*end, widget(Screen::Main)) : nullptr;
     });
     connect(&m_game, &Game::screenVisibilityChanged, this, &ScreenFlow::onVisibilityChanged);
     connect(&m_game, &Game::screenUnloaded, this, &ScreenFlow::unload);
@@ -67,7 +86,9 @@ void ScreenFlow::centre(QWidget& window)
         return;
     window.adjustSize();
     QRect frame(QPoint(), window.size());
-    frame.moveCenter(screen->availableGeometry().center());
+    // A screen over another window opens in the middle of that window.
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    frame.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : screen->availableGeometry().center());
     window.move(frame.topLeft());
 }
 

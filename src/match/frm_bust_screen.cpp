@@ -1,0 +1,24 @@
+#include "match/frm_bust_screen.h"
+
+#include "match/frm_bust.h"
+
+FrmBustScreen::FrmBustScreen(FrmBust& model, QWidget* parent)
+    : ResultScreen(FrmBust::kContinue, parent)
+    , m_model(&model)
+{
+    setWindowTitle(FrmBust::kCaption);
+    connect(&model, &FrmBust::changed, this, &FrmBustScreen::refresh);
+    refresh();
+}
+
+void FrmBustScreen::refresh()
+{
+    if (m_model)
+        present(m_model->lblBust(), m_model->lblContinue(), m_model->continueVisible(), m_model->lblContinueVisible());
+}
+
+void FrmBustScreen::pressed()
+{
+    if (m_model)
+        m_model->cmdcontinue_Click();
+}

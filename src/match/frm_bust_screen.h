@@ -1,0 +1,23 @@
+#pragma once
+
+#include "match/result_screen.h"
+
+#include <QPointer>
+
+class FrmBust;
+
+// The end-of-set screen over the table: the set's result, then "continue", then "waiting...".
+class FrmBustScreen : public ResultScreen {
+    Q_OBJECT
+
+public:
+    explicit FrmBustScreen(FrmBust& model, QWidget* parent = nullptr);
+
+protected:
+    void pressed() override;
+
+private:
+    void refresh();
+
+    QPointer<FrmBust> m_model;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "cards/graphics.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class CardPlace;
+class FlipToggle;
+class FrmMain;
+class Game;
+class LabelButton;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class RowFrame;
+class TurnLamp;
+class WinMarkers;
+
+// The match table: the opponent's side on top, this player's below, the chat on the right.
+// Draws what the table model holds and passes every click and key on to it:
+// double-click or 1-4 plays a hand card, the toggle or Shift+1-4 turns a flip card's sign,
+// E ends the turn, S stands, Enter goes to the chat line and Escape back to the table.
+class FrmMainScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    FrmMainScreen(Game& game, FrmMain& model, QWidget* parent = nullptr);
+
+    // The keys, also written in the tooltips.
+    static constexpr Qt::Key kEndTurnKey = Qt::Key_E;
+    static constexpr Qt::Key kStandKey = Qt::Key_S;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Side {
+        TurnLamp* lamp = nullptr;
+        QLabel* name = nullptr;
+        WinMarkers* wins = nullptr;
+        QLabel* total = nullptr;
+        RowFrame* row = nullptr;
+        std::array<CardPlace*, 9> places {};
+    };
+
+    QWidget* buildSide(Side& side, bool top);
+    QWidget* buildInfo(Side& side);
+    QWidget* buildOwnHand();
+    QWidget* buildOppHand();
+    QWidget* buildChat();
+    void refresh();
+    void refreshSide(Side& side, bool yours);
+    void refreshHand();
+    void showChat(const QString& text);
+    void sendChat();
+    // The hand slot (1-4) a key stands for, with whether Shift turns its sign instead.
+    static int slotForKey(const QKeyEvent& event, bool& flip);
+
+    Game& m_game;
+    QPointer<FrmMain> m_model;
+    Graphics m_graphics;
+    QWidget* m_play = nullptr;
+    Side m_you;
+    Side m_opp;
+    std::array<CardPlace*, 4> m_hand {};
+    std::array<QLabel*, 4> m_handKeys {};
+    std::array<FlipToggle*, 4> m_flips {};
+    std::array<CardPlace*, 4> m_oppHand {};
+    LabelButton* m_turn = nullptr;
+    LabelButton* m_stand = nullptr;
+    QPlainTextEdit* m_txtOutput = nullptr;
+    QLineEdit* m_txtSend = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class LabelButton;
+class QLabel;
+
+// A small borderless screen over the table: an outline, one line of text, and a hover-only
+// button that comes after a delay (Enter or Space presses it too). Once pressed the button's
+// caption may stay as plain text ("waiting...").
+class ResultScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    ResultScreen(const QString& buttonCaption, QWidget* parent = nullptr);
+
+    LabelButton& button() { return *m_button; }
+
+protected:
+    // What the screen shows: the text, the whole button, and the caption alone as plain text.
+    void present(const QString& text, const QString& caption, bool buttonVisible, bool captionVisible);
+    virtual void pressed() = 0;
+
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* m_text;
+    LabelButton* m_button;
+    QLabel* m_plainCaption;
+};

@@ -1,0 +1,465 @@
+// The match table and the screens over it: screenshots of a match played to its end, and
+// checks that clicks and keys on the widgets reach the table model. One game plays; the
+// peer's messages go through the real pump and dispatcher.
+
+#include "app/game.h"
+#include "cards/card_pictures.h"
+#include "fake_platform.h"
+#include "match/frm_bust.h"
+#include "match/frm_end_match.h"
+#include "match/frm_main.h"
+#include "match/frm_waiting.h"
+#include "match/match.h"
+#include "match/table_parts.h"
+#include "net/frm_connect.h"
+#include "net/message_pump.h"
+#include "paint_counter.h"
+#include "ui/colours.h"
+#include "ui/label_button.h"
+#include "ui/screen_flow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A game in a lobby with Bob, holding a match whose table has its hand.
+class TableScreens {
+public:
+    explicit TableScreens(
+        const QString& starter = QStringLiteral("0"), const QStringList& hand = { "m3", "g2", "p1", "p5" })
+    {
+        platform.installArchiver();
+        random = platform.random;
+        Platform taken = platform.take();
+        taken.port = freePort();
+        game = std::make_unique<Game>(std::move(taken));
+        flow = std::make_unique<ScreenFlow>(*game);
+        QObject::connect(&game->pump(), &MessagePump::sendData,
+            [this](const QByteArray& bytes) { m_sent.append(QString::fromLatin1(bytes.chopped(1))); });
+        game->showScreen(Screen::Player);
+        game->player().setPlayerName("Ann");
+        game->player().cmdcontinue_Click();
+        FrmConnect& lobby = *game->lobby();
+        lobby.TCPConnected();
+        lobby.receiveName("Bob");
+        lobby.addChatLine("Bob: good luck, Ann");
+        game->match().setWhoStarts(starter);
+        table().setLstYourDeck(hand);
+    }
+
+    FrmMain& table() { return game->match().table(); }
+    QWidget* screen(Screen which) const { return flow->widget(which); }
+    template <typename W> W* part(const QString& name) const
+    {
+        return screen(Screen::Main) ? screen(Screen::Main)->findChild<W*>(name) : nullptr;
+    }
+
+    // Everything the table sent, in order.
+    QStringList sent() const
+    {
+        QStringList out = m_sent;
+        for (const QString& framed : game->pump().lstSendQueue())
+            out.append(framed.chopped(1));
+        return out;
+    }
+
+    void peer(const QString& message)
+    {
+        MessagePump& pump = game->pump();
+        pump.dataArrived(message.toLatin1() + '\x87');
+        for (int i = 0; i < 16 && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty()); ++i)
+            pump.tick();
+    }
+
+    // The values of the next main-deck cards.
+    void deals(const QList<int>& values)
+    {
+        QList<double> draws;
+        for (const int value : values)
+            draws.append((value - 0.5) / 10.0);
+        *random = ScriptedRandom(draws);
+    }
+    bool waitDeal()
+    {
+        return QTest::qWaitFor([this] { return !table().dealPending(); }, 5000);
+    }
+
+    // The waiting screen until the peer's "[Play]", then the first set.
+    bool firstSet(int firstDeal)
+    {
+        deals({ firstDeal });
+        game->match().waiting().startWaiting();
+        peer("[Play]");
+        return QTest::qWaitFor([this] { return table().setRunning(); }, 5000) && waitDeal();
+    }
+    // This player's turn from the peer's "[Turn]", its card dealt.
+    bool ownTurn(int value)
+    {
+        deals({ value });
+        peer("[Turn]");
+        return waitDeal();
+    }
+
+    TestPlatform platform;
+    ScriptedRandom* random = nullptr;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<ScreenFlow> flow;
+
+private:
+    QStringList m_sent;
+};
+
+// What the player sees: the table with a screen in the middle of it.
+QImage over(QWidget* table, QWidget* front)
+{
+    QImage image = table->grab().toImage();
+    const QImage top = front->grab().toImage();
+    QPainter painter(&image);
+    painter.drawImage(QPoint((image.width() - top.width()) / 2, (image.height() - top.height()) / 2), top);
+    return image;
+}
+
+QString number(CardPlace* place) { return place && place->picture().visible ? place->number().caption : QString(); }
+
+} // namespace
+
+class TestTableScreens : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void wholeMatch();
+    void handKeysAndClicks();
+    void keysWhileTypingGoToTheChat();
+    void chatOnTable();
+    void linkTicksRepaintNothing();
+    void closingTableQuits();
+    void turnButtonsHover();
+
+private:
+    void save(const QImage& image, const QString& name);
+    void save(QWidget* widget, const QString& name);
+    QDir m_out;
+};
+
+void TestTableScreens::initTestCase()
+{
+    colours::applyLook(*qApp);
+    const QString dir = qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens"));
+    QVERIFY(QDir().mkpath(dir));
+    m_out = QDir(dir);
+}
+
+void TestTableScreens::save(const QImage& image, const QString& name)
+{
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(m_out.filePath(name + ".png")));
+}
+
+void TestTableScreens::save(QWidget* widget, const QString& name)
+{
+    QVERIFY(widget);
+    save(widget->grab().toImage(), name);
+}
+
+// A match to three set wins, seen on the table: every screenshot state on the way.
+void TestTableScreens::wholeMatch()
+{
+    TableScreens t;
+    FrmMain& table = t.table();
+    t.deals({ 7 });
+    t.game->match().waiting().startWaiting();
+    QWidget* main = t.screen(Screen::Main);
+    QVERIFY(main && t.screen(Screen::Waiting));
+    QVERIFY(t.screen(Screen::Waiting)->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QTest::qWait(20); // the chat box lays its text out once shown
+    save(over(main, t.screen(Screen::Waiting)), "waiting");
+
+    t.peer("[Play]");
+    QTRY_VERIFY(table.setRunning());
+    QVERIFY(!t.screen(Screen::Waiting) || !t.screen(Screen::Waiting)->isVisible());
+    QVERIFY(t.waitDeal());
+    QCOMPARE(number(t.part<CardPlace>("yourPlay0")), QStringLiteral("7"));
+    QCOMPARE(t.part<CardPlace>("yourDeck2")->picture().name, QString(picture::FlipPlus));
+    QVERIFY(t.part<FlipToggle>("flip2")->isVisibleTo(main));
+    QVERIFY(!t.part<FlipToggle>("flip1")->isVisibleTo(main));
+
+    // Set 1: a hand card, the turn passes both ways, the opponent stands, this player stands higher.
+    QTest::mouseDClick(t.part<CardPlace>("yourDeck3"), Qt::LeftButton);
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n7", "p1" }));
+    QVERIFY(!t.part<CardPlace>("yourDeck3")->picture().visible);
+    QTest::keyClick(main, Qt::Key_E);
+    QCOMPARE(t.sent().last(), QStringLiteral("[Turn]"));
+    t.peer("[Card]n5");
+    t.peer("[Hand]p32");
+    QVERIFY(t.part<CardPlace>("oppDeck2")->picture().name.isEmpty());
+    QVERIFY(t.ownTurn(4));
+    QCOMPARE(t.part<QLabel>("lblYourTotal")->text(), QStringLiteral("12"));
+    QCOMPARE(t.part<QLabel>("lblOppTotal")->text(), QStringLiteral("8"));
+    QVERIFY(t.part<TurnLamp>("shpYourTurn")->lit() && !t.part<TurnLamp>("shpOppTurn")->lit());
+    QVERIFY(t.part<LabelButton>("endTurn")->isVisibleTo(main));
+    save(main, "table-own-turn");
+
+    QTest::mouseClick(t.part<LabelButton>("endTurn"), Qt::LeftButton);
+    QVERIFY(!table.yourTurn());
+    t.peer("[Card]n9");
+    QVERIFY(!t.part<TurnLamp>("shpYourTurn")->lit() && t.part<TurnLamp>("shpOppTurn")->lit());
+    QVERIFY(!t.part<LabelButton>("endTurn")->isVisibleTo(main));
+    QVERIFY(t.part<CardPlace>("yourDeck1")->dimmed());
+    save(main, "table-opponent-turn");
+
+    t.peer("[Stnd]");
+    QVERIFY(t.ownTurn(6));
+    QCOMPARE(t.part<CardPlace>("oppPlay0")->picture().name, QString(picture::Grey));
+    QCOMPARE(t.part<CardPlace>("oppPlay1")->picture().name, QString(picture::Plus));
+    save(main, "table-stood");
+
+    QTest::keyClick(main, Qt::Key_S);
+    FrmBust* bust = t.game->match().bust();
+    QVERIFY(bust);
+    QCOMPARE(bust->lblBust(), FrmBust::kWon);
+    QWidget* bustScreen = t.screen(Screen::Bust);
+    QVERIFY(bustScreen && bustScreen->isVisible());
+    QTRY_VERIFY(bust->continueVisible());
+    QCOMPARE(t.part<WinMarkers>("yourWins")->lit(), 1);
+    QCOMPARE(t.part<WinMarkers>("oppWins")->lit(), 0);
+    save(over(main, bustScreen), "end-of-set");
+
+    // "continue" from the keyboard; then "waiting..." until the peer's "[Rset]".
+    QTest::keyClick(bustScreen, Qt::Key_Return);
+    QVERIFY(bust->waitingForReset());
+    QCOMPARE(bust->lblContinue(), FrmBust::kWaiting);
+    QVERIFY(!bustScreen->findChild<LabelButton*>()->isVisibleTo(bustScreen));
+
+    // Set 2: both rows fill up; the opponent wins it.
+    const QList<int> ours { 3, 2, 1, 2, 3, 1, 2, 2 };
+    const QList<int> theirs { 2, 1, 3, 2, 1, 2, 2, 1 };
+    t.deals({ ours.first() });
+    t.peer("[Rset]");
+    QTRY_VERIFY(table.setRunning());
+    QTRY_VERIFY(!t.screen(Screen::Bust));
+    QVERIFY(t.waitDeal());
+    for (int turn = 0; turn < ours.size(); ++turn) {
+        if (turn > 0)
+            QVERIFY(t.ownTurn(ours.at(turn)));
+        if (turn == 3)
+            QTest::keyClick(main, Qt::Key_1);
+        QTest::keyClick(main, Qt::Key_E);
+        t.peer(QStringLiteral("[Card]n%1").arg(theirs.at(turn)));
+        if (turn == 4)
+            t.peer("[Hand]p51");
+        if (turn + 1 < ours.size())
+            t.peer("[Turn]");
+    }
+    QCOMPARE(table.lstYourPlay().size(), 9);
+    QCOMPARE(table.lstOppPlay().size(), 9);
+    QVERIFY(!number(t.part<CardPlace>("yourPlay8")).isEmpty());
+    QVERIFY(!number(t.part<CardPlace>("oppPlay8")).isEmpty());
+    save(main, "table-full-rows");
+
+    // The opponent stands; this player's tenth card has no place, so it stands too and loses 13 to 19.
+    t.peer("[Stnd]");
+    t.peer("[Turn]");
+    QTRY_VERIFY(t.game->match().bust());
+    QCOMPARE(t.game->match().bust()->lblBust(), FrmBust::kLost);
+
+    // Sets 3 and 4: this player stands on 10, the opponent on 5.
+    for (int set = 3; set <= 4; ++set) {
+        FrmBust* result = t.game->match().bust();
+        QVERIFY(result);
+        QTRY_VERIFY(result->continueVisible());
+        QTRY_VERIFY(t.screen(Screen::Bust));
+        QTest::mouseClick(t.screen(Screen::Bust)->findChild<LabelButton*>(), Qt::LeftButton);
+        QVERIFY(result->waitingForReset());
+        t.deals({ 10 });
+        t.peer("[Rset]");
+        QTRY_VERIFY(table.setRunning());
+        QVERIFY(t.waitDeal());
+        QTest::keyClick(main, Qt::Key_S);
+        t.peer("[Card]n5");
+        t.peer("[Stnd]");
+        t.peer("[Bust]1");
+    }
+
+    FrmEndMatch* end = t.game->match().endMatch();
+    QVERIFY(end);
+    QCOMPARE(end->lblEnd(), FrmEndMatch::kWon);
+    QCOMPARE(table.yourWins(), 2); // the third win ends the match without lighting a marker
+    QTRY_VERIFY(end->continueVisible());
+    QWidget* endScreen = t.screen(Screen::EndMatch);
+    QVERIFY(endScreen && endScreen->isVisible());
+    QVERIFY(!t.screen(Screen::Bust));
+    QTRY_VERIFY(t.part<QPlainTextEdit>("txtOutput")->toPlainText().startsWith("[(You) Ann"));
+    save(over(main, endScreen), "end-of-match");
+
+    // "ok" goes back to the lobby and the match's screens go.
+    QTest::mouseClick(endScreen->findChild<LabelButton*>(), Qt::LeftButton);
+    QVERIFY(t.game->isShowing(Screen::Connect));
+    QTRY_VERIFY(!t.screen(Screen::Main) && !t.screen(Screen::EndMatch));
+}
+
+// Keys and clicks on the table reach the model: 1-4 and double-click play, Shift+1-4 and the
+// toggle turn a flip card's sign, E and S, and the two buttons.
+void TestTableScreens::handKeysAndClicks()
+{
+    TableScreens t;
+    FrmMain& table = t.table();
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+
+    QTest::keyClick(main, Qt::Key_2, Qt::ShiftModifier);
+    QCOMPARE(table.handCard(2), QStringLiteral("h2"));
+    QCOMPARE(t.part<CardPlace>("yourDeck2")->picture().name, QString(picture::FlipMinus));
+    // Shift with 2 types "@" on a US keyboard.
+    QTest::keyClick(main, Qt::Key_At, Qt::ShiftModifier);
+    QCOMPARE(table.handCard(2), QStringLiteral("g2"));
+    QTest::mouseClick(t.part<FlipToggle>("flip2"), Qt::LeftButton);
+    QCOMPARE(table.handCard(2), QStringLiteral("h2"));
+    QCOMPARE(t.part<CardPlace>("yourDeck2")->number().caption, QStringLiteral("-2"));
+
+    QTest::keyClick(main, Qt::Key_2);
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n5", "h2" }));
+    QCOMPARE(t.part<QLabel>("lblYourTotal")->text(), QStringLiteral("3"));
+    QVERIFY(!t.part<CardPlace>("yourDeck2")->picture().visible);
+    QVERIFY(!t.part<FlipToggle>("flip2")->isVisibleTo(main));
+    // One hand card a turn: the others look out of play.
+    QVERIFY(t.part<CardPlace>("yourDeck4")->dimmed());
+
+    QTest::keyClick(main, Qt::Key_E);
+    QVERIFY(!table.yourTurn());
+    t.peer("[Card]n3");
+    QVERIFY(t.ownTurn(8));
+    QVERIFY(!t.part<CardPlace>("yourDeck4")->dimmed());
+    QTest::mouseDClick(t.part<CardPlace>("yourDeck4"), Qt::LeftButton);
+    QCOMPARE(table.lstYourPlay().last(), QStringLiteral("p5"));
+    QCOMPARE(table.lblYourTotal(), 16);
+
+    QTest::mouseClick(t.part<LabelButton>("stand"), Qt::LeftButton);
+    QCOMPARE(table.lblPTurnTag(), 2);
+    QCOMPARE(t.sent().mid(t.sent().size() - 2), QStringList({ "[Stnd]", "[Turn]" }));
+    QCOMPARE(t.part<CardPlace>("yourPlay0")->picture().name, QString(picture::Grey));
+}
+
+// While the chat line has the focus, digits and letters are typed, not played.
+void TestTableScreens::keysWhileTypingGoToTheChat()
+{
+    TableScreens t;
+    FrmMain& table = t.table();
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto* line = t.part<QLineEdit>("txtSend");
+    QTest::keyClick(main, Qt::Key_Return);
+    QVERIFY(line->hasFocus());
+    QTest::keyClicks(line, "1 es");
+    QCOMPARE(line->text(), QStringLiteral("1 es"));
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n5" }));
+    QVERIFY(table.yourTurn());
+    // Escape gives the keys back to the table.
+    QTest::keyClick(line, Qt::Key_Escape);
+    QVERIFY(!line->hasFocus());
+    QTest::keyClick(main, Qt::Key_1);
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n5", "m3" }));
+
+    // "end turn" pressed from the keyboard goes away with the turn; the focus stays on the table.
+    auto* endTurn = t.part<LabelButton>("endTurn");
+    endTurn->setFocus(Qt::TabFocusReason);
+    QVERIFY(endTurn->hasFocus());
+    QTest::keyClick(endTurn, Qt::Key_Space);
+    QVERIFY(!table.yourTurn());
+    QVERIFY(!line->hasFocus());
+    t.peer("[Card]n2");
+    QVERIFY(t.ownTurn(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+    QCOMPARE(table.lstYourPlay().last(), QStringLiteral("p5"));
+}
+
+// A line typed on the table goes out through the lobby's chat and shows on top of the table's copy.
+void TestTableScreens::chatOnTable()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    auto* line = t.part<QLineEdit>("txtSend");
+    auto* log = t.part<QPlainTextEdit>("txtOutput");
+    QVERIFY(log->toPlainText().contains("Bob: good luck, Ann"));
+    QTest::keyClicks(line, "nice card");
+    QCOMPARE(t.table().txtSend(), QStringLiteral("nice card"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(line->text(), QString());
+    QVERIFY(t.game->lobby()->txtOutput().startsWith("Ann: nice card"));
+    QVERIFY(log->toPlainText().startsWith("Ann: nice card\n"));
+    QVERIFY(t.sent().contains("[Chat]Ann: nice card"));
+
+    t.peer("[Chat]Bob: thanks");
+    QVERIFY(log->toPlainText().startsWith("Bob: thanks\n"));
+}
+
+// The link's timer ticks without news: nothing on the table is painted again.
+void TestTableScreens::linkTicksRepaintNothing()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QTest::qWait(150); // whatever the first show still had to paint
+    PaintCounter counter;
+    main->installEventFilter(&counter);
+    for (QWidget* child : main->findChildren<QWidget*>())
+        child->installEventFilter(&counter);
+
+    for (int i = 0; i < 40; ++i)
+        t.game->pump().tick();
+    t.peer("Dud");
+    QTest::qWait(100);
+    QCOMPARE(counter.count, 0);
+
+    // News from the peer does repaint.
+    t.peer("[Chat]Bob: hm");
+    QTRY_VERIFY(counter.count > 0);
+}
+
+// Closing the table's window leaves the match as "/quit" does.
+void TestTableScreens::closingTableQuits()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QVERIFY(main->close());
+    QVERIFY(t.sent().contains("[Quit]"));
+    QVERIFY(!t.game->isShowing(Screen::Main));
+    QTRY_VERIFY(t.game->hasEnded());
+}
+
+// Over one turn button it turns yellow and the other blue; over the table both are blue.
+void TestTableScreens::turnButtonsHover()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto* endTurn = t.part<LabelButton>("endTurn");
+    auto* stand = t.part<LabelButton>("stand");
+    QTest::mouseMove(endTurn, QPoint(5, 5));
+    QCOMPARE(endTurn->colour(), colours::hover);
+    QTest::mouseMove(stand, QPoint(5, 5));
+    QCOMPARE(stand->colour(), colours::hover);
+    QCOMPARE(endTurn->colour(), colours::normal);
+    QTest::mouseMove(t.part<CardPlace>("yourPlay3"), QPoint(5, 5));
+    QCOMPARE(stand->colour(), colours::normal);
+    QTest::mouseMove(endTurn, QPoint(5, 5));
+    QTest::mouseMove(t.part<CardPlace>("oppPlay0")->parentWidget(), QPoint(2, 2));
+    QCOMPARE(endTurn->colour(), colours::normal);
+}
+
+QTEST_MAIN(TestTableScreens)
+#include "test_table_screens.moc"
