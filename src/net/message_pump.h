@@ -26,7 +26,9 @@
 //
 //   kFrameTooLong     10001  a frame longer than kMaxFrameChars (the carried partial text plus the
 //                            chunk being cut) before its delimiter
-//   kTooManyBytes     10002  more than kMaxWaitingBytes received and not yet cut (checked on arrival)
+//   kTooManyBytes     10002  more than kMaxWaitingBytes received and not yet handled: chunks not yet
+//                            cut, the carried partial text and cut messages alike (checked on arrival;
+//                            cutting only moves text from one to the other)
 //   kTooManyMessages  10003  more than kMaxWaitingMessages cut and not yet handled
 //
 // Pacing, one tick of tmrNet every 50 ms: one frame is sent every fourth tick, one received chunk
@@ -86,8 +88,8 @@ public:
     const QStringList& lstData() const { return m_lstData; }
     QString carried() const { return m_carried; }
     int counter() const { return m_counter; }
-    // Received characters not yet cut: lstRaw and the carried text.
-    qsizetype waitingBytes() const { return m_rawChars + m_carried.size(); }
+    // Received characters not yet handled: lstRaw, the carried text and lstData.
+    qsizetype waitingBytes() const { return m_rawChars + m_carried.size() + m_dataChars; }
     bool hasOverflowed() const { return m_overflowed; }
 
 Q_SIGNALS:
@@ -109,6 +111,7 @@ private:
     QStringList m_lstData;
     QString m_carried;
     qsizetype m_rawChars = 0;
+    qsizetype m_dataChars = 0;
     int m_counter = 0;
     int m_holds = 0;
     bool m_overflowed = false;
