@@ -16,6 +16,14 @@
 
 namespace {
 
+// The games' clock runs at the test platform's scale.
+int scaled(int designMs)
+{
+    return Timing(0.05).interval(designMs);
+}
+constexpr int kPingMs = 10000;
+constexpr int kSilenceMs = 30000;
+
 // One player: a game over its own folder, set up under a name.
 struct Player {
     explicit Player(quint16 port)
@@ -134,6 +142,8 @@ private Q_SLOTS:
     void rawPeer_data();
     void rawPeer();
     void keepAliveOnlyWhileLinked();
+    void keepAliveHoldsTheLink();
+    void noMessageHandledWhileBoxWaits();
 };
 
 void TestLink::greetingsInOrder()
@@ -246,9 +256,20 @@ void TestLink::quit()
         other.wager(50);
     }
 
+    other.boxes->closeAutomatically = false;
+    QCOMPARE(quitter.game->matchUnderWay(), wagered);
+    QCOMPARE(other.game->matchUnderWay(), wagered);
+
     quitter.type("/quit");
     QVERIFY(!quitter.game->isShowing(Screen::Connect));
+    // The result is recorded: no match is under way any more, while the link still stands.
+    QVERIFY(quitter.game->lobby());
+    QVERIFY(!quitter.game->matchUnderWay());
     QTRY_VERIFY(quitter.game->hasEnded());
+    QTRY_COMPARE(other.boxes->open.size(), std::size_t(1));
+    QVERIFY(other.game->lobby());
+    QVERIFY(!other.game->matchUnderWay());
+    other.boxes->closeOldest(BoxAnswer::Ok);
     QTRY_VERIFY(other.backOnSetup());
 
     const BoxRequest box = other.boxes->shown.last().request;
@@ -268,7 +289,6 @@ void TestLink::quit()
         QCOMPARE(record(quitter.game->lists().lstPlayerDetails), record(200, 0, 0, 0, quitterName));
         QCOMPARE(record(other.game->lists().lstPlayerDetails), record(200, 0, 0, 0, otherName));
     }
-    QVERIFY(!other.game->matchUnderWay());
 }
 
 void TestLink::peerCloses_data()
@@ -359,6 +379,9 @@ void TestLink::rawPeer_data()
     for (int i = 0; i < 12000; ++i)
         messages += "[Chat]x\x87";
     QTest::newRow("message flood") << messages << "Connection Problem (10003 - " << false;
+    // Connected, named, then nothing more, not even the keep-alive: the link is dead.
+    QTest::newRow("silent peer") << QByteArray() << "Connection Problem (10060 - the peer has gone silent)" << false;
+    QTest::newRow("silent peer in a match") << QByteArray() << "Connection Problem (10060 - " << true;
 }
 
 void TestLink::rawPeer()
@@ -405,7 +428,56 @@ void TestLink::keepAliveOnlyWhileLinked()
     peer.disconnectFromHost();
     QTRY_VERIFY(host.backOnSetup());
     QVERIFY(!host.game->pump().isRunning());
+
+    // Three keep-alive periods on the setup screen queue nothing for the next link.
+    QTest::qWait(3 * scaled(kPingMs));
     QCOMPARE(host.game->pump().lstSendQueue().size(), 0);
+    host.game->player().cmdcontinue_Click();
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, link.port);
+    QVERIFY(next.waitForConnected(5000));
+    QByteArray greeting;
+    QTRY_VERIFY((greeting += next.readAll()).contains('\x87'));
+    QVERIFY2(greeting.startsWith("[Name]Ann\x87"), greeting.constData());
+}
+
+void TestLink::keepAliveHoldsTheLink()
+{
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    // Nobody says a word for twice the silence limit: the keep-alives alone keep the link.
+    QTest::qWait(2 * scaled(kSilenceMs));
+    QVERIFY(pair.host.game->lobby() && pair.guest.game->lobby());
+    QVERIFY(pair.host.boxes->shown.isEmpty());
+    QVERIFY(pair.guest.boxes->shown.isEmpty());
+    pair.host.type("still there?");
+    QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("Ann: still there?"));
+}
+
+void TestLink::noMessageHandledWhileBoxWaits()
+{
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    Player& host = link.host;
+    host.boxes->closeAutomatically = false;
+    link.peer.write("[Name]Mallory\x87");
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    const int lines = host.chat().size();
+
+    link.peer.write("[Quit]\x87[Chat]after the quit\x87[Name]Eve\x87");
+    QTRY_COMPARE(host.boxes->open.size(), std::size_t(1));
+    QCOMPARE(host.boxes->open.front().first.text, QStringLiteral("Opponent has quit!"));
+    // Many ticks later the messages behind "[Quit]" still wait for the box.
+    QTest::qWait(40 * scaled(50));
+    QCOMPARE(host.chat().size(), lines);
+    QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    QVERIFY(host.game->lobby());
+
+    // Once it is answered the link is gone, and they with it.
+    host.boxes->closeOldest(BoxAnswer::Ok);
+    QVERIFY(host.backOnSetup());
+    QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    QVERIFY(host.game->pump().lstData().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLink)

@@ -45,5 +45,6 @@ private Q_SLOTS:
     void joinWithNobodyListening();
     void portInUse();
     void thirdProgramIsRefused();
+    void silentLinkIsDead();
     void pumpsOverLoopback();
 };
