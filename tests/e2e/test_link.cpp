@@ -143,6 +143,8 @@ private Q_SLOTS:
     void rawPeer();
     void keepAliveOnlyWhileLinked();
     void keepAliveHoldsTheLink();
+    void receivedTextStaysOnItsLine();
+    void sendersKeepTheirLimits();
     void noMessageHandledWhileBoxWaits();
 };
 
@@ -478,6 +480,38 @@ void TestLink::noMessageHandledWhileBoxWaits()
     QVERIFY(host.backOnSetup());
     QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
     QVERIFY(host.game->pump().lstData().isEmpty());
+}
+
+void TestLink::receivedTextStaysOnItsLine()
+{
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    Player& host = link.host;
+    link.peer.write("[Name]Mal\r\n[(You) Ann]\x87");
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mal  [(You) Ann]"));
+    QCOMPARE(host.chat().size(), 2);
+    link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
+    QTRY_COMPARE(host.chat().size(), 3);
+    QCOMPARE(host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
+}
+
+void TestLink::sendersKeepTheirLimits()
+{
+    const quint16 port = freePort();
+    Player host(port);
+    Player guest(port);
+    // Longer than the setup screen's field lets anyone type.
+    host.continueAs(QStringLiteral("A").repeated(30), Role::Host);
+    guest.continueAs("Bob", Role::Join);
+    QTRY_VERIFY(host.chat().size() >= 3 && guest.chat().size() >= 3);
+    const QString name = QStringLiteral("A").repeated(24);
+    QCOMPARE(host.game->yourName(), name);
+    QCOMPARE(guest.game->opponentName(), name);
+
+    host.type(QStringLiteral("x").repeated(250));
+    const QString line = name + QStringLiteral(": ") + QStringLiteral("x").repeated(200);
+    QCOMPARE(host.chat().first(), line);
+    QTRY_COMPARE(guest.chat().first(), line);
 }
 
 QTEST_GUILESS_MAIN(TestLink)

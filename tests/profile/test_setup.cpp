@@ -22,6 +22,9 @@ void TestSetup::nameRule()
     QVERIFY(!setup.continueVisible());
     setup.setPlayerName("B");
     QVERIFY(setup.continueVisible());
+    // However it got there, a name is at most 24 characters.
+    setup.setPlayerName("  " + QStringLiteral("n").repeated(30));
+    QCOMPARE(setup.playerName(), QStringLiteral("n").repeated(24));
 }
 
 void TestSetup::continueRules_data()
