@@ -334,7 +334,8 @@ void TestLink::joinFails_data()
     QTest::addColumn<QString>("address");
     QTest::newRow("nobody listening") << "localhost";
     QTest::newRow("no address") << "";
-    QTest::newRow("unknown host") << "no-such-host.invalid";
+    // Not a host name at all, so it fails without asking a name server: tests stay on this machine.
+    QTest::newRow("not a host name") << "no such host";
 }
 
 void TestLink::joinFails()

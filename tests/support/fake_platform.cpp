@@ -66,6 +66,8 @@ Platform TestPlatform::take()
     p.timing = Timing(m_timeScale);
     p.folder = QDir(dir.path());
     p.archiverSize = QFile(QStringLiteral(KVXDATA_PATH)).size();
+    // Never the game's own port: a test must not meet another test, or a real game, there.
+    p.port = freePort();
     return p;
 }
 
@@ -98,6 +100,6 @@ std::optional<PlayerLists> readSavedProfile(const QString& folder)
 quint16 freePort()
 {
     QTcpServer server;
-    server.listen(QHostAddress::Any, 0);
+    server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
 }
