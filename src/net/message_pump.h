@@ -14,7 +14,8 @@
 //
 //   message   = tag payload          tag: six characters such as "[Card]"; payload: any text, may be empty
 //   frame     = message "‡"          U+2021, the byte 0x87 on the wire
-//   keep-alive: the bare message "Dud"
+//   keep-alive: the bare message "Dud", sent by each side every 10 s while linked; a link that
+//               receives nothing for 30 s is dead (see Connection)
 //
 // No length field, no header, no escaping: a message ends at the next delimiter, so text a player
 // typed goes through sanitizeTypedText() before it is sent. Bytes are Windows-1252, one byte per

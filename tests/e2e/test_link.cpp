@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -89,24 +90,28 @@ struct Pair {
     Player guest;
 };
 
-// A hosting game and a bare socket in the joiner's place, speaking the wire directly.
+// A hosting game and a bare socket in the joiner's place, speaking the wire directly. Like a real
+// peer it sends the keep-alive while linked, so the host does not take it for a dead link.
 struct HostAndRawPeer {
     HostAndRawPeer()
         : port(freePort())
         , host(port)
     {
         host.continueAs("Ann", Role::Host);
+        QObject::connect(&keepAlive, &QTimer::timeout, &peer, [this] { peer.write("Dud\x87"); });
     }
 
     bool connect()
     {
         peer.connectToHost(QHostAddress::LocalHost, port);
+        keepAlive.start(scaled(kPingMs));
         return peer.waitForConnected(5000) && QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
     }
 
     quint16 port;
     Player host;
     QTcpSocket peer;
+    QTimer keepAlive;
 };
 
 // Name, credits, wins, losses and disconnects: the address depends on the role.
@@ -400,6 +405,8 @@ void TestLink::rawPeer()
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
     if (wagered)
         host.wager(40);
+    if (problem.contains("10060"))
+        link.keepAlive.stop();
 
     peer.write(flood);
     peer.flush();
