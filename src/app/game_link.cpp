@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kPingMs = 10000;
+// Both sides send the keep-alive: three of them missed and the peer is gone.
+constexpr int kSilenceMs = 3 * kPingMs;
 constexpr int kQuitDelayMs = 1000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
@@ -47,6 +49,7 @@ void Game::openLobby(Role role, const QString& address)
     m_linkEnding = false;
     m_connect = std::make_unique<FrmConnect>(*this, role);
     Connection& socket = m_connect->tcpSock();
+    socket.setSilenceLimit(timing().interval(kSilenceMs));
     connect(&socket, &Connection::dataArrived, &m_pump, &MessagePump::dataArrived);
     connect(&m_pump, &MessagePump::sendData, &socket, &Connection::send, Qt::UniqueConnection);
     connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);

@@ -125,10 +125,9 @@ void FrmCards::followChatLog()
     FrmConnect* const lobby = m_game.lobby();
     if (!lobby)
         return;
-    m_txtOutput = lobby->txtOutput();
-    connect(lobby, &FrmConnect::chatChanged, this, [this](const QString& text) {
-        // The copy follows the log; a deal line written here alone goes with it.
-        m_txtOutput = text;
-        Q_EMIT txtOutputChanged(m_txtOutput);
-    });
+    // The copy starts as the log stands and follows it; the shop's deal lines live here alone.
+    const QStringList& lines = lobby->chatLog().lines();
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        m_chatCopy.add(*line);
+    connect(&lobby->chatLog(), &ChatLog::lineAdded, &m_chatCopy, &ChatLog::add);
 }

@@ -2,6 +2,7 @@
 
 #include "cards/card_code.h"
 #include "cards/card_face.h"
+#include "net/chat_log.h"
 
 #include <QObject>
 #include <QString>
@@ -92,7 +93,8 @@ public:
     QString lblCredits() const { return m_lblCredits; }
     QString lblWager() const { return m_lblWager; }
     // The copy of the chat log, newest line first, with the shop's deal lines in front.
-    QString txtOutput() const { return m_txtOutput; }
+    QString txtOutput() const { return m_chatCopy.text(); }
+    ChatLog& chatCopy() { return m_chatCopy; }
     QString txtSend() const { return m_txtSend; }
     // Confirm has handed over to the table; the screen is hidden and takes no more input.
     bool confirmed() const { return m_confirmed; }
@@ -132,7 +134,6 @@ public:
 Q_SIGNALS:
     // Anything the screen draws, other than the chat copy, changed.
     void changed();
-    void txtOutputChanged(const QString& text);
     // The chat input was taken (sent through the lobby).
     void txtSendCleared();
 
@@ -169,7 +170,7 @@ private:
     QString m_lblTrade = QStringLiteral("buy");
     QString m_lblCredits;
     QString m_lblWager;
-    QString m_txtOutput;
+    ChatLog m_chatCopy;
     QString m_txtSend;
     QTimer m_tmrShowDelay;
 };

@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "cards/card_button.h"
+#include "net/chat_log_view.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -90,13 +91,12 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     reset->addBackground(*m_frmeTrade);
 
     connect(&model, &FrmCards::changed, this, &FrmCardsScreen::refresh);
-    connect(&model, &FrmCards::txtOutputChanged, this, &FrmCardsScreen::showChat);
     connect(&model, &FrmCards::txtSendCleared, this, [this] {
         if (m_model)
             m_txtSend->setText(m_model->txtSend());
     });
     refresh();
-    showChat(model.txtOutput());
+    m_txtOutput->setLog(&model.chatCopy());
 }
 
 QWidget* FrmCardsScreen::buildSlots()
@@ -246,8 +246,7 @@ QWidget* FrmCardsScreen::buildButtons()
 
 void FrmCardsScreen::buildChat()
 {
-    m_txtOutput = new QPlainTextEdit(m_body);
-    m_txtOutput->setReadOnly(true);
+    m_txtOutput = new ChatLogView(m_body);
     m_txtOutput->setFont(colours::textFont(9));
     m_txtOutput->setMinimumHeight(90);
     m_txtSend = new QLineEdit(m_body);
@@ -351,15 +350,6 @@ void FrmCardsScreen::refreshTrade()
     setText(*m_lblBuyorSell, trade.lblBuyorSell);
     setText(*m_lblCost, trade.lblCost);
     setText(*m_lblAmount, trade.lblAmount);
-}
-
-void FrmCardsScreen::showChat(const QString& text)
-{
-    if (m_txtOutput->toPlainText() == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
-        return;
-    m_txtOutput->setPlainText(text);
-    // The newest line is on top: keep it in view.
-    m_txtOutput->moveCursor(QTextCursor::Start);
 }
 
 void FrmCardsScreen::closeEvent(QCloseEvent* event)

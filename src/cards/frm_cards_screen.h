@@ -15,7 +15,7 @@ class LabelButton;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class ChatLogView;
 
 // The deck screen: the ten side-deck slots along the top, the collection menu (plus,
 // minus and flip rows, values 1 to 6) with the trade panel, credits and match wager
@@ -49,7 +49,6 @@ private:
     void refreshSlots();
     void refreshMenu();
     void refreshTrade();
-    void showChat(const QString& text);
 
     Game& m_game;
     QPointer<FrmCards> m_model;
@@ -73,6 +72,6 @@ private:
     // By DeckButton: Buy, Sell, Deck, Continue, Trade.
     std::array<LabelButton*, 5> m_buttons {};
 
-    QPlainTextEdit* m_txtOutput = nullptr;
+    ChatLogView* m_txtOutput = nullptr;
     QLineEdit* m_txtSend = nullptr;
 };

@@ -228,6 +228,5 @@ void FrmCards::cmdTrade_Click()
 
 void FrmCards::putDealLine(const QString& line)
 {
-    m_txtOutput = line + QStringLiteral("\r\n") + m_txtOutput;
-    Q_EMIT txtOutputChanged(m_txtOutput);
+    m_chatCopy.add(line);
 }

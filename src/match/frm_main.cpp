@@ -45,8 +45,6 @@ FrmMain::FrmMain(Game& game, Match& match)
         slot.img.name = picture::Silver;
     for (CardPicture& back : m_oppDeck)
         back.name = picture::Silver;
-    if (FrmConnect* lobby = m_game.lobby())
-        connect(lobby, &FrmConnect::chatChanged, this, &FrmMain::chatChanged);
 }
 
 FrmMain::~FrmMain() = default;
@@ -549,6 +547,12 @@ QString FrmMain::txtOutput() const
 {
     const FrmConnect* lobby = m_game.lobby();
     return lobby ? lobby->txtOutput() : QString();
+}
+
+ChatLog* FrmMain::chatLog() const
+{
+    FrmConnect* lobby = m_game.lobby();
+    return lobby ? &lobby->chatLog() : nullptr;
 }
 
 void FrmMain::setTxtSend(const QString& text)

@@ -9,6 +9,7 @@
 
 #include <array>
 
+class ChatLog;
 class Game;
 class Match;
 
@@ -133,8 +134,9 @@ public:
     bool canStand() const;
     bool canPlay(int index) const; // hand slot 1..4 takes a double-click now
     bool canFlip(int index) const;
-    // The chat log, newest line first (a copy of the lobby's).
+    // The chat log, newest line first (the lobby's), as text and as the log a view follows.
     QString txtOutput() const;
+    ChatLog* chatLog() const;
 
     // A set is being played on this table (from its start until its result).
     bool setRunning() const { return m_setRunning; }
@@ -143,7 +145,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void chatChanged(const QString& text);
 
 private:
     void lblPTurn_Change();

@@ -3,6 +3,7 @@
 #include "app/game.h"
 #include "match/frm_main.h"
 #include "match/table_parts.h"
+#include "net/chat_log_view.h"
 #include "net/frm_connect.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -170,9 +170,8 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
         });
     }
     connect(&model, &FrmMain::changed, this, &FrmMainScreen::refresh);
-    connect(&model, &FrmMain::chatChanged, this, &FrmMainScreen::showChat);
     refresh();
-    showChat(model.txtOutput());
+    m_txtOutput->setLog(model.chatLog());
     setFocus();
 }
 
@@ -268,8 +267,7 @@ QWidget* FrmMainScreen::buildChat()
     auto* column = new QVBoxLayout(chat);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_txtOutput = new QPlainTextEdit(chat);
-    m_txtOutput->setReadOnly(true);
+    m_txtOutput = new ChatLogView(chat);
     m_txtOutput->setFont(colours::textFont(9));
     m_txtOutput->setFocusPolicy(Qt::ClickFocus);
     m_txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -359,15 +357,6 @@ void FrmMainScreen::refreshHand()
         m_flips.at(i - 1)->setVisible(slot.flipVisible);
         m_flips.at(i - 1)->setEnabled(table.canFlip(i));
     }
-}
-
-void FrmMainScreen::showChat(const QString& text)
-{
-    if (m_txtOutput->toPlainText() == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
-        return;
-    m_txtOutput->setPlainText(text);
-    // The newest line is on top: keep it in view.
-    m_txtOutput->moveCursor(QTextCursor::Start);
 }
 
 int FrmMainScreen::slotForKey(const QKeyEvent& event, bool& flip)

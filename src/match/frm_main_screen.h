@@ -14,7 +14,7 @@ class Game;
 class LabelButton;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class ChatLogView;
 class RowFrame;
 class TurnLamp;
 class WinMarkers;
@@ -55,7 +55,6 @@ private:
     void refresh();
     void refreshSide(Side& side, bool yours);
     void refreshHand();
-    void showChat(const QString& text);
     void sendChat();
     // The hand slot (1-4) a key stands for, with whether Shift turns its sign instead.
     static int slotForKey(const QKeyEvent& event, bool& flip);
@@ -72,6 +71,6 @@ private:
     std::array<CardPlace*, 4> m_oppHand {};
     LabelButton* m_turn = nullptr;
     LabelButton* m_stand = nullptr;
-    QPlainTextEdit* m_txtOutput = nullptr;
+    ChatLogView* m_txtOutput = nullptr;
     QLineEdit* m_txtSend = nullptr;
 };

@@ -12,6 +12,7 @@ Connection::Connection(QObject* parent)
     connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         Q_EMIT socketError(int(error), m_server.errorString());
     });
+    connect(&m_silenceCheck, &QTimer::timeout, this, &Connection::checkSilence);
 }
 
 Connection::~Connection()
@@ -39,7 +40,10 @@ void Connection::connectTo(const QString& host, quint16 port)
     m_matchUnderWay = false;
     auto* socket = new QTcpSocket(this);
     adopt(socket);
-    connect(socket, &QTcpSocket::connected, this, &Connection::connected);
+    connect(socket, &QTcpSocket::connected, this, [this] {
+        startListeningForSilence();
+        Q_EMIT connected();
+    });
     socket->connectToHost(host, port);
 }
 
@@ -69,6 +73,7 @@ void Connection::accept()
         return;
     peer->setParent(this);
     adopt(peer);
+    startListeningForSilence();
     Q_EMIT connected();
 }
 
@@ -85,8 +90,31 @@ void Connection::readAvailable()
     if (!m_socket)
         return;
     const QByteArray bytes = m_socket->readAll();
-    if (!bytes.isEmpty())
-        Q_EMIT dataArrived(bytes);
+    if (bytes.isEmpty())
+        return;
+    m_silentChecks = 0;
+    Q_EMIT dataArrived(bytes);
+}
+
+void Connection::startListeningForSilence()
+{
+    m_silentChecks = 0;
+    if (m_silenceLimitMs <= 0)
+        return;
+    m_silenceCheck.setInterval(qMax(1, m_silenceLimitMs / kSilenceChecks));
+    m_silenceCheck.start();
+}
+
+void Connection::checkSilence()
+{
+    if (!m_socket) {
+        m_silenceCheck.stop();
+        return;
+    }
+    if (++m_silentChecks < kSilenceChecks)
+        return;
+    dropSocket(false);
+    Q_EMIT socketError(kSilentLink, QStringLiteral("the peer has gone silent"));
 }
 
 void Connection::peerClosed()
@@ -118,6 +146,7 @@ void Connection::failed(QAbstractSocket::SocketError error)
 
 void Connection::dropSocket(bool flush)
 {
+    m_silenceCheck.stop();
     QTcpSocket* const socket = std::exchange(m_socket, nullptr);
     if (!socket)
         return;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
 class QTcpSocket;
 
@@ -14,10 +15,19 @@ class QTcpSocket;
 // Each link ends in exactly one event: closed() when the peer closed it (also when the socket
 // reports the remote close as an error), or socketError() for any other failure, a failed join
 // included. A local close() raises no event, and nothing is emitted after it.
+//
+// A peer that crashed, lost its cable or connected only to say nothing looks like a quiet one, so
+// a link that receives no byte for the silence limit is dead: socketError(kSilentLink, ...). The
+// limit is counted in kSilenceChecks checks rather than one long timer, so that a program that was
+// busy for a while (a stalled event loop) never mistakes its own stall for a silent peer.
 class Connection : public QObject {
     Q_OBJECT
 
 public:
+    // The number Winsock gives a link that timed out.
+    static constexpr int kSilentLink = 10060;
+    static constexpr int kSilenceChecks = 6;
+
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
 
@@ -30,6 +40,10 @@ public:
 
     // Join. The outcome arrives as connected() or socketError().
     void connectTo(const QString& host, quint16 port);
+
+    // The longest a live link may stay silent; 0 (the default) waits forever. Applies from the next
+    // link on.
+    void setSilenceLimit(int ms) { m_silenceLimitMs = ms; }
 
     // Dropped when there is no link.
     void send(const QByteArray& bytes);
@@ -54,11 +68,16 @@ private:
     void readAvailable();
     void peerClosed();
     void failed(QAbstractSocket::SocketError error);
+    void startListeningForSilence();
+    void checkSilence();
     // Detaches the socket so that it raises nothing more; flush lets written bytes leave first.
     void dropSocket(bool flush);
 
     QTcpServer m_server;
     QTcpSocket* m_socket = nullptr; // a child of this object
+    QTimer m_silenceCheck;
+    int m_silenceLimitMs = 0;
+    int m_silentChecks = 0;
     QString m_errorString;
     bool m_matchUnderWay = false;
 };

@@ -3,10 +3,15 @@
 #include "app/game.h"
 #include "cards/frm_cards.h"
 #include "match/match.h"
+#include "net/message_catalogue.h"
 #include "net/message_pump.h"
 #include "wager/frm_wager.h"
 
 #include <QPointer>
+
+// What this side sends must pass the peer's checks: a typed line goes out as name + ": " + text.
+static_assert(FrmPlayer::kMaxPlayerName <= kMaxNameLength);
+static_assert(FrmPlayer::kMaxPlayerName + 2 + FrmConnect::kMaxChatInput <= kMaxChatLength);
 
 FrmConnect::FrmConnect(Game& game, Role role)
     : m_game(game)
@@ -30,15 +35,9 @@ QString FrmConnect::statisticsLine(const QString& opening) const
             lists.detail(Detail::Losses), lists.detail(Detail::Disconnects));
 }
 
-void FrmConnect::addChatLine(const QString& line)
-{
-    m_txtOutput = line + QStringLiteral("\r\n") + m_txtOutput;
-    Q_EMIT chatChanged(m_txtOutput);
-}
-
 void FrmConnect::setTxtSend(const QString& text)
 {
-    m_txtSend = text;
+    m_txtSend = text.left(kMaxChatInput);
 }
 
 void FrmConnect::TCPConnected()
@@ -68,8 +67,9 @@ void FrmConnect::showAgain()
 
 void FrmConnect::receiveName(const QString& opponentName)
 {
-    m_game.setOpponentName(opponentName);
-    addChatLine(QStringLiteral("[Connected with %1]").arg(opponentName));
+    const QString name = ChatLog::oneLine(opponentName);
+    m_game.setOpponentName(name);
+    addChatLine(QStringLiteral("[Connected with %1]").arg(name));
     addChatLine(statisticsLine(QStringLiteral("[(You) ")));
 }
 

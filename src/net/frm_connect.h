@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/chat_log.h"
 #include "net/connection.h"
 #include "profile/frm_player.h"
 
@@ -18,6 +19,8 @@ public:
     static inline const QString kCaption = QStringLiteral("Kelvex - Connection");
     static inline const QString kWaiting = QStringLiteral("Waiting . . .");
     static constexpr int kEnterKey = 13;
+    // The longest chat line a player may type; longer input is cut here, whatever screen sent it.
+    static constexpr qsizetype kMaxChatInput = 200;
 
     FrmConnect(Game& game, Role role);
 
@@ -26,11 +29,13 @@ public:
     QString lblRole() const;
 
     // The chat log, newest line first.
-    QString txtOutput() const { return m_txtOutput; }
-    void addChatLine(const QString& line);
+    ChatLog& chatLog() { return m_chatLog; }
+    QString txtOutput() const { return m_chatLog.text(); }
+    void addChatLine(const QString& line) { m_chatLog.add(line); }
     bool chatEnabled() const { return m_chatEnabled; }
 
     QString txtSend() const { return m_txtSend; }
+    // Keeps at most kMaxChatInput characters.
     void setTxtSend(const QString& text);
     // The chat input's key handler; Enter sends the line or runs "/quit".
     void txtSend_KeyPress(int key);
@@ -42,6 +47,7 @@ public:
 
     // The link is up: greet the peer.
     void TCPConnected();
+    // Control characters in the name become spaces, as in the log.
     void receiveName(const QString& opponentName);
 
     // "[" + name + ": " + credits ... + " disconnects]" from the profile as stored.
@@ -49,7 +55,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void chatChanged(const QString& text);
     // The text typed in the chat input was taken (sent or run).
     void txtSendCleared();
 
@@ -62,7 +67,7 @@ private:
     Role m_role;
     Connection m_tcpSock;
     QTimer m_tmrShowButtonDelay;
-    QString m_txtOutput;
+    ChatLog m_chatLog;
     QString m_txtSend = kWaiting;
     bool m_chatEnabled = false;
     bool m_continueVisible = false;

@@ -1,6 +1,7 @@
 #include "net/frm_connect_screen.h"
 
 #include "app/game.h"
+#include "net/chat_log_view.h"
 #include "net/frm_connect.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
@@ -10,17 +11,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-
-namespace {
-constexpr int kMaxChatLine = 200;
-}
 
 FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_game(game)
     , m_model(&model)
-    , m_txtOutput(new QPlainTextEdit(this))
+    , m_txtOutput(new ChatLogView(this))
     , m_txtSend(new QLineEdit(this))
     , m_lblRole(new QLabel(this))
     , m_continue(new LabelButton(QStringLiteral("start"), LabelButtonKind::Full, this))
@@ -28,11 +24,10 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     setWindowTitle(FrmConnect::kCaption);
     colours::applyLook(*this);
     resize(420, 320);
-    m_txtOutput->setReadOnly(true);
     // Chat is read, not admired: a plain face, framed in the game's blue.
     setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
                                  "QPlainTextEdit:disabled, QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
-    m_txtSend->setMaxLength(kMaxChatLine);
+    m_txtSend->setMaxLength(int(FrmConnect::kMaxChatInput));
     m_txtOutput->setFont(colours::textFont());
     m_txtSend->setFont(colours::textFont());
     m_lblRole->setFont(colours::gameFont(9, true));
@@ -60,7 +55,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     });
     connect(m_continue, &LabelButton::clicked, &model, &FrmConnect::cmdcontinue_Click);
     connect(&model, &FrmConnect::changed, this, &FrmConnectScreen::refresh);
-    connect(&model, &FrmConnect::chatChanged, this, &FrmConnectScreen::showChat);
+    m_txtOutput->setLog(&model.chatLog());
     refresh();
 }
 
@@ -74,16 +69,6 @@ void FrmConnectScreen::refresh()
     if (!m_txtSend->hasFocus() || !m_model->chatEnabled())
         m_txtSend->setText(m_model->txtSend());
     showbutton(*m_continue, m_model->continueVisible());
-    showChat(m_model->txtOutput());
-}
-
-void FrmConnectScreen::showChat(const QString& text)
-{
-    if (m_txtOutput->toPlainText() == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
-        return;
-    m_txtOutput->setPlainText(text);
-    // The newest line is on top: keep it in view.
-    m_txtOutput->moveCursor(QTextCursor::Start);
 }
 
 void FrmConnectScreen::closeEvent(QCloseEvent* event)

@@ -3,12 +3,12 @@
 #include <QPointer>
 #include <QWidget>
 
+class ChatLogView;
 class FrmConnect;
 class Game;
 class LabelButton;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 
 // The lobby: the chat log, the chat input and the start button.
 class FrmConnectScreen : public QWidget {
@@ -22,11 +22,10 @@ protected:
 
 private:
     void refresh();
-    void showChat(const QString& text);
 
     Game& m_game;
     QPointer<FrmConnect> m_model;
-    QPlainTextEdit* m_txtOutput;
+    ChatLogView* m_txtOutput;
     QLineEdit* m_txtSend;
     QLabel* m_lblRole;
     LabelButton* m_continue;

@@ -9,6 +9,7 @@
 //
 //   [Name]  the sender's name, at most kMaxNameLength characters (may be empty)
 //   [Chat]  a chat line, at most kMaxChatLength characters (may be empty)
+//           (control characters in either are shown as spaces: a name or line is never two lines)
 //   [Wage]  an amount: one or more decimal digits, nothing else (read with numeric::valueOf, which saturates)
 //   [1p2p]  who starts: "0" or "1"
 //   [Card]  a main-deck card drawn: "n1".."n10", no leading zero

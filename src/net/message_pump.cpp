@@ -78,6 +78,7 @@ void MessagePump::clear()
     m_lstData.clear();
     m_carried.clear();
     m_rawChars = 0;
+    m_dataChars = 0;
     m_overflowed = false;
 }
 
@@ -130,6 +131,7 @@ bool MessagePump::appendMessage(const QString& message)
         return false;
     }
     m_lstData.append(message);
+    m_dataChars += message.size();
     return true;
 }
 
@@ -144,7 +146,7 @@ void MessagePump::handleOne()
         dispatch(message.left(kTagLength), message.mid(kTagLength));
     // A handler that tore the link down has already emptied the list.
     if (!m_lstData.isEmpty())
-        m_lstData.removeFirst();
+        m_dataChars -= m_lstData.takeFirst().size();
 }
 
 void MessagePump::overflowed(int number, const QString& description)
@@ -154,5 +156,6 @@ void MessagePump::overflowed(int number, const QString& description)
     m_lstData.clear();
     m_carried.clear();
     m_rawChars = 0;
+    m_dataChars = 0;
     Q_EMIT overflow(number, description);
 }

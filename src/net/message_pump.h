@@ -14,7 +14,8 @@
 //
 //   message   = tag payload          tag: six characters such as "[Card]"; payload: any text, may be empty
 //   frame     = message "‡"          U+2021, the byte 0x87 on the wire
-//   keep-alive: the bare message "Dud"
+//   keep-alive: the bare message "Dud", sent by each side every 10 s while linked; a link that
+//               receives nothing for 30 s is dead (see Connection)
 //
 // No length field, no header, no escaping: a message ends at the next delimiter, so text a player
 // typed goes through sanitizeTypedText() before it is sent. Bytes are Windows-1252, one byte per
@@ -26,7 +27,9 @@
 //
 //   kFrameTooLong     10001  a frame longer than kMaxFrameChars (the carried partial text plus the
 //                            chunk being cut) before its delimiter
-//   kTooManyBytes     10002  more than kMaxWaitingBytes received and not yet cut (checked on arrival)
+//   kTooManyBytes     10002  more than kMaxWaitingBytes received and not yet handled: chunks not yet
+//                            cut, the carried partial text and cut messages alike (checked on arrival;
+//                            cutting only moves text from one to the other)
 //   kTooManyMessages  10003  more than kMaxWaitingMessages cut and not yet handled
 //
 // Pacing, one tick of tmrNet every 50 ms: one frame is sent every fourth tick, one received chunk
@@ -86,8 +89,8 @@ public:
     const QStringList& lstData() const { return m_lstData; }
     QString carried() const { return m_carried; }
     int counter() const { return m_counter; }
-    // Received characters not yet cut: lstRaw and the carried text.
-    qsizetype waitingBytes() const { return m_rawChars + m_carried.size(); }
+    // Received characters not yet handled: lstRaw, the carried text and lstData.
+    qsizetype waitingBytes() const { return m_rawChars + m_carried.size() + m_dataChars; }
     bool hasOverflowed() const { return m_overflowed; }
 
 Q_SIGNALS:
@@ -109,6 +112,7 @@ private:
     QStringList m_lstData;
     QString m_carried;
     qsizetype m_rawChars = 0;
+    qsizetype m_dataChars = 0;
     int m_counter = 0;
     int m_holds = 0;
     bool m_overflowed = false;

@@ -29,7 +29,7 @@ FrmPlayer::FrmPlayer(Game& game)
 
 void FrmPlayer::setPlayerName(const QString& text)
 {
-    m_playerName = withoutLeadingBlanks(text);
+    m_playerName = withoutLeadingBlanks(text).left(kMaxPlayerName);
     Q_EMIT changed();
 }
 

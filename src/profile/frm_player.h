@@ -14,11 +14,13 @@ class FrmPlayer : public QObject {
 public:
     static inline const QString kCaption = QStringLiteral("Kelvex - Configure Network and Player");
     static inline const QString kDefaultName = QStringLiteral("New Player");
+    // The longest name a player may take; longer input is cut here, whatever screen sent it.
+    static constexpr qsizetype kMaxPlayerName = 24;
 
     explicit FrmPlayer(Game& game);
 
     QString playerName() const { return m_playerName; }
-    // Leading blanks go at once; trailing ones wait for continue.
+    // Leading blanks go at once; trailing ones wait for continue. At most kMaxPlayerName characters.
     void setPlayerName(const QString& text);
 
     QString address() const { return m_address; }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kNameFieldLength = 24;
 constexpr int kMaxAddressLength = 253;
 
 void paintField(QLineEdit& field, const QColor& background)
@@ -64,7 +63,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     auto* group = new QButtonGroup(this);
     group->addButton(m_optServer);
     group->addButton(m_optJoin);
-    m_txtPlayerName->setMaxLength(kNameFieldLength);
+    m_txtPlayerName->setMaxLength(int(FrmPlayer::kMaxPlayerName));
     m_txtIP->setMaxLength(kMaxAddressLength);
     m_txtIP->setPlaceholderText(QStringLiteral("host address"));
     auto* hint = label(QStringLiteral("Host must have started before other player tries to join!"), this, 8);

@@ -41,6 +41,8 @@ void QtMessageBoxes::show(const BoxRequest& request, std::function<void(BoxAnswe
     const auto buttons = request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     // The box owns itself: it is deleted once it has been answered.
     auto* box = new QMessageBox(iconOf(request.icon), request.title, request.text, buttons, m_parent.data());
+    // Every other screen waits for the answer. show(), not open(): open() would make the box
+    // modal to its parent window only, and to nothing at all without a parent.
     box->setWindowModality(Qt::ApplicationModal);
     if (request.buttons == BoxButtons::YesNo)
         box->setEscapeButton(QMessageBox::No);
@@ -54,5 +56,5 @@ void QtMessageBoxes::show(const BoxRequest& request, std::function<void(BoxAnswe
         box->deleteLater();
         answer(answerOf(*box, kind));
     });
-    box->open();
+    box->show();
 }

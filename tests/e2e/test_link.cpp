@@ -13,8 +13,17 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace {
+
+// The games' clock runs at the test platform's scale.
+int scaled(int designMs)
+{
+    return Timing(0.05).interval(designMs);
+}
+constexpr int kPingMs = 10000;
+constexpr int kSilenceMs = 30000;
 
 // One player: a game over its own folder, set up under a name.
 struct Player {
@@ -81,24 +90,28 @@ struct Pair {
     Player guest;
 };
 
-// A hosting game and a bare socket in the joiner's place, speaking the wire directly.
+// A hosting game and a bare socket in the joiner's place, speaking the wire directly. Like a real
+// peer it sends the keep-alive while linked, so the host does not take it for a dead link.
 struct HostAndRawPeer {
     HostAndRawPeer()
         : port(freePort())
         , host(port)
     {
         host.continueAs("Ann", Role::Host);
+        QObject::connect(&keepAlive, &QTimer::timeout, &peer, [this] { peer.write("Dud\x87"); });
     }
 
     bool connect()
     {
         peer.connectToHost(QHostAddress::LocalHost, port);
+        keepAlive.start(scaled(kPingMs));
         return peer.waitForConnected(5000) && QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
     }
 
     quint16 port;
     Player host;
     QTcpSocket peer;
+    QTimer keepAlive;
 };
 
 // Name, credits, wins, losses and disconnects: the address depends on the role.
@@ -134,6 +147,10 @@ private Q_SLOTS:
     void rawPeer_data();
     void rawPeer();
     void keepAliveOnlyWhileLinked();
+    void keepAliveHoldsTheLink();
+    void receivedTextStaysOnItsLine();
+    void sendersKeepTheirLimits();
+    void noMessageHandledWhileBoxWaits();
 };
 
 void TestLink::greetingsInOrder()
@@ -246,9 +263,20 @@ void TestLink::quit()
         other.wager(50);
     }
 
+    other.boxes->closeAutomatically = false;
+    QCOMPARE(quitter.game->matchUnderWay(), wagered);
+    QCOMPARE(other.game->matchUnderWay(), wagered);
+
     quitter.type("/quit");
     QVERIFY(!quitter.game->isShowing(Screen::Connect));
+    // The result is recorded: no match is under way any more, while the link still stands.
+    QVERIFY(quitter.game->lobby());
+    QVERIFY(!quitter.game->matchUnderWay());
     QTRY_VERIFY(quitter.game->hasEnded());
+    QTRY_COMPARE(other.boxes->open.size(), std::size_t(1));
+    QVERIFY(other.game->lobby());
+    QVERIFY(!other.game->matchUnderWay());
+    other.boxes->closeOldest(BoxAnswer::Ok);
     QTRY_VERIFY(other.backOnSetup());
 
     const BoxRequest box = other.boxes->shown.last().request;
@@ -268,7 +296,6 @@ void TestLink::quit()
         QCOMPARE(record(quitter.game->lists().lstPlayerDetails), record(200, 0, 0, 0, quitterName));
         QCOMPARE(record(other.game->lists().lstPlayerDetails), record(200, 0, 0, 0, otherName));
     }
-    QVERIFY(!other.game->matchUnderWay());
 }
 
 void TestLink::peerCloses_data()
@@ -312,7 +339,8 @@ void TestLink::joinFails_data()
     QTest::addColumn<QString>("address");
     QTest::newRow("nobody listening") << "localhost";
     QTest::newRow("no address") << "";
-    QTest::newRow("unknown host") << "no-such-host.invalid";
+    // Not a host name at all, so it fails without asking a name server: tests stay on this machine.
+    QTest::newRow("not a host name") << "no such host";
 }
 
 void TestLink::joinFails()
@@ -359,6 +387,9 @@ void TestLink::rawPeer_data()
     for (int i = 0; i < 12000; ++i)
         messages += "[Chat]x\x87";
     QTest::newRow("message flood") << messages << "Connection Problem (10003 - " << false;
+    // Connected, named, then nothing more, not even the keep-alive: the link is dead.
+    QTest::newRow("silent peer") << QByteArray() << "Connection Problem (10060 - the peer has gone silent)" << false;
+    QTest::newRow("silent peer in a match") << QByteArray() << "Connection Problem (10060 - " << true;
 }
 
 void TestLink::rawPeer()
@@ -374,6 +405,8 @@ void TestLink::rawPeer()
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
     if (wagered)
         host.wager(40);
+    if (problem.contains("10060"))
+        link.keepAlive.stop();
 
     peer.write(flood);
     peer.flush();
@@ -405,7 +438,88 @@ void TestLink::keepAliveOnlyWhileLinked()
     peer.disconnectFromHost();
     QTRY_VERIFY(host.backOnSetup());
     QVERIFY(!host.game->pump().isRunning());
+
+    // Three keep-alive periods on the setup screen queue nothing for the next link.
+    QTest::qWait(3 * scaled(kPingMs));
     QCOMPARE(host.game->pump().lstSendQueue().size(), 0);
+    host.game->player().cmdcontinue_Click();
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, link.port);
+    QVERIFY(next.waitForConnected(5000));
+    QByteArray greeting;
+    QTRY_VERIFY((greeting += next.readAll()).contains('\x87'));
+    QVERIFY2(greeting.startsWith("[Name]Ann\x87"), greeting.constData());
+}
+
+void TestLink::keepAliveHoldsTheLink()
+{
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    // Nobody says a word for twice the silence limit: the keep-alives alone keep the link.
+    QTest::qWait(2 * scaled(kSilenceMs));
+    QVERIFY(pair.host.game->lobby() && pair.guest.game->lobby());
+    QVERIFY(pair.host.boxes->shown.isEmpty());
+    QVERIFY(pair.guest.boxes->shown.isEmpty());
+    pair.host.type("still there?");
+    QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("Ann: still there?"));
+}
+
+void TestLink::noMessageHandledWhileBoxWaits()
+{
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    Player& host = link.host;
+    host.boxes->closeAutomatically = false;
+    link.peer.write("[Name]Mallory\x87");
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    const int lines = host.chat().size();
+
+    link.peer.write("[Quit]\x87[Chat]after the quit\x87[Name]Eve\x87");
+    QTRY_COMPARE(host.boxes->open.size(), std::size_t(1));
+    QCOMPARE(host.boxes->open.front().first.text, QStringLiteral("Opponent has quit!"));
+    // Many ticks later the messages behind "[Quit]" still wait for the box.
+    QTest::qWait(40 * scaled(50));
+    QCOMPARE(host.chat().size(), lines);
+    QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    QVERIFY(host.game->lobby());
+
+    // Once it is answered the link is gone, and they with it.
+    host.boxes->closeOldest(BoxAnswer::Ok);
+    QVERIFY(host.backOnSetup());
+    QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    QVERIFY(host.game->pump().lstData().isEmpty());
+}
+
+void TestLink::receivedTextStaysOnItsLine()
+{
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    Player& host = link.host;
+    link.peer.write("[Name]Mal\r\n[(You) Ann]\x87");
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mal  [(You) Ann]"));
+    QCOMPARE(host.chat().size(), 2);
+    link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
+    QTRY_COMPARE(host.chat().size(), 3);
+    QCOMPARE(host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
+}
+
+void TestLink::sendersKeepTheirLimits()
+{
+    const quint16 port = freePort();
+    Player host(port);
+    Player guest(port);
+    // Longer than the setup screen's field lets anyone type.
+    host.continueAs(QStringLiteral("A").repeated(30), Role::Host);
+    guest.continueAs("Bob", Role::Join);
+    QTRY_VERIFY(host.chat().size() >= 3 && guest.chat().size() >= 3);
+    const QString name = QStringLiteral("A").repeated(24);
+    QCOMPARE(host.game->yourName(), name);
+    QCOMPARE(guest.game->opponentName(), name);
+
+    host.type(QStringLiteral("x").repeated(250));
+    const QString line = name + QStringLiteral(": ") + QStringLiteral("x").repeated(200);
+    QCOMPARE(host.chat().first(), line);
+    QTRY_COMPARE(guest.chat().first(), line);
 }
 
 QTEST_GUILESS_MAIN(TestLink)

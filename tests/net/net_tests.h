@@ -45,5 +45,16 @@ private Q_SLOTS:
     void joinWithNobodyListening();
     void portInUse();
     void thirdProgramIsRefused();
+    void silentLinkIsDead();
     void pumpsOverLoopback();
+};
+
+// The chat log: bounded, and one line per entry.
+class TestChatLog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keepsTheMostRecentLines();
+    void everyEntryIsOneLine_data();
+    void everyEntryIsOneLine();
 };

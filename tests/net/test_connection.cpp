@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -188,6 +189,33 @@ void TestConnection::thirdProgramIsRefused()
     QTRY_COMPARE(h.bytes(), QByteArray("[Turn]\x87"));
     QCOMPARE(h.closed.size(), 0);
     QCOMPARE(j.closed.size(), 0);
+}
+
+void TestConnection::silentLinkIsDead()
+{
+    Connection host;
+    Connection join;
+    host.setSilenceLimit(300);
+    Watch h(host);
+    Watch j(join);
+    QVERIFY(link(host, h, join, j));
+
+    // A peer that keeps talking keeps the link, however long it lasts.
+    QTimer chatter;
+    connect(&chatter, &QTimer::timeout, &join, [&join] { join.send("Dud\x87"); });
+    chatter.start(50);
+    QTest::qWait(900);
+    QVERIFY(host.isConnected());
+    QCOMPARE(h.errors.size(), 0);
+
+    chatter.stop();
+    QTRY_COMPARE(h.errors.size(), 1);
+    QCOMPARE(h.errors.at(0).at(0).toInt(), Connection::kSilentLink);
+    QCOMPARE(h.errors.at(0).at(1).toString(), QStringLiteral("the peer has gone silent"));
+    QCOMPARE(h.closed.size(), 0);
+    QVERIFY(!host.isConnected());
+    // The silent side finds the link closed.
+    QTRY_COMPARE(j.closed.size(), 1);
 }
 
 void TestConnection::pumpsOverLoopback()

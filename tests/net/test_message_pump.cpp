@@ -232,39 +232,47 @@ void TestMessagePump::bounds_data()
     QTest::addColumn<int>("ticksAfterFirst");
     QTest::addColumn<int>("ticksAfterRest");
     QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("held"); // nothing is handled: cut messages pile up
 
     const QByteArray longest(MessagePump::kMaxFrameChars, 'a');
-    QTest::newRow("frame at the limit") << QByteArrayList { longest + '\x87' } << 2 << 2 << 0;
+    QTest::newRow("frame at the limit") << QByteArrayList { longest + '\x87' } << 2 << 2 << 0 << false;
     QTest::newRow("frame over the limit") << QByteArrayList { longest + "a\x87" } << 2 << 2
-                                          << MessagePump::kFrameTooLong;
+                                          << MessagePump::kFrameTooLong << false;
     QTest::newRow("unfinished frame over the limit") << QByteArrayList { longest + 'a' } << 2 << 2
-                                                     << MessagePump::kFrameTooLong;
+                                                     << MessagePump::kFrameTooLong << false;
     QTest::newRow("frame at the limit over two chunks")
-        << QByteArrayList { longest.left(40000), longest.mid(40000) + '\x87' } << 2 << 2 << 0;
+        << QByteArrayList { longest.left(40000), longest.mid(40000) + '\x87' } << 2 << 2 << 0 << false;
     QTest::newRow("frame over the limit over two chunks")
-        << QByteArrayList { longest.left(40000), longest.mid(39999) } << 2 << 2 << MessagePump::kFrameTooLong;
+        << QByteArrayList { longest.left(40000), longest.mid(39999) } << 2 << 2 << MessagePump::kFrameTooLong << false;
 
     const QByteArrayList megabyte(MessagePump::kMaxWaitingBytes / longest.size(), wire("Dud|").repeated(16384));
-    QTest::newRow("bytes at the limit") << megabyte << 0 << 0 << 0;
+    QTest::newRow("bytes at the limit") << megabyte << 0 << 0 << 0 << false;
     QTest::newRow("bytes over the limit") << megabyte + QByteArrayList { "a" } << 0 << 0
-                                          << MessagePump::kTooManyBytes;
+                                          << MessagePump::kTooManyBytes << false;
     // The carried start of a message counts as waiting too.
     QByteArrayList carriedFirst { QByteArray(60000, 'a') };
     carriedFirst += QByteArrayList(15, longest);
     QTest::newRow("carried text and bytes at the limit")
-        << carriedFirst + QByteArrayList { QByteArray(65536 - 60000, 'a') } << 2 << 0 << 0;
+        << carriedFirst + QByteArrayList { QByteArray(65536 - 60000, 'a') } << 2 << 0 << 0 << false;
     QTest::newRow("carried text and bytes over the limit")
         << carriedFirst + QByteArrayList { QByteArray(65536 - 60000 + 1, 'a') } << 2 << 0
-        << MessagePump::kTooManyBytes;
+        << MessagePump::kTooManyBytes << false;
 
     const QByteArray dud = wire("Dud|");
     QTest::newRow("messages at the limit") << QByteArrayList { dud.repeated(MessagePump::kMaxWaitingMessages) } << 2
-                                           << 2 << 0;
+                                           << 2 << 0 << false;
     QTest::newRow("messages over the limit")
         << QByteArrayList { dud.repeated(MessagePump::kMaxWaitingMessages + 1) } << 2 << 2
-        << MessagePump::kTooManyMessages;
+        << MessagePump::kTooManyMessages << false;
     QTest::newRow("messages over the limit over two chunks")
-        << QByteArrayList { dud.repeated(6000), dud.repeated(6000) } << 2 << 2 << MessagePump::kTooManyMessages;
+        << QByteArrayList { dud.repeated(6000), dud.repeated(6000) } << 2 << 2 << MessagePump::kTooManyMessages << false;
+
+    // Messages cut and waiting to be handled count as bytes too, whatever their number.
+    const QByteArrayList bigMessages(16, QByteArray(65535, 'a') + '\x87');
+    QTest::newRow("cut messages and bytes at the limit")
+        << bigMessages + QByteArrayList { QByteArray(16, 'a') } << 2 << 2 << 0 << true;
+    QTest::newRow("cut messages and bytes over the limit")
+        << bigMessages + QByteArrayList { QByteArray(17, 'a') } << 2 << 2 << MessagePump::kTooManyBytes << true;
 }
 
 void TestMessagePump::bounds()
@@ -273,8 +281,11 @@ void TestMessagePump::bounds()
     QFETCH(int, ticksAfterFirst);
     QFETCH(int, ticksAfterRest);
     QFETCH(int, number);
+    QFETCH(bool, held);
 
     MessagePump pump { Timing() };
+    if (held)
+        pump.hold();
     QSignalSpy overflow(&pump, &MessagePump::overflow);
     int handledAfterOverflow = 0;
     pump.setDispatcher([&](const QString&, const QString&) {
@@ -296,6 +307,7 @@ void TestMessagePump::bounds()
         QVERIFY(!pump.hasOverflowed());
         return;
     }
+    QCOMPARE(overflow.size(), 1);
 
     // A peer that keeps going changes nothing more.
     pump.dataArrived(wire("[Chat]more|"));

@@ -22,6 +22,9 @@ void TestSetup::nameRule()
     QVERIFY(!setup.continueVisible());
     setup.setPlayerName("B");
     QVERIFY(setup.continueVisible());
+    // However it got there, a name is at most 24 characters.
+    setup.setPlayerName("  " + QStringLiteral("n").repeated(30));
+    QCOMPARE(setup.playerName(), QStringLiteral("n").repeated(24));
 }
 
 void TestSetup::continueRules_data()
@@ -35,7 +38,8 @@ void TestSetup::continueRules_data()
     QTest::newRow("join loopback refused") << true << "127.0.0.1" << "Ann" << false << "New Player";
     QTest::newRow("join 127 prefix refused") << true << "127.1.2.3" << "Ann" << false << "New Player";
     QTest::newRow("join blank before loopback") << true << " 127.0.0.1" << "Ann" << true << "Ann";
-    QTest::newRow("join other host") << true << "192.168.0.4" << "Ann" << true << "Ann";
+    // Only addresses starting "127" are refused; rows that proceed connect, so to this machine only.
+    QTest::newRow("join other loopback form") << true << "::1" << "Ann" << true << "Ann";
     QTest::newRow("join localhost") << true << "localhost" << "Ann" << true << "Ann";
     QTest::newRow("default name refused") << false << "127.0.0.1" << "New Player" << false << "New Player";
     QTest::newRow("default name with blanks refused") << false << "x" << "New Player  " << false << "New Player";

@@ -4,6 +4,8 @@
 #include "app/game.h"
 #include "ui/screen_flow.h"
 #include "fake_platform.h"
+#include "net/chat_log.h"
+#include "net/chat_log_view.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 
 class TestScreens : public QObject {
     Q_OBJECT
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void startAndSetupScreens();
     void setupScreenForwardsInput();
     void lobby();
+    void chatLogViewAddsLineByLine();
 
 private:
     void save(QWidget* widget, const QString& name);
@@ -129,6 +133,45 @@ void TestScreens::lobby()
     // The lobby goes with its link.
     game.Disconnected();
     QTRY_VERIFY(!flow.widget(Screen::Connect));
+}
+
+void TestScreens::chatLogViewAddsLineByLine()
+{
+    ChatLog log;
+    log.add("first");
+    log.add("second");
+    ChatLogView view;
+    view.setLog(&log);
+    QCOMPARE(view.toPlainText(), QStringLiteral("second\nfirst"));
+
+    // A new line is one insertion at the top; nothing already shown is taken out and put back.
+    struct Change {
+        int at, removed, added;
+    };
+    QList<Change> changes;
+    connect(view.document(), &QTextDocument::contentsChange, &view,
+        [&changes](int at, int removed, int added) { changes.append({ at, removed, added }); });
+    log.add("third");
+    QCOMPARE(view.toPlainText(), QStringLiteral("third\nsecond\nfirst"));
+    int added = 0;
+    for (const Change& change : changes) {
+        QCOMPARE(change.at, 0);
+        QCOMPARE(change.removed, 0);
+        added += change.added;
+    }
+    QCOMPARE(added, int(QStringLiteral("third\n").size()));
+    QCOMPARE(view.textCursor().position(), 0);
+
+    // Full, it shows what the log keeps.
+    for (qsizetype i = 0; i < ChatLog::kMaxLines; ++i)
+        log.add(QStringLiteral("line %1").arg(i));
+    QCOMPARE(view.document()->blockCount(), int(ChatLog::kMaxLines));
+    QCOMPARE(view.toPlainText(), log.lines().join('\n'));
+
+    // A second view of the same log, made late, starts with all of it.
+    ChatLogView copy;
+    copy.setLog(&log);
+    QCOMPARE(copy.toPlainText(), view.toPlainText());
 }
 
 QTEST_MAIN(TestScreens)

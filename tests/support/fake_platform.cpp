@@ -68,6 +68,8 @@ Platform TestPlatform::take()
     p.folder = QDir(dir.path());
     p.archiver = archiver ? std::move(archiver)
                           : std::make_unique<KvxdataProcess>(p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size());
+    // Never the game's own port: a test must not meet another test, or a real game, there.
+    p.port = freePort();
     return p;
 }
 
@@ -100,6 +102,6 @@ std::optional<PlayerLists> readSavedProfile(const QString& folder)
 quint16 freePort()
 {
     QTcpServer server;
-    server.listen(QHostAddress::Any, 0);
+    server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
 }

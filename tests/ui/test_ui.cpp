@@ -93,6 +93,7 @@ private Q_SLOTS:
 
     void messageBoxAnswers_data();
     void messageBoxAnswers();
+    void messageBoxBlocksOtherScreens();
 };
 
 void TestUi::fullButtonColours()
@@ -417,6 +418,36 @@ void TestUi::messageBoxAnswers()
     QCOMPARE(answers, QList<BoxAnswer> { answer });
     QTRY_VERIFY(box.isNull());
     QCOMPARE(answers.size(), 1);
+}
+
+
+void TestUi::messageBoxBlocksOtherScreens()
+{
+    Form form;
+    QVERIFY(form.show());
+    QSignalSpy clicked(&form.full, &LabelButton::clicked);
+    // Clicks through the window system, where a modal box does its blocking.
+    QWindow* const screen = form.window.windowHandle();
+    const QPoint onButton = form.full.geometry().center();
+
+    QtMessageBoxes boxes;
+    int answers = 0;
+    boxes.show(BoxRequest { QStringLiteral("Connection Closed"), QStringLiteral("TCP/IP WinSock Error"),
+                   BoxIcon::Critical },
+        [&answers](BoxAnswer) { ++answers; });
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QTest::mouseClick(screen, Qt::LeftButton, {}, onButton);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(answers, 0);
+
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(answers, 1);
+    // The same click reaches the screen once the box is answered.
+    QTest::mouseClick(screen, Qt::LeftButton, {}, onButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestUi)

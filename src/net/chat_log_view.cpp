@@ -1,0 +1,56 @@
+#include "net/chat_log_view.h"
+
+#include "net/chat_log.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+ChatLogView::ChatLogView(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    // An undo history would keep every line ever shown.
+    document()->setUndoRedoEnabled(false);
+}
+
+void ChatLogView::setLog(ChatLog* log)
+{
+    if (m_log)
+        m_log->disconnect(this);
+    m_log = log;
+    clear();
+    m_lines = 0;
+    if (!log)
+        return;
+    // Once, as a whole; after this line by line.
+    setPlainText(log->lines().join(QLatin1Char('\n')));
+    m_lines = log->lines().size();
+    moveCursor(QTextCursor::Start);
+    connect(log, &ChatLog::lineAdded, this, &ChatLogView::addLine);
+}
+
+void ChatLogView::addLine(const QString& line)
+{
+    QTextCursor top(document());
+    if (m_lines > 0) {
+        top.insertBlock();
+        top.movePosition(QTextCursor::Start);
+    }
+    top.insertText(line);
+    ++m_lines;
+    if (m_lines > ChatLog::kMaxLines)
+        dropOldest();
+    // The newest line stays in view.
+    moveCursor(QTextCursor::Start);
+}
+
+void ChatLogView::dropOldest()
+{
+    const QTextBlock last = document()->lastBlock();
+    QTextCursor cut(document());
+    // From the end of the line before it, so its line break goes too.
+    cut.setPosition(last.position() - 1);
+    cut.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    --m_lines;
+}
