@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "linked_players.h"
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
@@ -25,29 +26,9 @@ int scaled(int designMs)
 constexpr int kPingMs = 10000;
 constexpr int kSilenceMs = 30000;
 
-// One player: a game over its own folder, set up under a name.
-struct Player {
-    explicit Player(quint16 port)
-    {
-        platform.installArchiver();
-        boxes = platform.boxes;
-        sounds = platform.sounds;
-        Platform taken = platform.take();
-        taken.port = port;
-        game = std::make_unique<Game>(std::move(taken));
-    }
-
-    void continueAs(const QString& name, Role role, const QString& address = QStringLiteral("localhost"))
-    {
-        FrmPlayer& setup = game->player();
-        setup.setPlayerName(name);
-        setup.selectRole(role);
-        setup.setAddress(address);
-        setup.cmdcontinue_Click();
-    }
-
-    FrmConnect& lobby() { return *game->lobby(); }
-    QStringList chat() { return game->lobby() ? lobby().txtOutput().split("\r\n", Qt::SkipEmptyParts) : QStringList(); }
+// One player, who can also type in the lobby and settle a wager by hand.
+struct Player : linked::Player {
+    using linked::Player::Player;
 
     void type(const QString& text)
     {
@@ -63,13 +44,6 @@ struct Player {
         game->setMatchUnderWay(true);
     }
 
-    std::optional<PlayerLists> saved() const { return readSavedProfile(platform.dir.path()); }
-    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
-
-    TestPlatform platform;
-    FakeBoxes* boxes = nullptr;
-    FakeSounds* sounds = nullptr;
-    std::unique_ptr<Game> game;
 };
 
 // A host and a joiner, linked and greeted.
@@ -114,18 +88,7 @@ struct HostAndRawPeer {
     QTimer keepAlive;
 };
 
-// Name, credits, wins, losses and disconnects: the address depends on the role.
-QStringList record(QStringList details)
-{
-    details.removeAt(int(Detail::Address));
-    return details;
-}
-
-QStringList record(qint64 credits, qint64 wins, qint64 losses, qint64 disconnects, const QString& name)
-{
-    return { name, QString::number(credits), QString::number(wins), QString::number(losses),
-        QString::number(disconnects) };
-}
+using linked::record;
 
 } // namespace
 

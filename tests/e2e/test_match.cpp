@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "linked_players.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
@@ -19,26 +20,9 @@
 
 namespace {
 
-// One player: a game over its own folder, its main-deck cards and its moves scripted.
-struct Player {
-    explicit Player(quint16 port)
-    {
-        platform.installArchiver();
-        boxes = platform.boxes;
-        random = platform.random;
-        Platform taken = platform.take();
-        taken.port = port;
-        game = std::make_unique<Game>(std::move(taken));
-    }
-
-    void continueAs(const QString& name, Role role)
-    {
-        FrmPlayer& setup = game->player();
-        setup.setPlayerName(name);
-        setup.selectRole(role);
-        setup.setAddress(QStringLiteral("localhost"));
-        setup.cmdcontinue_Click();
-    }
+// One player with its main-deck cards and its moves scripted.
+struct Player : linked::Player {
+    using linked::Player::Player;
 
     // The main-deck cards this player will be dealt, in order.
     void deals(const QList<int>& values)
@@ -103,19 +87,6 @@ struct Player {
             t->imgFlip_Click(move.mid(1).toInt());
     }
 
-    QStringList chat() { return game->lobby() ? game->lobby()->txtOutput().split("\r\n", Qt::SkipEmptyParts) : QStringList(); }
-    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
-    std::optional<PlayerLists> saved()
-    {
-        if (!QTest::qWaitFor([this] { return game->archive().isIdle(); }))
-            return std::nullopt;
-        return readSavedProfile(platform.dir.path());
-    }
-
-    TestPlatform platform;
-    FakeBoxes* boxes = nullptr;
-    ScriptedRandom* random = nullptr;
-    std::unique_ptr<Game> game;
     QStringList moves;
 };
 
@@ -159,18 +130,7 @@ struct Pair {
     Player bob;
 };
 
-// Name, credits, wins, losses and disconnects: the address depends on the role.
-QStringList record(QStringList details)
-{
-    details.removeAt(int(Detail::Address));
-    return details;
-}
-
-QStringList record(qint64 credits, qint64 wins, qint64 losses, qint64 disconnects, const QString& name)
-{
-    return { name, QString::number(credits), QString::number(wins), QString::number(losses),
-        QString::number(disconnects) };
-}
+using linked::record;
 
 QString statistics(const QString& opening, const QStringList& r)
 {

@@ -32,12 +32,12 @@ struct Player {
         game = std::make_unique<Game>(std::move(taken));
     }
 
-    void continueAs(const QString& name, Role role)
+    void continueAs(const QString& name, Role role, const QString& address = QStringLiteral("localhost"))
     {
         FrmPlayer& setup = game->player();
         setup.setPlayerName(name);
         setup.selectRole(role);
-        setup.setAddress(QStringLiteral("localhost"));
+        setup.setAddress(address);
         setup.cmdcontinue_Click();
     }
 
