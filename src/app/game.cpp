@@ -33,15 +33,31 @@ void Game::start()
 Match& Game::match()
 {
     if (!m_match)
-        m_match = std::make_unique<Match>();
+        m_match = std::make_unique<Match>(*this);
     return *m_match;
 }
 
-void Game::dropMatch()
+Match& Game::matchForSetUp()
+{
+    if (!m_match || !m_match->finished())
+        return match();
+    if (!m_nextMatch)
+        m_nextMatch = std::make_unique<Match>(*this);
+    return *m_nextMatch;
+}
+
+void Game::leaveMatch()
 {
     // A handler of the match may be on the stack.
     if (m_match)
         m_match.release()->deleteLater();
+    m_match = std::move(m_nextMatch);
+}
+
+void Game::dropMatch()
+{
+    leaveMatch();
+    leaveMatch();
 }
 
 void Game::WritePlayerFile()

@@ -64,8 +64,15 @@ public:
     // The current match, created on first use; null-safe access through currentMatch().
     Match& match();
     Match* currentMatch() { return m_match.get(); }
-    // Drops the current match and all its state (result recorded or link lost).
+    // The match the peer's set-up messages belong to: the current one, or, once that has its
+    // result, the next one, kept until this player leaves the finished match.
+    Match& matchForSetUp();
+    // "ok" after a match: the finished match goes, a next one the peer has begun becomes current.
+    void leaveMatch();
+    // Drops the current match, a kept next one, and all their state (link lost).
     void dropMatch();
+    // The link is going (quit, lost, closed): no match result may be recorded any more.
+    bool linkEnding() const { return m_linkEnding; }
 
     QString yourName() const { return m_yourName; }
     void setYourName(const QString& name) { m_yourName = name; }
@@ -84,6 +91,8 @@ public:
     void hideScreen(Screen screen);
     bool isShowing(Screen screen) const { return m_showing.contains(screen); }
     void HideAllWindows();
+    // Hides a screen and drops its widget; the next show makes it anew.
+    void unload(Screen screen);
 
     // Ends the program once no save is still being archived.
     void endProgram();
@@ -108,7 +117,6 @@ private:
     // Shows a box while the pump holds every further message, then tears the link down.
     void boxThenDisconnect(const BoxRequest& request);
     void receiveQuit();
-    void unload(Screen screen);
 
     Platform m_platform;
     PlayerLists m_lists = PlayerLists::defaults();
@@ -124,6 +132,7 @@ private:
     // later socket events of the dying link are ignored.
     bool m_linkEnding = false;
     std::unique_ptr<Match> m_match;
+    std::unique_ptr<Match> m_nextMatch;
     QSet<Screen> m_showing;
     QString m_yourName;
     QString m_opponentName;

@@ -5,6 +5,7 @@
 
 #include "common/numeric_text.h"
 #include "match/match.h"
+#include "match/match_messages.h"
 #include "net/frm_connect.h"
 #include "net/message_catalogue.h"
 
@@ -30,7 +31,7 @@ void Game::setUpDispatcher()
         if (m_connect)
             m_connect->addChatLine(payload);
     });
-    m_dispatcher.setHandler(MessageTag::WhoStarts, [this](const QString& payload) { match().setWhoStarts(payload); });
+    registerMatchHandlers(*this, m_dispatcher);
 
     m_tmrPing.setInterval(timing().interval(kPingMs));
     connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });

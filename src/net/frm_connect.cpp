@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "match/match.h"
+#include "match/stop_gap_start.h"
 #include "net/message_pump.h"
 
 #include <QPointer>
@@ -123,8 +124,6 @@ void FrmConnect::continueAfterTradeIn()
 {
     m_continueVisible = true;
     m_game.hideScreen(Screen::Connect);
-    m_game.showScreen(Screen::Cards);
-    m_game.showScreen(Screen::Wager);
     m_game.TCPSend(QStringLiteral("[Chat][%1 has continued to the wager screen.]")
                        .arg(MessagePump::sanitizeTypedText(m_game.yourName())));
     if (m_role == Role::Host) {
@@ -132,5 +131,6 @@ void FrmConnect::continueAfterTradeIn()
         m_game.match().setWhoStarts(QString::number(starter));
         m_game.TCPSend(QStringLiteral("[1p2p]") + QString::number(starter));
     }
+    startMatchWithoutDeckScreen(m_game);
     Q_EMIT changed();
 }

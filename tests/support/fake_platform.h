@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 
 // Test versions of the platform pieces: they record what the game asked for.
 
@@ -39,8 +40,15 @@ private:
 
 class FakeSounds : public SoundPlayer {
 public:
-    void play(const QString& fileName) override { played.append(fileName); }
+    void play(const QString& fileName) override
+    {
+        played.append(fileName);
+        if (onPlay)
+            onPlay(fileName);
+    }
     QStringList played;
+    // Lets a test see what else had happened when each sound began.
+    std::function<void(const QString&)> onPlay;
 };
 
 // Returns the scripted values in turn, then repeats the last one.

@@ -1,0 +1,65 @@
+#include "match/frm_end_match.h"
+
+#include "app/game.h"
+#include "match/match.h"
+#include "net/frm_connect.h"
+#include "net/message_pump.h"
+
+namespace {
+constexpr int kButtonAppearMs = 1000;
+}
+
+FrmEndMatch::FrmEndMatch(Game& game, Match& match)
+    : m_game(game)
+    , m_match(match)
+{
+    m_tmrButtonAppear.setInterval(m_game.timing().interval(kButtonAppearMs));
+    m_tmrButtonAppear.setSingleShot(true);
+    connect(&m_tmrButtonAppear, &QTimer::timeout, this, &FrmEndMatch::tmrButtonAppear_Timer);
+}
+
+FrmEndMatch::~FrmEndMatch() = default;
+
+void FrmEndMatch::SaveDetails(int win)
+{
+    m_match.recordResult(win == 1);
+}
+
+void FrmEndMatch::showResult(const QString& text)
+{
+    m_lblEnd = text;
+    m_game.showScreen(Screen::EndMatch);
+    m_tmrButtonAppear.start();
+    Q_EMIT changed();
+}
+
+void FrmEndMatch::tmrButtonAppear_Timer()
+{
+    m_continueVisible = true;
+    Q_EMIT changed();
+    FrmConnect* lobby = m_game.lobby();
+    if (!lobby)
+        return;
+    // Newest first: read from the top the chat shows the statistics, dashes, the notice, dashes.
+    const QString dashes(kDashes, QLatin1Char('-'));
+    lobby->addChatLine(dashes);
+    lobby->addChatLine(kCompleted);
+    lobby->addChatLine(dashes);
+    lobby->addChatLine(lobby->statisticsLine(QStringLiteral("[(You) ")));
+    m_game.TCPSend(QStringLiteral("[Chat]") + MessagePump::sanitizeTypedText(lobby->statisticsLine(QStringLiteral("["))));
+}
+
+void FrmEndMatch::cmdcontinue_Click()
+{
+    if (!m_continueVisible)
+        return;
+    m_continueVisible = false;
+    m_game.showScreen(Screen::Connect);
+    m_game.hideScreen(Screen::EndMatch);
+    for (const Screen screen : { Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager, Screen::Main })
+        m_game.unload(screen);
+    if (FrmConnect* lobby = m_game.lobby())
+        lobby->showAgain();
+    // Goes with the match; a next match the peer has already begun becomes the current one.
+    m_game.leaveMatch();
+}

@@ -1,0 +1,55 @@
+#include "match/frm_waiting.h"
+
+#include "app/game.h"
+#include "match/frm_main.h"
+#include "match/match.h"
+
+namespace {
+constexpr int kTagCheckMs = 500;
+}
+
+FrmWaiting::FrmWaiting(Game& game, Match& match)
+    : m_game(game)
+    , m_match(match)
+{
+    m_tmrTagCheck.setInterval(m_game.timing().interval(kTagCheckMs));
+    connect(&m_tmrTagCheck, &QTimer::timeout, this, &FrmWaiting::tmrTagCheck_Timer);
+}
+
+FrmWaiting::~FrmWaiting() = default;
+
+void FrmWaiting::startWaiting()
+{
+    FrmMain& table = m_match.table();
+    table.setEnabled(false);
+    m_game.showScreen(Screen::Main);
+    m_game.showScreen(Screen::Waiting);
+    m_tmrTagCheck.start();
+    Q_EMIT changed();
+}
+
+void FrmWaiting::receivePlay()
+{
+    m_lblWaitingTag = true;
+    Q_EMIT changed();
+}
+
+void FrmWaiting::startIfDue()
+{
+    if (m_tmrTagCheck.isActive() && m_lblWaitingTag)
+        tmrTagCheck_Timer();
+}
+
+void FrmWaiting::tmrTagCheck_Timer()
+{
+    if (!m_lblWaitingTag)
+        return;
+    m_tmrTagCheck.stop();
+    m_lblWaitingTag = false;
+    FrmMain& table = m_match.table();
+    table.drawHand();
+    table.setEnabled(true);
+    m_game.hideScreen(Screen::Waiting);
+    Q_EMIT changed();
+    table.StartAfterReset();
+}

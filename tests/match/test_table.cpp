@@ -1,0 +1,718 @@
+// The table on its own: turns, dealing, hand and flip cards, standing, set results, the reset
+// between sets, the match end, the waiting screen, and the peer's moves checked.
+
+#include "table_fixture.h"
+
+#include "cards/card_pictures.h"
+#include "common/numeric_text.h"
+#include "profile/player_archive.h"
+
+namespace {
+
+const QString kTurn = QStringLiteral("[Turn]");
+const QString kStnd = QStringLiteral("[Stnd]");
+
+} // namespace
+
+class TestTable : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newTable();
+    void starterTurn();
+    void otherPlayerWaitsForTurn();
+    void dealToTwentyStands_data();
+    void dealToTwentyStands();
+    void dealAboveTwentyKeepsControls();
+    void stoodPlayerHandsTurnBack();
+    void noTurnSoundWhileOpponentStood();
+    void handCards();
+    void handCardToTwentyDropsDealAndTurnSound();
+    void flipCards();
+    void nineCardsStand();
+    void mirrorsPeer();
+    void setResults_data();
+    void setResults();
+    void endOfSetAndNextSet_data();
+    void endOfSetAndNextSet();
+    void thirdSetWinEndsMatch_data();
+    void thirdSetWinEndsMatch();
+    void waitingScreen_data();
+    void waitingScreen();
+    void peerMovesChecked_data();
+    void peerMovesChecked();
+    void starterFixedOnceBegun();
+    void resultRecordedOnce();
+};
+
+void TestTable::newTable()
+{
+    TableFixture t;
+    FrmMain& table = t.table();
+    QCOMPARE(table.lblPTurn(), -1);
+    QCOMPARE(table.lblPTurnTag(), 1);
+    QCOMPARE(table.lblYourTotal(), 0);
+    QVERIFY(!table.lblTurnVisible() && !table.cmdTurnVisible() && !table.lblStandVisible() && !table.cmdStandVisible());
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(table.imgYourDeck(i).img.name, QString(picture::Silver));
+        QCOMPARE(table.imgOppDeck(i).name, QString(picture::Silver));
+        QVERIFY(!table.imgYourWins(i) && !table.imgOppWins(i));
+    }
+    // A new match's starter is unset until drawn.
+    Game& game = *t.game;
+    game.dropMatch();
+    QCOMPARE(game.match().whoStarts(), QStringLiteral("-1"));
+    QCOMPARE(game.match().table().lblWhoStarts(), QStringLiteral("-1"));
+    // The hand takes four hand codes and nothing else.
+    FrmMain& fresh = game.match().table();
+    QVERIFY(!fresh.setLstYourDeck({ "p1", "p2", "p3" }));
+    QVERIFY(!fresh.setLstYourDeck({ "p1", "p2", "p3", "f4" }));
+    QVERIFY(!fresh.setLstYourDeck({ "p1", "p2", "p3", "p7" }));
+    QVERIFY(fresh.setLstYourDeck({ "p1", "m2", "g3", "h4" }));
+    QCOMPARE(fresh.handCard(3), QStringLiteral("g3"));
+}
+
+void TestTable::starterTurn()
+{
+    TableFixture t;
+    FrmMain& table = t.table();
+    t.deals({ 7 });
+    t.startSet();
+    QCOMPARE(t.log(), QStringList({ "♪turn.wav" }));
+    QCOMPARE(table.lblPTurn(), 0);
+    QVERIFY(table.yourTurn() && table.shpYourTurn() && !table.shpOppTurn());
+    QVERIFY(table.lblTurnVisible() && table.lblStandVisible());
+    // The clickable parts come with the first card.
+    QVERIFY(!table.canEndTurn() && !table.canStand());
+    QVERIFY(table.canPlay(1));
+    QVERIFY(t.waitDeal());
+    QCOMPARE(t.log(), QStringList({ "♪turn.wav", "[Card]n7", "♪card.wav" }));
+    QCOMPARE(table.imgYourPlay(0).img.name, QString(picture::Normal));
+    QCOMPARE(table.imgYourPlay(0).lbl.caption, QStringLiteral("7"));
+    QVERIFY(table.canEndTurn() && table.canStand());
+
+    t.mark();
+    table.cmdTurn_Click();
+    QCOMPARE(t.since(), QStringList({ kTurn, "♪turn.wav" }));
+    QVERIFY(!table.yourTurn() && !table.shpYourTurn() && table.shpOppTurn());
+    QVERIFY(!table.canEndTurn() && !table.canPlay(1) && !table.lblTurnVisible());
+    table.cmdTurn_Click(); // hidden: nothing
+    QCOMPARE(t.since().size(), 2);
+
+    // The peer hands it back: a new turn with a new card.
+    t.mark();
+    QVERIFY(t.ownTurn(10));
+    QCOMPARE(t.since(), QStringList({ "♪turn.wav", "[Card]n10", "♪card.wav" }));
+    QCOMPARE(table.lblYourTotal(), 17);
+    QCOMPARE(table.imgYourPlay(1).lbl.caption, QStringLiteral("10"));
+}
+
+void TestTable::otherPlayerWaitsForTurn()
+{
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    t.startSet();
+    QVERIFY(t.log().isEmpty());
+    QVERIFY(!table.yourTurn() && table.shpOppTurn() && !table.shpYourTurn());
+    QVERIFY(!table.lblTurnVisible() && !table.canPlay(1) && !table.dealPending());
+    table.imgYourDeck_DblClick(1);
+    table.cmdStand_Click();
+    QVERIFY(t.log().isEmpty());
+    QVERIFY(t.ownTurn(3));
+    QCOMPARE(t.log(), QStringList({ "♪turn.wav", "[Card]n3", "♪card.wav" }));
+}
+
+void TestTable::dealToTwentyStands_data()
+{
+    QTest::addColumn<bool>("opponentStood");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("turn passes") << false << QStringList({ "[Card]n10", kStnd, kTurn, "♪turn.wav", "♪card.wav" });
+    QTest::newRow("set decided") << true << QStringList({ "[Card]n10", kStnd, "[Bust]0", "♪win.wav", "♪card.wav" });
+}
+
+void TestTable::dealToTwentyStands()
+{
+    QFETCH(bool, opponentStood);
+    QFETCH(QStringList, expected);
+    TableFixture t;
+    FrmMain& table = t.table();
+    t.deals({ 10 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    t.peer("[Card]n9");
+    if (opponentStood)
+        t.peer(kStnd);
+    t.mark();
+    QVERIFY(t.ownTurn(10));
+    QCOMPARE(t.since().mid(1), expected);
+    QCOMPARE(table.lblYourTotal(), 20);
+    QVERIFY(!table.lblTurnVisible() && !table.cmdTurnVisible() && !table.canStand());
+    QCOMPARE(table.lblPTurnTag(), opponentStood ? -2 : 2);
+    // Standing greys this player's main-deck cards.
+    QCOMPARE(table.imgYourPlay(1).img.name, QString(picture::Grey));
+}
+
+void TestTable::dealAboveTwentyKeepsControls()
+{
+    TableFixture t;
+    FrmMain& table = t.table();
+    t.deals({ 10 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    t.peer("[Card]n4");
+    QVERIFY(t.ownTurn(9));
+    table.cmdTurn_Click();
+    t.mark();
+    QVERIFY(t.ownTurn(5)); // 24
+    QCOMPARE(t.since(), QStringList({ "♪turn.wav", "[Card]n5", "♪bust.wav" }));
+    QVERIFY(table.canEndTurn() && table.setRunning());
+    t.mark();
+    table.cmdTurn_Click();
+    QCOMPARE(t.since(), QStringList({ "[Bust]1", "♪lose.wav" }));
+    QVERIFY(!table.setRunning() && !table.enabled());
+    QVERIFY(table.imgOppWins(1) && !table.imgYourWins(1));
+}
+
+void TestTable::stoodPlayerHandsTurnBack()
+{
+    TableFixture t;
+    FrmMain& table = t.table();
+    t.deals({ 9 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    t.mark();
+    table.cmdStand_Click();
+    QCOMPARE(t.since(), QStringList({ kStnd, kTurn, "♪turn.wav" }));
+    QCOMPARE(table.lblPTurnTag(), 2);
+    t.peer("[Card]n5");
+    t.mark();
+    t.peer(kTurn);
+    QCOMPARE(t.since(), QStringList({ kTurn, "♪turn.wav" }));
+    QVERIFY(!table.dealPending() && !table.yourTurn());
+    QVERIFY(table.shpOppTurn() && !table.shpYourTurn());
+    QTest::qWait(60);
+    QCOMPARE(table.lstYourPlay().size(), 1);
+}
+
+void TestTable::noTurnSoundWhileOpponentStood()
+{
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    t.startSet();
+    t.peer("[Card]n10");
+    t.peer(kStnd);
+    QCOMPARE(table.lblPTurnTag(), -1);
+    QCOMPARE(table.imgOppPlay(0).img.name, QString(picture::Grey));
+    QVERIFY(t.ownTurn(4));
+    t.mark();
+    table.cmdTurn_Click();
+    QCOMPARE(t.since(), QStringList({ kTurn }));
+}
+
+void TestTable::handCards()
+{
+    TableFixture t(Role::Host, "0", { "m3", "p2", "g4", "m5" });
+    FrmMain& table = t.table();
+    t.deals({ 2 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    t.mark();
+    table.imgYourDeck_DblClick(4); // 2 - 5
+    QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]m54" }));
+    QCOMPARE(table.lblYourTotal(), -3);
+    QVERIFY(!table.imgYourDeck(4).img.visible && !table.imgYourDeck(4).lbl.visible);
+    QCOMPARE(table.imgYourPlay(1).lbl.caption, QStringLiteral("-5"));
+    // One hand card per turn.
+    table.lblYourDeck_DblClick(2);
+    table.imgYourDeck_DblClick(4);
+    QCOMPARE(t.since().size(), 2);
+    QVERIFY(table.canEndTurn()); // the turn goes on
+    table.cmdTurn_Click();
+    QVERIFY(!table.lstYourPlayTag());
+    QVERIFY(t.ownTurn(1));
+    t.mark();
+    table.lblYourDeck_DblClick(3); // a flip card never turned is played as plus
+    QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]g43" }));
+    QCOMPARE(table.lblYourTotal(), 2);
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n2", "m5", "n1", "g4" }));
+}
+
+void TestTable::handCardToTwentyDropsDealAndTurnSound()
+{
+    TableFixture t(Role::Host, "0", { "m3", "p2", "p5", "p1" });
+    FrmMain& table = t.table();
+    t.deals({ 10 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    t.peer("[Card]n8");
+    t.deals({ 5 });
+    t.peer(kTurn);
+    t.peer("[Turn]"); // during this player's turn: refused
+    QVERIFY(table.dealPending());
+    t.mark();
+    table.imgYourDeck_DblClick(2); // 10 + 2: no
+    table.cmdTurn_Click(); // not yet clickable: the card has not come
+    QCOMPARE(table.lblYourTotal(), 12);
+    QVERIFY(t.waitDeal()); // 17
+    table.cmdTurn_Click();
+    t.peer("[Card]n3");
+    t.deals({ 1 });
+    t.peer(kTurn);
+    t.mark();
+    table.imgYourDeck_DblClick(1); // 17 - 3 = 14: a hand card is fine before the card
+    QVERIFY(t.waitDeal()); // 15
+    table.cmdTurn_Click();
+    t.peer("[Card]n2");
+    t.deals({ 9 });
+    t.peer(kTurn);
+    t.mark();
+    table.imgYourDeck_DblClick(3); // 15 + 5 = 20 before the deal
+    // The stand passes the turn without its turn sound; the pending card never comes.
+    QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]p53", kStnd, kTurn }));
+    QVERIFY(!table.lstYourPlayTag() && !table.lblYourTotalTag());
+    QTest::qWait(80);
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n10", "p2", "n5", "m3", "n1", "p5" }));
+    QCOMPARE(table.lblYourTotal(), 20);
+
+    // The peer's table skips the same sound: its next turn starts silently.
+    TableFixture other(Role::Join, "0");
+    other.startSet();
+    other.peer("[Card]n10");
+    other.peer(kTurn);
+    QVERIFY(other.waitDeal());
+    other.table().cmdTurn_Click();
+    other.peer("[Card]n5");
+    other.peer("[Hand]p53"); // 20
+    QVERIFY(other.table().lblYourTotalTag());
+    other.peer(kStnd);
+    other.mark();
+    other.deals({ 4 });
+    other.peer(kTurn);
+    QVERIFY(other.waitDeal());
+    QCOMPARE(other.since(), QStringList({ "[Card]n4", "♪card.wav" }));
+    QVERIFY(!other.table().lblYourTotalTag());
+}
+
+void TestTable::flipCards()
+{
+    TableFixture t(Role::Join, "0", { "g3", "p1", "g6", "m2" });
+    FrmMain& table = t.table();
+    t.startSet();
+    QVERIFY(table.imgYourDeck(1).flipVisible && table.imgYourDeck(3).flipVisible);
+    QVERIFY(!table.imgYourDeck(2).flipVisible && !table.imgYourDeck(4).flipVisible);
+    QCOMPARE(table.imgYourDeck(1).lbl.caption, QStringLiteral("+3"));
+    // The sign turns also outside this player's turn.
+    table.imgFlip_Click(1);
+    QCOMPARE(t.log(), QStringList({ "♪click.wav" }));
+    QCOMPARE(table.handCard(1), QStringLiteral("h3"));
+    QCOMPARE(table.imgYourDeck(1).lbl.caption, QStringLiteral("-3"));
+    QCOMPARE(table.imgYourDeck(1).img.name, QString(picture::FlipMinus));
+    table.imgFlip_Click(2); // no toggle there
+    table.imgFlip_Click(3);
+    table.imgFlip_Click(3);
+    QCOMPARE(table.handCard(3), QStringLiteral("g6"));
+    QCOMPARE(table.imgYourDeck(3).lbl.caption, QStringLiteral("+6"));
+    QCOMPARE(table.imgYourDeck(3).img.name, QString(picture::FlipPlus));
+    QVERIFY(t.ownTurn(5));
+    t.mark();
+    table.imgYourDeck_DblClick(1);
+    QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]h31" }));
+    QCOMPARE(table.lblYourTotal(), 2);
+    QVERIFY(!table.imgYourDeck(1).flipVisible);
+    table.imgFlip_Click(1); // played: gone
+    QCOMPARE(table.handCard(1), QStringLiteral("h3"));
+}
+
+void TestTable::nineCardsStand()
+{
+    TableFixture t(Role::Host, "0", { "p1", "m1", "p1", "m1" });
+    FrmMain& table = t.table();
+    t.deals({ 1 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    t.peer("[Card]n10");
+    t.peer(kStnd);
+    // Six more turns of one card each, and two hand cards: nine cards, total 7.
+    for (int turn = 0; turn < 6; ++turn) {
+        QVERIFY(t.ownTurn(1));
+        if (turn < 2)
+            table.imgYourDeck_DblClick(turn + 1); // +1, then -1
+        if (turn == 5) {
+            table.imgYourDeck_DblClick(3); // no place for it
+            QCOMPARE(table.lstYourPlay().size(), 9);
+            QVERIFY(table.imgYourDeck(3).img.visible);
+        }
+        table.cmdTurn_Click();
+    }
+    QCOMPARE(table.lblYourTotal(), 7);
+    // The next turn has no place for a card: the player stands, and the set is decided.
+    t.mark();
+    QVERIFY(t.ownTurn(1));
+    QCOMPARE(t.since(), QStringList({ "♪turn.wav", kStnd, "[Bust]1", "♪lose.wav" }));
+    QCOMPARE(table.lstYourPlay().size(), 9);
+}
+
+void TestTable::mirrorsPeer()
+{
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    t.startSet();
+    t.peer("[Card]n10");
+    QCOMPARE(table.lblOppTotal(), 10);
+    QCOMPARE(table.imgOppPlay(0).lbl.caption, QStringLiteral("10"));
+    t.peer("[Hand]h42");
+    QCOMPARE(table.lblOppTotal(), 6);
+    QCOMPARE(table.imgOppDeck(2).name, QString());
+    QCOMPARE(table.imgOppDeck(1).name, QString(picture::Silver));
+    QCOMPARE(table.imgOppPlay(1).img.name, QString(picture::FlipMinus));
+    QCOMPARE(t.log(), QStringList({ "♪card.wav", "♪play.wav" }));
+    t.peer(kTurn);
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    t.peer("[Card]n10");
+    t.peer(kTurn);
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    t.mark();
+    t.peer("[Card]n7"); // 23: the peer's table decides, this one only sounds
+    QCOMPARE(t.since(), QStringList({ "♪bust.wav" }));
+    QVERIFY(table.setRunning());
+    t.peer("[Bust]1");
+    QCOMPARE(table.yourWins(), 1);
+    QVERIFY(t.match().bust());
+    QCOMPARE(t.match().bust()->lblBust(), FrmBust::kWon);
+}
+
+void TestTable::setResults_data()
+{
+    // Scripts: this player starts; "dN" waits for a dealt N, "e" ends the turn, "s" stands,
+    // "hN" plays hand slot N; "[...]" is a message from the peer, and a peer's "[Turn]" is
+    // followed by the next "d".
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("tail");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("yourWins");
+    QTest::addColumn<int>("oppWins");
+    QTest::newRow("both stood, higher wins")
+        << "d10 e [Card]n9 [Turn] d9 s [Card]n9 [Stnd] [Bust]1" << QStringList({ "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+    QTest::newRow("both stood, stood last and higher")
+        << "d10 e [Card]n9 [Stnd] [Turn] d8 s" << QStringList({ kStnd, "[Bust]0", "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+    QTest::newRow("both stood, stood last and lower")
+        << "d10 e [Card]n10 [Turn] d5 e [Card]n9 [Stnd] [Turn] d2 s" << QStringList({ kStnd, "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1;
+    QTest::newRow("both stood, tie")
+        << "d10 e [Card]n10 [Turn] d5 e [Card]n10 [Stnd] [Turn] d5"
+        << QStringList({ "[Card]n5", kStnd, "♪tie.wav", "[Bust]2", "♪card.wav" })
+        << FrmBust::kTied << 0 << 0;
+    QTest::newRow("tie decided by the peer")
+        << "d10 e [Card]n9 [Turn] d8 s [Card]n9 [Stnd] [Bust]2" << QStringList({ "♪tie.wav" }) << FrmBust::kTied << 0 << 0;
+    QTest::newRow("ended above 20") << "d10 e [Card]n5 [Turn] d9 e [Card]n5 [Turn] d3 e"
+                                    << QStringList({ "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1;
+    QTest::newRow("stood above 20") << "d10 e [Card]n5 [Turn] d9 e [Card]n5 [Turn] d3 s"
+                                    << QStringList({ kStnd, "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1;
+    QTest::newRow("minus card brings 23 back to 20")
+        << "d10 e [Card]n9 [Stnd] [Turn] d9 e [Turn] d4 h1"
+        << QStringList({ "♪play.wav", "[Hand]m31", kStnd, "[Bust]0", "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+    QTest::newRow("peer ended above 20") << "d5 e [Card]n10 [Turn] d5 e [Card]n9 [Turn] d5 e [Card]n3 [Bust]1"
+                                         << QStringList({ "♪bust.wav", "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+}
+
+void TestTable::setResults()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, tail);
+    QFETCH(QString, result);
+    QFETCH(int, yourWins);
+    QFETCH(int, oppWins);
+    TableFixture t(Role::Host, "0", { "m3", "p1", "p1", "p1" });
+    FrmMain& table = t.table();
+    const QStringList steps = script.split(' ');
+    // Deals come in script order.
+    QList<int> deals;
+    for (const QString& step : steps) {
+        if (step.startsWith('d'))
+            deals.append(step.mid(1).toInt());
+    }
+    t.deals(deals);
+    t.startSet();
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString& step = steps.at(i);
+        if (step.startsWith('d'))
+            QVERIFY(t.waitDeal());
+        else if (step == "e")
+            table.cmdTurn_Click();
+        else if (step == "s")
+            table.cmdStand_Click();
+        else if (step.startsWith('h'))
+            table.imgYourDeck_DblClick(step.mid(1).toInt());
+        else
+            t.peer(step);
+        if (i + 1 < steps.size())
+            QVERIFY2(table.setRunning(), qPrintable(step));
+    }
+    QVERIFY(!table.setRunning());
+    QCOMPARE(t.log().mid(t.log().size() - tail.size()), tail);
+    QVERIFY(t.match().bust());
+    QCOMPARE(t.match().bust()->lblBust(), result);
+    QCOMPARE(table.yourWins(), yourWins);
+    QCOMPARE(table.oppWins(), oppWins);
+    QVERIFY(!table.enabled());
+    QVERIFY(t.game->isShowing(Screen::Bust));
+}
+
+void TestTable::endOfSetAndNextSet_data()
+{
+    QTest::addColumn<bool>("peerFirst");
+    QTest::addColumn<bool>("peerMovesFirst");
+    QTest::newRow("this player continues first") << false << false;
+    QTest::newRow("peer continues first") << true << false;
+    // The peer's next set may begin before this table's poll has seen its "[Rset]".
+    QTest::newRow("peer's card before the poll") << true << true;
+}
+
+void TestTable::endOfSetAndNextSet()
+{
+    QFETCH(bool, peerFirst);
+    QFETCH(bool, peerMovesFirst);
+    TableFixture t(Role::Join, "0", { "p1", "p2", "p3", "p4" });
+    FrmMain& table = t.table();
+    t.startSet();
+    t.peer("[Card]n10");
+    t.peer("[Hand]p13");
+    t.peer(kStnd);
+    QVERIFY(t.ownTurn(10));
+    table.imgYourDeck_DblClick(4);
+    table.cmdTurn_Click();
+    t.peer("[Rset]"); // while the set runs: refused
+    QVERIFY(!table.lblResetSwtch());
+    t.peer("[Bust]1"); // nothing is decided yet: refused
+    QVERIFY(table.setRunning());
+    QVERIFY(t.ownTurn(2));
+    table.cmdStand_Click(); // 16 against 11
+    QVERIFY(!table.setRunning());
+    FrmBust* bust = t.match().bust();
+    QVERIFY(bust);
+    QCOMPARE(bust->lblBust(), FrmBust::kWon);
+    QVERIFY(!bust->continueVisible());
+    bust->cmdcontinue_Click(); // not shown yet: nothing
+    QVERIFY(!bust->waitingForReset());
+    QTRY_VERIFY(bust->continueVisible());
+
+    if (peerFirst)
+        t.peer("[Rset]");
+    t.mark();
+    bust->cmdcontinue_Click();
+    QCOMPARE(t.since(), QStringList({ "[Rset]" }));
+    QCOMPARE(table.lstYourPlay().size(), 0);
+    QCOMPARE(table.lstOppPlay().size(), 0);
+    QCOMPARE(table.lblYourTotal(), 0);
+    QCOMPARE(table.lblPTurnTag(), 1);
+    if (!peerFirst) {
+        QCOMPARE(bust->lblContinue(), FrmBust::kWaiting);
+        QVERIFY(bust->lblContinueVisible() && !bust->continueVisible());
+        QTest::qWait(40);
+        QVERIFY(t.match().bust() && !table.setRunning());
+        t.peer("[Rset]");
+    }
+    if (peerMovesFirst) {
+        t.peer("[Card]n6");
+        QVERIFY(table.setRunning());
+        QCOMPARE(table.lstOppPlay(), QStringList({ "n6" }));
+    }
+    QTRY_VERIFY(table.setRunning());
+    QVERIFY(!t.match().bust());
+    QVERIFY(!t.game->isShowing(Screen::Bust));
+    QVERIFY(table.enabled());
+    // Same starter; hand, played slots and markers stay.
+    QVERIFY(!table.yourTurn() && table.shpOppTurn());
+    QCOMPARE(table.yourWins(), 1);
+    QVERIFY(!table.imgYourDeck(4).img.visible && table.imgYourDeck(1).img.visible);
+    QCOMPARE(table.imgOppDeck(3).name, QString());
+    // A hand card may be played again in the new set.
+    QVERIFY(t.ownTurn(2));
+    table.imgYourDeck_DblClick(1);
+    QCOMPARE(table.lblYourTotal(), 3);
+}
+
+void TestTable::thirdSetWinEndsMatch_data()
+{
+    QTest::addColumn<bool>("won");
+    QTest::newRow("won") << true;
+    QTest::newRow("lost") << false;
+}
+
+void TestTable::thirdSetWinEndsMatch()
+{
+    QFETCH(bool, won);
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    t.match().setLastWager("100");
+    t.game->lists().setNumber(Detail::Credits, 100);
+    t.game->setMatchUnderWay(true); // no link: stays off, the result is recorded all the same
+    t.startSet();
+    for (int set = 0; set < 3; ++set) {
+        t.peer("[Card]n9");
+        t.peer(kStnd);
+        QVERIFY(t.ownTurn(won ? 10 : 8));
+        table.cmdStand_Click();
+        if (set == 2)
+            break;
+        QCOMPARE(won ? table.yourWins() : table.oppWins(), set + 1);
+        t.peer("[Rset]");
+        QTRY_VERIFY(t.match().bust()->continueVisible());
+        t.match().bust()->cmdcontinue_Click();
+        QTRY_VERIFY(table.setRunning());
+    }
+    // No end-of-set screen and no third marker: the match screen instead.
+    QVERIFY(t.match().finished());
+    QVERIFY(!t.match().bust());
+    QVERIFY(!t.game->isShowing(Screen::Bust));
+    QVERIFY(t.game->isShowing(Screen::EndMatch));
+    QCOMPARE(won ? table.yourWins() : table.oppWins(), 2);
+    QVERIFY(!table.imgYourWins(3) && !table.imgOppWins(3));
+    QCOMPARE(t.log().last(), won ? QStringLiteral("♪victory.wav") : QStringLiteral("♪defeat.wav"));
+    FrmEndMatch* end = t.match().endMatch();
+    QVERIFY(end);
+    QCOMPARE(end->lblEnd(), won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
+    QVERIFY(!end->continueVisible());
+    QCOMPARE(t.game->lists().number(Detail::Credits), won ? 300 : 100);
+    QCOMPARE(t.game->lists().number(Detail::Wins), won ? 1 : 0);
+    QCOMPARE(t.game->lists().number(Detail::Losses), won ? 0 : 1);
+    QTRY_VERIFY(t.game->archive().isIdle());
+    QCOMPARE(readSavedProfile(t.platform.dir.path())->lstPlayerDetails.at(3), won ? "1" : "0");
+    // Table moves after the end change nothing.
+    const QString before = t.snapshot();
+    t.peer(kTurn);
+    t.peer("[Card]n2");
+    QCOMPARE(t.snapshot(), before);
+    QTRY_VERIFY(end->continueVisible());
+    QVERIFY(!table.enabled());
+}
+
+void TestTable::waitingScreen_data()
+{
+    QTest::addColumn<bool>("playFirst");
+    QTest::newRow("peer ready first") << true;
+    QTest::newRow("this player ready first") << false;
+}
+
+void TestTable::waitingScreen()
+{
+    QFETCH(bool, playFirst);
+    TableFixture t(Role::Host, "0", { "g3", "p1", "m2", "g5" });
+    FrmWaiting& waiting = t.match().waiting();
+    if (playFirst)
+        t.peer("[Play]");
+    t.deals({ 4 });
+    waiting.startWaiting();
+    QVERIFY(t.game->isShowing(Screen::Main) && t.game->isShowing(Screen::Waiting));
+    QVERIFY(!t.table().enabled());
+    if (!playFirst) {
+        QTest::qWait(80);
+        QVERIFY(waiting.isWaiting() && !t.table().setRunning());
+        QCOMPARE(t.table().imgYourDeck(1).img.name, QString(picture::Silver));
+        t.peer("[Play]");
+    }
+    QTRY_VERIFY(t.table().setRunning());
+    QVERIFY(!waiting.isWaiting() && !waiting.lblWaitingTag());
+    QVERIFY(!t.game->isShowing(Screen::Waiting));
+    QVERIFY(t.table().enabled());
+    const FrmMain& table = t.table();
+    QCOMPARE(table.imgYourDeck(1).lbl.caption, QStringLiteral("+3"));
+    QCOMPARE(table.imgYourDeck(3).lbl.caption, QStringLiteral("-2"));
+    QCOMPARE(table.imgYourDeck(3).img.name, QString(picture::Minus));
+    QVERIFY(table.imgYourDeck(1).flipVisible && table.imgYourDeck(4).flipVisible);
+    QVERIFY(!table.imgYourDeck(2).flipVisible && !table.imgYourDeck(3).flipVisible);
+    QVERIFY(t.waitDeal());
+    QCOMPARE(t.sends(), QStringList({ "[Card]n4" }));
+}
+
+void TestTable::peerMovesChecked_data()
+{
+    // Each row: moves that set up the table (this player joined, the peer starts), then the
+    // hostile move that must change nothing.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("move");
+    const QStringList peerTurn = { "[Card]n5" };
+    QTest::newRow("card before any set") << QStringList({ "nostart" }) << "[Card]n5";
+    QTest::newRow("turn before any set") << QStringList({ "nostart" }) << "[Turn]";
+    QTest::newRow("stand before any set") << QStringList({ "nostart" }) << "[Stnd]";
+    QTest::newRow("bust before any set") << QStringList({ "nostart" }) << "[Bust]1";
+    QTest::newRow("second card in a turn") << peerTurn << "[Card]n5";
+    QTest::newRow("second hand card in a turn") << QStringList({ "[Card]n5", "[Hand]p11" }) << "[Hand]p12";
+    QTest::newRow("hand slot played before") << QStringList({ "[Card]n5", "[Hand]p11", "[Turn]", "own", "end" })
+                                             << "[Hand]p21";
+    QTest::newRow("card in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Card]n5";
+    QTest::newRow("hand in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Hand]p11";
+    QTest::newRow("stand in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Stnd]";
+    QTest::newRow("turn in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Turn]";
+    QTest::newRow("bust in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Bust]1";
+    QTest::newRow("bust that does not follow") << peerTurn << "[Bust]1";
+    QTest::newRow("tie that does not follow") << QStringList({ "[Card]n5", "[Stnd]" }) << "[Bust]2";
+    QTest::newRow("stand twice") << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "end" }) << "[Stnd]";
+    QTest::newRow("card after standing") << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "end" }) << "[Card]n3";
+    QTest::newRow("reset while the set runs") << peerTurn << "[Rset]";
+    QTest::newRow("starter after the first set began") << peerTurn << "[1p2p]1";
+    QTest::newRow("hand slot out of range") << peerTurn << "[Hand]p15";
+    QTest::newRow("flip card without sign") << peerTurn << "[Hand]f31";
+    QTest::newRow("card after the result") << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "stand" }) << "[Card]n3";
+    QTest::newRow("turn after the result") << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "stand" }) << "[Turn]";
+}
+
+void TestTable::peerMovesChecked()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, move);
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    if (before.value(0) != "nostart")
+        t.startSet();
+    t.deals({ 7 });
+    for (const QString& step : before) {
+        if (step == "own")
+            QVERIFY(t.waitDeal());
+        else if (step == "end")
+            table.cmdTurn_Click();
+        else if (step == "stand")
+            table.cmdStand_Click();
+        else if (step != "nostart")
+            t.peer(step);
+    }
+    const QString snapshot = t.snapshot();
+    t.peer(move);
+    QCOMPARE(t.snapshot(), snapshot);
+    QVERIFY(!t.game->isEnding() && t.boxes->shown.isEmpty());
+}
+
+void TestTable::starterFixedOnceBegun()
+{
+    TableFixture t(Role::Join, "-1");
+    t.peer("[1p2p]1");
+    QCOMPARE(t.match().whoStarts(), QStringLiteral("1"));
+    t.startSet();
+    QVERIFY(t.table().yourTurn());
+    t.peer("[1p2p]0");
+    QCOMPARE(t.match().whoStarts(), QStringLiteral("1"));
+}
+
+void TestTable::resultRecordedOnce()
+{
+    TableFixture t;
+    PlayerLists& lists = t.game->lists();
+    // Records and credits stop at the limit instead of wrapping.
+    lists.setNumber(Detail::Wins, numeric::kNumberLimit);
+    lists.setNumber(Detail::Credits, numeric::kNumberLimit - 1);
+    t.match().setLastWager(QString::number(numeric::kNumberLimit));
+    QVERIFY(t.match().recordResult(true));
+    QVERIFY(!t.match().recordResult(true));
+    QVERIFY(!t.match().recordResult(false));
+    QCOMPARE(lists.number(Detail::Wins), numeric::kNumberLimit);
+    QCOMPARE(lists.number(Detail::Credits), numeric::kNumberLimit);
+    QCOMPARE(lists.number(Detail::Losses), 0);
+}
+
+QTEST_GUILESS_MAIN(TestTable)
+#include "test_table.moc"
