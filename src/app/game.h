@@ -3,6 +3,7 @@
 #include "app/platform.h"
 #include "app/screen.h"
 #include "cards/card_face.h"
+#include "cards/price_lists.h"
 #include "net/dispatcher.h"
 #include "net/message_pump.h"
 #include "profile/frm_player.h"
@@ -43,6 +44,8 @@ public:
     PlayerArchive& archive() { return *m_archive; }
     // Saves the profile in the background; saves never overlap and the last one wins.
     void WritePlayerFile();
+    // The shop's prices, the same for the whole run.
+    const PriceLists& prices() const { return m_prices; }
 
     FrmSplash& splash() { return *m_splash; }
     FrmPlayer& player() { return *m_player; }
@@ -120,6 +123,7 @@ private:
 
     Platform m_platform;
     PlayerLists m_lists = PlayerLists::defaults();
+    const PriceLists m_prices = PriceLists::standard();
     std::unique_ptr<PlayerArchive> m_archive;
     std::unique_ptr<FrmSplash> m_splash;
     std::unique_ptr<FrmPlayer> m_player;

@@ -8,6 +8,7 @@
 #include "match/match_messages.h"
 #include "net/frm_connect.h"
 #include "net/message_catalogue.h"
+#include "wager/wager_messages.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void Game::setUpDispatcher()
             m_connect->addChatLine(payload);
     });
     registerMatchHandlers(*this, m_dispatcher);
+    registerWagerMessages(*this, m_dispatcher);
 
     m_tmrPing.setInterval(timing().interval(kPingMs));
     connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });

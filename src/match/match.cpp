@@ -1,10 +1,12 @@
 #include "match/match.h"
 
 #include "app/game.h"
+#include "cards/frm_cards.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
+#include "wager/frm_wager.h"
 
 Match::Match(Game& game, QObject* parent)
     : QObject(parent)
@@ -21,6 +23,24 @@ bool Match::receiveWhoStarts(const QString& starter)
         return false;
     m_whoStarts = starter;
     return true;
+}
+
+FrmCards& Match::cards()
+{
+    if (!m_cards) {
+        m_cards = std::make_unique<FrmCards>(m_game, *this);
+        m_cards->Form_Load();
+    }
+    return *m_cards;
+}
+
+FrmWager& Match::wager()
+{
+    if (!m_wager) {
+        m_wager = std::make_unique<FrmWager>(m_game, *this);
+        m_wager->Form_Load();
+    }
+    return *m_wager;
 }
 
 FrmMain& Match::table()

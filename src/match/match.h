@@ -6,9 +6,11 @@
 #include <memory>
 
 class FrmBust;
+class FrmCards;
 class FrmEndMatch;
 class FrmMain;
 class FrmWaiting;
+class FrmWager;
 class Game;
 
 // One match, from the lobby's continue (or the first message of a match from the
@@ -31,6 +33,11 @@ public:
     // The peer's "[1p2p]": taken only before the first set starts.
     bool receiveWhoStarts(const QString& starter);
 
+    // The deck screen and the wager screen, loaded on first use.
+    FrmCards& cards();
+    FrmCards* cardsIfLoaded() { return m_cards.get(); }
+    FrmWager& wager();
+    FrmWager* wagerIfLoaded() { return m_wager.get(); }
     // The table, made on first use.
     FrmMain& table();
     // The waiting screen before the first set, made on first use.
@@ -69,6 +76,8 @@ private:
     Game& m_game;
     QString m_lastWager = QStringLiteral("0");
     QString m_whoStarts = QStringLiteral("-1");
+    std::unique_ptr<FrmCards> m_cards;
+    std::unique_ptr<FrmWager> m_wager;
     std::unique_ptr<FrmMain> m_table;
     std::unique_ptr<FrmWaiting> m_waiting;
     std::unique_ptr<FrmBust> m_bust;

@@ -1,9 +1,10 @@
 #include "net/frm_connect.h"
 
 #include "app/game.h"
+#include "cards/frm_cards.h"
 #include "match/match.h"
-#include "match/stop_gap_start.h"
 #include "net/message_pump.h"
+#include "wager/frm_wager.h"
 
 #include <QPointer>
 
@@ -123,7 +124,13 @@ void FrmConnect::cmdcontinue_Click()
 void FrmConnect::continueAfterTradeIn()
 {
     m_continueVisible = true;
+    Match& match = m_game.match();
+    match.wager(); // loaded first: the credits are written to it before the deck screen opens
     m_game.hideScreen(Screen::Connect);
+    match.cards(); // loading the deck screen resets the table
+    m_game.showScreen(Screen::Cards);
+    m_game.showScreen(Screen::Wager);
+    match.wager().enterScreen(m_game.lists().detail(Detail::Credits));
     m_game.TCPSend(QStringLiteral("[Chat][%1 has continued to the wager screen.]")
                        .arg(MessagePump::sanitizeTypedText(m_game.yourName())));
     if (m_role == Role::Host) {
@@ -131,6 +138,5 @@ void FrmConnect::continueAfterTradeIn()
         m_game.match().setWhoStarts(QString::number(starter));
         m_game.TCPSend(QStringLiteral("[1p2p]") + QString::number(starter));
     }
-    startMatchWithoutDeckScreen(m_game);
     Q_EMIT changed();
 }

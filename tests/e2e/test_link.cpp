@@ -182,7 +182,7 @@ void TestLink::starterDrawnByHost()
     QTRY_COMPARE(pair.guest.game->match().whoStarts(), QStringLiteral("0"));
     QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("[Ann has continued to the wager screen.]"));
     QVERIFY(!pair.host.game->isShowing(Screen::Connect));
-    QVERIFY(pair.host.game->isShowing(Screen::Waiting));
+    QVERIFY(pair.host.game->isShowing(Screen::Cards));
     QCOMPARE(pair.host.sounds->played.last(), QStringLiteral("click.wav"));
 
     // The joiner draws nothing and sends no starter.
@@ -204,7 +204,7 @@ void TestLink::tradeInOffer()
         pair.guest.boxes->yesNoAnswer = answer;
         QTRY_VERIFY(pair.guest.lobby().continueVisible());
         pair.guest.lobby().cmdcontinue_Click();
-        QTRY_VERIFY(pair.guest.game->isShowing(Screen::Waiting));
+        QTRY_VERIFY(pair.guest.game->isShowing(Screen::Cards));
         const BoxRequest box = pair.guest.boxes->shown.last().request;
         QCOMPARE(box.text, QStringLiteral("Would you like to trade in 1 win for 10 credits?"));
         QCOMPARE(box.title, QStringLiteral("No Credits"));
@@ -220,7 +220,7 @@ void TestLink::tradeInOffer()
     QTRY_VERIFY(pair.host.lobby().continueVisible());
     pair.host.lobby().cmdcontinue_Click();
     QVERIFY(pair.host.boxes->shown.isEmpty());
-    QVERIFY(pair.host.game->isShowing(Screen::Waiting));
+    QVERIFY(pair.host.game->isShowing(Screen::Cards));
 }
 
 void TestLink::quit_data()

@@ -1,0 +1,134 @@
+// The deck screen's life: loading, the delayed confirm, the confirm that hands over to the
+// table, and the chat copy and input.
+
+#include "cards/frm_cards.h"
+
+#include "app/game.h"
+#include "cards/card_pictures.h"
+#include "cards/hand_draw.h"
+#include "cards/table_handover.h"
+#include "net/frm_connect.h"
+#include "net/message_pump.h"
+
+FrmCards::FrmCards(Game& game, Match& match)
+    : m_game(game)
+    , m_match(match)
+{
+    m_tmrShowDelay.setInterval(m_game.timing().interval(kShowDelayMs));
+    m_tmrShowDelay.setSingleShot(true);
+    connect(&m_tmrShowDelay, &QTimer::timeout, this, &FrmCards::tmrShowDelay_Timer);
+}
+
+FrmCards::~FrmCards() = default;
+
+void FrmCards::Form_Load()
+{
+    resetTable(m_match);
+
+    setButton(DeckButton::Buy, true);
+    setButton(DeckButton::Sell, true);
+    setButton(DeckButton::Deck, false);
+    setButton(DeckButton::Trade, false);
+    setButton(DeckButton::Continue, false);
+    m_blockerVisible = true;
+    m_trade.visible = false;
+    m_lblCredits = m_game.lists().detail(Detail::Credits);
+
+    for (int value = 1; value <= kValues; ++value) {
+        const QString digit = QString::number(value);
+        place(CardKind::Plus, value).face.name = picture::Plus;
+        place(CardKind::Plus, value).number.caption = QStringLiteral("+") + digit;
+        place(CardKind::Minus, value).face.name = picture::Minus;
+        place(CardKind::Minus, value).number.caption = QStringLiteral("-") + digit;
+        place(CardKind::Flip, value).face.name = picture::FlipPlus;
+        place(CardKind::Flip, value).number.caption = QStringLiteral("\u00B1") + digit;
+    }
+
+    // A profile saved while a slot was emptied has fewer than ten cards; keep ten slots.
+    QStringList& deck = m_game.lists().lstSideDeck;
+    while (deck.size() < kSlots)
+        deck.append(kEmptySlot);
+    LoadSideDeck();
+    if (!m_game.lists().lstCards.isEmpty())
+        LoadCards();
+    // A deck with an empty slot opens ready to be filled, never with confirm.
+    if (FindFreeDeckSpot() != kNoFreeSpot)
+        enterFilling();
+
+    followChatLog();
+    Q_EMIT changed();
+}
+
+bool FrmCards::takesInput() const
+{
+    return m_enabled && !m_confirmed && !m_game.isEnding();
+}
+
+void FrmCards::wagerAccepted(const QString& wager, const QString& credits)
+{
+    m_lblWager = wager;
+    m_lblCredits = credits;
+    m_enabled = true;
+    m_tmrShowDelay.start();
+    Q_EMIT changed();
+}
+
+void FrmCards::tmrShowDelay_Timer()
+{
+    m_tmrShowDelay.stop();
+    // Confirm waits while a slot is empty; filling the tenth slot brings it.
+    if (m_mode == DeckMode::Filling)
+        return;
+    setButton(DeckButton::Continue, true);
+    Q_EMIT changed();
+}
+
+void FrmCards::cmdcontinue_Click()
+{
+    if (!takesInput() || !buttonVisible(DeckButton::Continue))
+        return;
+    // "0" must never reach the hand.
+    if (FindFreeDeckSpot() != kNoFreeSpot)
+        return;
+    m_confirmed = true;
+    m_game.PlayWav(QStringLiteral("click.wav"));
+    // Saved before anything is sent: the file holds the deck the hand is drawn from.
+    m_game.WritePlayerFile();
+    const QStringList hand = drawHand(m_game.lists().lstSideDeck, m_game.random());
+    handOverToTable(m_game, m_match, hand);
+    m_game.TCPSend(QStringLiteral("[Play]"));
+    m_game.TCPSend(
+        QStringLiteral("[Chat][%1 is ready to play.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
+    startWaiting(m_match);
+    Q_EMIT changed();
+}
+
+void FrmCards::setTxtSend(const QString& text)
+{
+    m_txtSend = text;
+}
+
+void FrmCards::txtSend_KeyPress(int key)
+{
+    FrmConnect* const lobby = m_game.lobby();
+    if (key != kEnterKey || !takesInput() || !lobby)
+        return;
+    // The lobby's input is the one place where lines are sent and "/quit" is run.
+    lobby->setTxtSend(m_txtSend);
+    m_txtSend.clear();
+    Q_EMIT txtSendCleared();
+    lobby->txtSend_KeyPress(FrmConnect::kEnterKey);
+}
+
+void FrmCards::followChatLog()
+{
+    FrmConnect* const lobby = m_game.lobby();
+    if (!lobby)
+        return;
+    m_txtOutput = lobby->txtOutput();
+    connect(lobby, &FrmConnect::chatChanged, this, [this](const QString& text) {
+        // The copy follows the log; a deal line written here alone goes with it.
+        m_txtOutput = text;
+        Q_EMIT txtOutputChanged(m_txtOutput);
+    });
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "cards/card_code.h"
+#include "cards/card_face.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+
+class Game;
+class Match;
+
+// The deck screen's four modes; the number is the mode's caption.
+enum class DeckMode {
+    Filling = 1, // a side-deck slot is empty: menu clicks fill it
+    Buying = 2,
+    Selling = 3,
+    Complete = 4, // all ten slots filled: the menu is blocked
+};
+
+// The label buttons of the deck screen.
+enum class DeckButton { Buy, Sell, Deck, Continue, Trade };
+
+// One place of the collection menu: the face, its fixed sign and value ("+4", "-4", "±4")
+// and the number of copies owned. The three are shown and hidden together, except in buy
+// mode, where the count stays hidden.
+struct MenuPlace {
+    CardPicture face { {}, false };
+    CardLabel number { {}, false };
+    CardLabel count { QStringLiteral("0"), false };
+};
+
+// A side-deck slot on screen: an empty slot has no picture and an empty label.
+struct DeckSlot {
+    CardPicture deck;
+    CardLabel dl;
+};
+
+// The trade panel of buy and sell mode: the selected card, its price or resale value,
+// the copies owned, and the caption of the action button.
+struct TradePanel {
+    bool visible = false;
+    QString lblCard; // code of the selected card, e.g. "p3"
+    CardPicture tradecard;
+    QString tradecardval = QStringLiteral("?"); // "?" while nothing is selected
+    QString lblCost = QStringLiteral("?");
+    QString lblAmount = QStringLiteral("?"); // "-" when buying, copies owned when selling
+    QString lblBuyorSell = QStringLiteral("Cost:");
+};
+
+// The deck screen: the ten side-deck slots, the collection menu with its counts and
+// first-index markers, the shop, the chat copy and the confirm that hands over to the
+// table. Works on the profile's lists in memory; they are saved at confirm.
+// Created on first use in a match (by the lobby's continue), dropped with the match.
+class FrmCards : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kCaption = QStringLiteral("Kelvex - Configure Deck");
+    static inline const QString kBlocker = QStringLiteral("(deck full)");
+    static constexpr int kValues = 6; // menu values 1..6 per kind
+    static constexpr int kSlots = 10; // slots 1..10 show lstSideDeck entries 0..9
+    static constexpr int kNoFreeSpot = -99;
+    static constexpr int kNoMarker = -1;
+    static constexpr int kEnterKey = 13;
+    static constexpr int kShowDelayMs = 2000;
+
+    FrmCards(Game& game, Match& match);
+    ~FrmCards() override;
+
+    // Resets the table, lays the screen out, draws the slots and loads the collection.
+    void Form_Load();
+
+    // What the screen draws.
+    bool enabled() const { return m_enabled; }
+    DeckMode mode() const { return m_mode; }
+    QString modeCaption() const { return QString::number(int(m_mode)); }
+    // Kind Plus, Minus or Flip, value 1..6.
+    const MenuPlace& menuPlace(CardKind kind, int value) const;
+    // Index in lstCards of the first card of a collection kind; kNoMarker when there is none.
+    int marker(CardKind kind) const;
+    // Slot 1..10.
+    const DeckSlot& slot(int index) const;
+    const TradePanel& trade() const { return m_trade; }
+    bool buttonVisible(DeckButton button) const;
+    // "buy", "sell", "deck", "confirm", and for Trade "buy" or "sell" by mode.
+    QString buttonCaption(DeckButton button) const;
+    bool blockerVisible() const { return m_blockerVisible; }
+    QString lblCredits() const { return m_lblCredits; }
+    QString lblWager() const { return m_lblWager; }
+    // The copy of the chat log, newest line first, with the shop's deal lines in front.
+    QString txtOutput() const { return m_txtOutput; }
+    QString txtSend() const { return m_txtSend; }
+    // Confirm has handed over to the table; the screen is hidden and takes no more input.
+    bool confirmed() const { return m_confirmed; }
+
+    // The player's actions. Each is ignored while the screen is disabled or when its
+    // target is not shown.
+    void deck_Click(int index); // slot 1..10
+    void dl_Click(int index) { deck_Click(index); }
+    // A menu face or its number label: f_Click, m_Click, p_Click (and fl, ml, pl).
+    void menu_Click(CardKind kind, int value);
+    void cmdBuy_Click();
+    void cmdSell_Click();
+    void cmdDeck_Click();
+    void cmdTrade_Click();
+    void cmdcontinue_Click();
+    void setTxtSend(const QString& text);
+    // Enter sends the line through the lobby's chat input.
+    void txtSend_KeyPress(int key);
+
+    // Collection and side deck (the profile's lstCards and lstSideDeck).
+    void LoadCards();
+    void LoadSideDeck();
+    int FindFreeDeckSpot() const;
+    void AddCard(CardKind cardtype, int valu);
+    // True when a copy was there to take out.
+    bool RemoveCard(CardKind cardtype, int valu);
+    void UpdateMenuCard(const QString& card, int addsub);
+    void CardtoDeck(CardKind cardtype, int valu);
+
+    // Sets the mode and lays the screen out for it.
+    void setMode(DeckMode mode);
+    void mode_Change();
+
+    // The wager is settled: the deck screen is released and confirm follows after its delay.
+    void wagerAccepted(const QString& wager, const QString& credits);
+
+Q_SIGNALS:
+    // Anything the screen draws, other than the chat copy, changed.
+    void changed();
+    void txtOutputChanged(const QString& text);
+    // The chat input was taken (sent through the lobby).
+    void txtSendCleared();
+
+private:
+    MenuPlace& place(CardKind kind, int value);
+    int& markerRef(CardKind kind);
+    void setCount(CardKind kind, int value, qint64 count);
+    void Xn_Change(CardKind kind, int value);
+    void showOwnedCards();
+    void showAffordableCards();
+    void selectCard(CardKind kind, int value);
+    void clearSelection();
+    void setButton(DeckButton button, bool visible);
+    void showSlot(int index);
+    // A slot is empty: the deck is being filled.
+    void enterFilling();
+    void putDealLine(const QString& line);
+    void tmrShowDelay_Timer();
+    void followChatLog();
+    bool takesInput() const;
+
+    Game& m_game;
+    Match& m_match;
+    bool m_enabled = false;
+    bool m_confirmed = false;
+    DeckMode m_mode = DeckMode::Complete;
+    // Kinds in the order f, m, p; values 1..6 at index value - 1.
+    std::array<std::array<MenuPlace, kValues>, 3> m_menu;
+    std::array<int, 3> m_markers { kNoMarker, kNoMarker, kNoMarker };
+    std::array<DeckSlot, kSlots> m_slots;
+    TradePanel m_trade;
+    std::array<bool, 5> m_buttons {}; // by DeckButton
+    bool m_blockerVisible = true;
+    QString m_lblTrade = QStringLiteral("buy");
+    QString m_lblCredits;
+    QString m_lblWager;
+    QString m_txtOutput;
+    QString m_txtSend;
+    QTimer m_tmrShowDelay;
+};

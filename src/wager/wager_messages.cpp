@@ -1,0 +1,43 @@
+#include "wager/wager_messages.h"
+
+#include "app/game.h"
+#include "match/match.h"
+#include "net/dispatcher.h"
+#include "net/frm_connect.h"
+#include "wager/frm_wager.h"
+
+namespace {
+
+// The wager screen of the match being set up, when it is loaded.
+FrmWager* loadedWager(Game& game)
+{
+    Match* const match = game.currentMatch();
+    if (!match || match->finished())
+        return nullptr;
+    return match->wagerIfLoaded();
+}
+
+} // namespace
+
+void registerWagerMessages(Game& game, Dispatcher& dispatcher)
+{
+    dispatcher.setHandler(MessageTag::Wage, [&game](const QString& payload) {
+        if (game.linkEnding())
+            return;
+        if (FrmWager* const wager = loadedWager(game)) {
+            wager->receiveOffer(payload);
+            return;
+        }
+        // The host's first offer may reach a joiner still in the lobby, or still looking at
+        // the last match's result: it belongs to the match being set up.
+        const FrmConnect* const lobby = game.lobby();
+        if (lobby && lobby->role() == Role::Join)
+            game.matchForSetUp().wager().receiveOffer(payload);
+    });
+    dispatcher.setHandler(MessageTag::Accept, [&game](const QString&) {
+        if (game.linkEnding())
+            return;
+        if (FrmWager* const wager = loadedWager(game))
+            wager->receiveAccept();
+    });
+}
