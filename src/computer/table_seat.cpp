@@ -26,10 +26,14 @@ bool TableSeat::step()
         if (!end->continueVisible())
             return false;
         const bool won = end->lblEnd() == FrmEndMatch::kWon;
+        // The deciding set lights no marker.
+        const FrmMain& table = match->table();
+        const int ownWins = won ? FrmMain::kWinsToTakeMatch : table.yourWins();
+        const int oppWins = won ? table.oppWins() : FrmMain::kWinsToTakeMatch;
         // The match's last set is told here: the end-of-match screen stands in for its end-of-set screen.
         Q_EMIT setEnded(won ? SetResult::Won : SetResult::Lost);
         end->cmdcontinue_Click();
-        Q_EMIT matchLeft(won);
+        Q_EMIT matchLeft(won, ownWins, oppWins);
         return true;
     }
     if (FrmBust* bust = match->bust()) {

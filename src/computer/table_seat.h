@@ -26,8 +26,8 @@ public:
 
 Q_SIGNALS:
     void setEnded(computer::SetResult result);
-    // "ok" was clicked after a match: this player is back from it.
-    void matchLeft(bool won);
+    // "ok" was clicked after a match: this player is back from it, with the match's set wins.
+    void matchLeft(bool won, int ownWins, int oppWins);
 
 private:
     Game& m_game;
