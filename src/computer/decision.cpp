@@ -219,7 +219,8 @@ Move decide(const Position& position, const Weights& weights)
     // Ending the turn comes first among equals: it never throws a set away that standing would.
     Move best { Action::EndTurn, 0, false, lost ? 0.0 : planner.goOn(total, planner.startMask(), cards) };
     const double standing = lost ? 0.0 : planner.stand(total);
-    if (standing > best.chance)
+    // A full row gets no more cards: standing now is what the next turn would do anyway.
+    if (standing > best.chance || (!lost && cards >= kPlaces))
         best = { Action::Stand, 0, false, standing };
     double bestValue = best.chance;
     if (!position.handPlayedThisTurn && cards < kPlaces) {
