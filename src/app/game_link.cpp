@@ -178,7 +178,8 @@ void Game::Disconnected()
     m_tmrPing.stop();
     showScreen(Screen::Player);
     unload(Screen::Connect);
-    for (const Screen screen : { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager })
+    for (const Screen screen :
+        { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager, Screen::Waiting })
         unload(screen);
     dropMatch();
     // The socket may be the sender of the event that brought us here.

@@ -213,7 +213,8 @@ void FrmMain::setTurnControls(bool visible)
 void FrmMain::Deal_Timer()
 {
     m_deal.stop();
-    if (!m_setRunning)
+    // Nothing more is dealt once the link is going: the peer would never see the card.
+    if (!m_setRunning || m_game.linkEnding())
         return;
     if (m_lstYourPlay.size() >= kPlaces) {
         // No place for a tenth card: the player stands rather than being left without a move.
@@ -418,6 +419,9 @@ bool FrmMain::receiveTurn()
 {
     if (!peerMayMove() || m_yourTurn)
         return false;
+    // The peer's buttons come with its card; only a player who has stood passes without one.
+    if (!m_oppDealt && m_lblPTurnTag >= 0)
+        return false;
     setLblPTurn(1);
     return true;
 }
@@ -425,6 +429,9 @@ bool FrmMain::receiveTurn()
 bool FrmMain::receiveStand()
 {
     if (!peerMayMove() || m_yourTurn || m_lblPTurnTag < 0)
+        return false;
+    // Before its card the peer stands only by reaching 20 or with no place left.
+    if (!m_oppDealt && m_lblOppTotal != kTwenty && m_lstOppPlay.size() < kPlaces)
         return false;
     greyMainDeckCards(m_lstOppPlay, m_oppPlay);
     m_lblPTurnTag = -m_lblPTurnTag;

@@ -106,11 +106,7 @@ void FrmWager::cmdcontinue_Click()
     if (!m_entered || m_offerShow != ButtonShow::Shown || m_state == WagerState::Agreed
         || m_state == WagerState::Waiting)
         return;
-    const qint64 stake = amount();
-    // Never offer what this player could not pay if it were accepted.
-    if (stake > credits())
-        return;
-    const QString text = numeric::text(stake);
+    const QString text = numeric::text(amount());
     txtWager_Change(text);
     m_game.PlayWav(QStringLiteral("click.wav"));
     m_game.TCPSend(QStringLiteral("[Wage]") + text);

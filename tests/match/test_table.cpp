@@ -99,7 +99,8 @@ void TestTable::starterTurn()
     table.cmdTurn_Click(); // hidden: nothing
     QCOMPARE(t.since().size(), 2);
 
-    // The peer hands it back: a new turn with a new card.
+    // The peer hands it back after its card: a new turn with a new card.
+    t.peer("[Card]n2");
     t.mark();
     QVERIFY(t.ownTurn(10));
     QCOMPARE(t.since(), QStringList({ "♪turn.wav", "[Card]n10", "♪card.wav" }));
@@ -118,8 +119,10 @@ void TestTable::otherPlayerWaitsForTurn()
     table.imgYourDeck_DblClick(1);
     table.cmdStand_Click();
     QVERIFY(t.log().isEmpty());
+    t.peer("[Card]n2");
+    t.mark();
     QVERIFY(t.ownTurn(3));
-    QCOMPARE(t.log(), QStringList({ "♪turn.wav", "[Card]n3", "♪card.wav" }));
+    QCOMPARE(t.since(), QStringList({ "♪turn.wav", "[Card]n3", "♪card.wav" }));
 }
 
 void TestTable::dealToTwentyStands_data()
@@ -164,6 +167,7 @@ void TestTable::dealAboveTwentyKeepsControls()
     t.peer("[Card]n4");
     QVERIFY(t.ownTurn(9));
     table.cmdTurn_Click();
+    t.peer("[Card]n2");
     t.mark();
     QVERIFY(t.ownTurn(5)); // 24
     QCOMPARE(t.since(), QStringList({ "♪turn.wav", "[Card]n5", "♪bust.wav" }));
@@ -231,6 +235,7 @@ void TestTable::handCards()
     QVERIFY(table.canEndTurn()); // the turn goes on
     table.cmdTurn_Click();
     QVERIFY(!table.lstYourPlayTag());
+    t.peer("[Card]n2");
     QVERIFY(t.ownTurn(1));
     t.mark();
     table.lblYourDeck_DblClick(3); // a flip card never turned is played as plus
@@ -316,6 +321,7 @@ void TestTable::flipCards()
     QCOMPARE(table.handCard(3), QStringLiteral("g6"));
     QCOMPARE(table.imgYourDeck(3).lbl.caption, QStringLiteral("+6"));
     QCOMPARE(table.imgYourDeck(3).img.name, QString(picture::FlipPlus));
+    t.peer("[Card]n4");
     QVERIFY(t.ownTurn(5));
     t.mark();
     table.imgYourDeck_DblClick(1);
@@ -532,6 +538,8 @@ void TestTable::endOfSetAndNextSet()
     QVERIFY(!table.imgYourDeck(4).img.visible && table.imgYourDeck(1).img.visible);
     QCOMPARE(table.imgOppDeck(3).name, QString());
     // A hand card may be played again in the new set.
+    if (!peerMovesFirst)
+        t.peer("[Card]n6");
     QVERIFY(t.ownTurn(2));
     table.imgYourDeck_DblClick(1);
     QCOMPARE(table.lblYourTotal(), 3);
@@ -642,6 +650,9 @@ void TestTable::peerMovesChecked_data()
     QTest::newRow("stand before any set") << QStringList({ "nostart" }) << "[Stnd]";
     QTest::newRow("bust before any set") << QStringList({ "nostart" }) << "[Bust]1";
     QTest::newRow("second card in a turn") << peerTurn << "[Card]n5";
+    QTest::newRow("turn without a card") << QStringList() << "[Turn]";
+    QTest::newRow("stand without a card") << QStringList() << "[Stnd]";
+    QTest::newRow("turn without a card after a hand card") << QStringList({ "[Hand]p11" }) << "[Turn]";
     QTest::newRow("second hand card in a turn") << QStringList({ "[Card]n5", "[Hand]p11" }) << "[Hand]p12";
     QTest::newRow("hand slot played before") << QStringList({ "[Card]n5", "[Hand]p11", "[Turn]", "own", "end" })
                                              << "[Hand]p21";

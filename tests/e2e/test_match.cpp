@@ -1,0 +1,433 @@
+// Two games in one process play whole matches over a real loopback connection at a fast clock,
+// with no widget: every player action is one model call, scripted per player. The profiles on
+// disk are checked after each match, quit and lost link.
+
+#include "app/game.h"
+#include "fake_platform.h"
+#include "match/frm_bust.h"
+#include "match/frm_end_match.h"
+#include "match/frm_main.h"
+#include "match/frm_waiting.h"
+#include "match/match.h"
+#include "net/frm_connect.h"
+#include "profile/frm_player.h"
+#include "profile/player_archive.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// One player: a game over its own folder, its main-deck cards and its moves scripted.
+struct Player {
+    explicit Player(quint16 port)
+    {
+        platform.installArchiver();
+        boxes = platform.boxes;
+        random = platform.random;
+        Platform taken = platform.take();
+        taken.port = port;
+        game = std::make_unique<Game>(std::move(taken));
+    }
+
+    void continueAs(const QString& name, Role role)
+    {
+        FrmPlayer& setup = game->player();
+        setup.setPlayerName(name);
+        setup.selectRole(role);
+        setup.setAddress(QStringLiteral("localhost"));
+        setup.cmdcontinue_Click();
+    }
+
+    // The main-deck cards this player will be dealt, in order.
+    void deals(const QList<int>& values)
+    {
+        QList<double> draws;
+        for (const int value : values)
+            draws.append((value - 0.5) / 10.0);
+        *random = ScriptedRandom(draws);
+    }
+
+    // What the lobby's continue does for the host: draw (here: choose) the starter and tell the peer.
+    void drawStarter(const QString& starter)
+    {
+        game->match().setWhoStarts(starter);
+        game->TCPSend(QStringLiteral("[1p2p]") + starter);
+    }
+
+    // What the deck and wager screens do up to the confirm: the table is reset, the stake taken,
+    // the hand filled, the peer told, and the waiting screen shown.
+    void confirmDeck(const QStringList& hand, int stake)
+    {
+        Match& match = game->match();
+        match.table().ResetRound();
+        game->lists().add(Detail::Credits, -stake);
+        match.setLastWager(QString::number(stake));
+        game->setMatchUnderWay(true);
+        match.table().ResetRound();
+        QVERIFY(match.table().setLstYourDeck(hand));
+        game->WritePlayerFile();
+        game->TCPSend(QStringLiteral("[Play]"));
+        match.waiting().startWaiting();
+    }
+
+    FrmMain* table()
+    {
+        Match* match = game->currentMatch();
+        return match ? &match->table() : nullptr;
+    }
+    FrmEndMatch* endMatch() { return game->currentMatch() ? game->currentMatch()->endMatch() : nullptr; }
+
+    // One step of the script, when the table lets this player act.
+    void act()
+    {
+        Match* match = game->currentMatch();
+        if (!match || match->finished())
+            return;
+        if (FrmBust* bust = match->bust(); bust && bust->continueVisible()) {
+            bust->cmdcontinue_Click();
+            return;
+        }
+        FrmMain* t = table();
+        if (!t->canEndTurn() || moves.isEmpty())
+            return;
+        const QString move = moves.takeFirst();
+        if (move == "e")
+            t->cmdTurn_Click();
+        else if (move == "s")
+            t->cmdStand_Click();
+        else if (move.startsWith('h'))
+            t->imgYourDeck_DblClick(move.mid(1).toInt());
+        else if (move.startsWith('f'))
+            t->imgFlip_Click(move.mid(1).toInt());
+    }
+
+    QStringList chat() { return game->lobby() ? game->lobby()->txtOutput().split("\r\n", Qt::SkipEmptyParts) : QStringList(); }
+    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
+    std::optional<PlayerLists> saved()
+    {
+        if (!QTest::qWaitFor([this] { return game->archive().isIdle(); }))
+            return std::nullopt;
+        return readSavedProfile(platform.dir.path());
+    }
+
+    TestPlatform platform;
+    FakeBoxes* boxes = nullptr;
+    ScriptedRandom* random = nullptr;
+    std::unique_ptr<Game> game;
+    QStringList moves;
+};
+
+// A host and a joiner, linked and greeted.
+struct Pair {
+    Pair()
+        : port(freePort())
+        , ann(port)
+        , bob(port)
+    {
+        ann.continueAs("Ann", Role::Host);
+        bob.continueAs("Bob", Role::Join);
+    }
+
+    bool greeted() { return ann.chat().size() >= 3 && bob.chat().size() >= 3; }
+
+    // Both players act until `done`; false when it never comes.
+    bool play(const std::function<bool()>& done, int timeoutMs = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            if (ann.game)
+                ann.act();
+            if (bob.game)
+                bob.act();
+            QTest::qWait(1);
+        }
+        return true;
+    }
+
+    bool bothFinished()
+    {
+        return ann.endMatch() && bob.endMatch();
+    }
+
+    quint16 port;
+    Player ann;
+    Player bob;
+};
+
+// Name, credits, wins, losses and disconnects: the address depends on the role.
+QStringList record(QStringList details)
+{
+    details.removeAt(int(Detail::Address));
+    return details;
+}
+
+QStringList record(qint64 credits, qint64 wins, qint64 losses, qint64 disconnects, const QString& name)
+{
+    return { name, QString::number(credits), QString::number(wins), QString::number(losses),
+        QString::number(disconnects) };
+}
+
+QString statistics(const QString& opening, const QStringList& r)
+{
+    return QStringLiteral("%1%2: %3 credits, %4 wins, %5 losses, %6 disconnects]")
+        .arg(opening, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4));
+}
+
+// The table as one text, to show that a message changed nothing.
+QString snapshot(FrmMain& t)
+{
+    QStringList parts { t.lstYourPlay().join(','), t.lstOppPlay().join(','), QString::number(t.lblYourTotal()),
+        QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(t.lblPTurnTag()),
+        QString::number(t.yourWins()), QString::number(t.oppWins()), QString::number(t.yourTurn()),
+        QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), t.lblWhoStarts() };
+    for (int i = 1; i <= FrmMain::kHandSlots; ++i)
+        parts << t.imgOppDeck(i).name;
+    return parts.join('|');
+}
+
+const QStringList kAnnHand = { "m3", "g2", "p1", "p2" };
+const QStringList kBobHand = { "p1", "p1", "m1", "p2" };
+
+// Ann starts every set. Set 1 tied at 18; set 2 Ann ends on 24; set 3 Ann brings 23 back to 20
+// with "m3" and Bob stands on 19; set 4 Ann fills her nine places with ones and stands by
+// force on 9 against 15; set 5 Bob ends on 23 while Ann has stood; set 6 Ann is dealt to 20
+// and Bob stands on 19: Ann takes the match 3 to 2.
+const QList<int> kAnnDeals = { 10, 8, 10, 9, 5, 9, 8, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1, 10, 9, 10, 10 };
+const QStringList kAnnMoves = { "e", "s", "e", "e", "e", "e", "e", "h1", "e", "e", "e", "e", "e", "e", "e", "e", "e",
+    "e", "s", "e" };
+const QList<int> kBobDeals = { 10, 8, 9, 5, 7, 9, 3, 10, 5, 10, 8, 5, 10, 9 };
+const QStringList kBobMoves = { "e", "s", "e", "e", "e", "e", "s", "e", "s", "e", "e", "e", "e", "s" };
+
+} // namespace
+
+class TestMatch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wholeMatchThenAnother();
+    void quitOnTheTable();
+    void linkLost_data();
+    void linkLost();
+    void hostilePeer();
+};
+
+void TestMatch::wholeMatchThenAnother()
+{
+    Pair pair;
+    Player& ann = pair.ann;
+    Player& bob = pair.bob;
+    QTRY_VERIFY(pair.greeted());
+    ann.deals(kAnnDeals);
+    bob.deals(kBobDeals);
+    ann.moves = kAnnMoves;
+    bob.moves = kBobMoves;
+
+    // Ann is ready first: Bob's first tick after his confirm starts the set.
+    ann.drawStarter("0");
+    ann.confirmDeck(kAnnHand, 50);
+    QTRY_VERIFY(bob.game->currentMatch() && bob.game->match().waiting().lblWaitingTag());
+    QCOMPARE(bob.game->match().whoStarts(), QStringLiteral("0"));
+    QTest::qWait(30);
+    QVERIFY(ann.game->match().waiting().isWaiting() && !ann.table()->setRunning());
+    bob.confirmDeck(kBobHand, 50);
+    QTRY_VERIFY(ann.table()->setRunning() && bob.table()->setRunning());
+    QVERIFY(!ann.game->isShowing(Screen::Waiting) && ann.game->isShowing(Screen::Main));
+
+    // The table's chat goes through the lobby's.
+    ann.table()->sendChatLine("good luck");
+    QTRY_COMPARE(bob.chat().first(), QStringLiteral("Ann: good luck"));
+    QCOMPARE(bob.table()->txtOutput(), bob.game->lobby()->txtOutput());
+    QCOMPARE(ann.table()->txtSend(), QString());
+
+    // Tie, lost, won, lost with nine cards, won, won.
+    QList<QList<int>> markers;
+    bool mirrored = true;
+    QVERIFY(pair.play([&] {
+        FrmMain* t = ann.table();
+        const QList<int> score = { t->yourWins(), t->oppWins() };
+        if (markers.isEmpty() || markers.last() != score)
+            markers.append(score);
+        // While both play a set, both tables show the same markers, mirrored.
+        FrmMain* other = bob.table();
+        if (other->setRunning() && t->setRunning())
+            mirrored = mirrored && other->yourWins() == t->oppWins() && other->oppWins() == t->yourWins();
+        return pair.bothFinished();
+    }));
+    QVERIFY(mirrored);
+    QCOMPARE(markers, QList<QList<int>>({ { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 2 }, { 2, 2 } }));
+    QVERIFY(ann.moves.isEmpty() && bob.moves.isEmpty());
+    QCOMPARE(ann.endMatch()->lblEnd(), FrmEndMatch::kWon);
+    QCOMPARE(bob.endMatch()->lblEnd(), FrmEndMatch::kLost);
+    QCOMPARE(ann.table()->lstYourPlay().size(), 2);
+    QVERIFY(!ann.table()->enabled() && !bob.table()->enabled());
+
+    const QStringList annRecord = record(250, 1, 0, 0, "Ann");
+    const QStringList bobRecord = record(150, 0, 1, 0, "Bob");
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), annRecord);
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), bobRecord);
+    QVERIFY(!ann.game->matchUnderWay() && !bob.game->matchUnderWay());
+
+    // "ok" and the summary come a second later.
+    QTRY_VERIFY(ann.endMatch()->continueVisible() && bob.endMatch()->continueVisible());
+    const QString dashes(35, '-');
+    // Bob's summary may already be on top of Ann's own block.
+    const qsizetype top = ann.chat().indexOf(statistics("[(You) ", annRecord));
+    QVERIFY(top == 0 || top == 1);
+    QCOMPARE(ann.chat().mid(top, 4), QStringList({ statistics("[(You) ", annRecord), dashes, "[Game Completed]", dashes }));
+    QTRY_VERIFY(bob.chat().contains(statistics("[", annRecord)));
+    QTRY_VERIFY(ann.chat().contains(statistics("[", bobRecord)));
+
+    // Ann goes back first and begins the next match before Bob has left this one.
+    ann.endMatch()->cmdcontinue_Click();
+    QVERIFY(ann.game->isShowing(Screen::Connect) && !ann.game->isShowing(Screen::EndMatch));
+    QVERIFY(!ann.game->isShowing(Screen::Main));
+    QVERIFY(!ann.game->lobby()->continueVisible());
+    QTRY_VERIFY(!ann.game->currentMatch());
+    QTRY_VERIFY(ann.game->lobby()->continueVisible());
+    ann.deals({ 5, 5, 5 });
+    bob.deals({ 10, 10, 10 });
+    ann.moves = { "s", "s", "s" };
+    bob.moves = { "s", "s", "s" };
+    ann.drawStarter("1");
+    ann.confirmDeck(kAnnHand, 20);
+    // Bob still looks at the last result; what Ann sent is kept for the next match.
+    QTRY_VERIFY(bob.game->matchForSetUp().waiting().lblWaitingTag());
+    QVERIFY(bob.endMatch());
+    QCOMPARE(bob.game->match().whoStarts(), QStringLiteral("0"));
+    bob.endMatch()->cmdcontinue_Click();
+    QTRY_VERIFY(bob.game->isShowing(Screen::Connect));
+    QVERIFY(bob.game->currentMatch());
+    QCOMPARE(bob.game->match().whoStarts(), QStringLiteral("1"));
+    QVERIFY(bob.game->match().waiting().lblWaitingTag());
+    QVERIFY(!bob.game->match().table().setRunning());
+    bob.confirmDeck(kBobHand, 20);
+    // A fresh table: no markers, no cards from the last match.
+    QVERIFY(pair.play([&] { return pair.bothFinished(); }));
+    QCOMPARE(bob.endMatch()->lblEnd(), FrmEndMatch::kWon);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(230, 1, 1, 0, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(170, 1, 1, 0, "Bob"));
+    QVERIFY(ann.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
+}
+
+void TestMatch::quitOnTheTable()
+{
+    Pair pair;
+    Player& ann = pair.ann;
+    Player& bob = pair.bob;
+    QTRY_VERIFY(pair.greeted());
+    // Bob is ready first this time.
+    ann.drawStarter("1");
+    QTRY_COMPARE(bob.game->match().whoStarts(), QStringLiteral("1"));
+    bob.confirmDeck(kBobHand, 30);
+    QTRY_VERIFY(ann.game->match().waiting().lblWaitingTag());
+    ann.confirmDeck(kAnnHand, 30);
+    QTRY_VERIFY(bob.table()->canEndTurn());
+    QVERIFY(ann.table()->setRunning() && !ann.table()->yourTurn());
+
+    ann.table()->sendChatLine("/quit");
+    QTRY_VERIFY(ann.game->hasEnded());
+    QTRY_VERIFY(bob.backOnSetup());
+    QCOMPARE(bob.boxes->shown.last().request.text, QStringLiteral("Opponent has quit! You Win!"));
+    QVERIFY(!bob.game->currentMatch());
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(170, 0, 1, 0, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(230, 1, 0, 0, "Bob"));
+}
+
+void TestMatch::linkLost_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("while waiting") << "waiting";
+    QTest::newRow("during a set") << "set";
+    QTest::newRow("as the match ends") << "end";
+}
+
+void TestMatch::linkLost()
+{
+    QFETCH(QString, stage);
+    Pair pair;
+    Player& ann = pair.ann;
+    Player& bob = pair.bob;
+    QTRY_VERIFY(pair.greeted());
+    ann.drawStarter("1");
+    ann.confirmDeck(kAnnHand, 40);
+    const bool atEnd = stage == "end";
+    if (stage != "waiting")
+        bob.confirmDeck(kBobHand, 40);
+    if (atEnd) {
+        ann.deals({ 5, 5, 5 });
+        bob.deals({ 10, 10, 10 });
+        ann.moves = { "s", "s", "s" };
+        bob.moves = { "s", "s", "s" };
+        // Bob's program goes the moment his result is recorded.
+        QVERIFY(pair.play([&] { return bob.endMatch() != nullptr; }));
+        QCOMPARE(record(bob.saved()->lstPlayerDetails), record(240, 1, 0, 0, "Bob"));
+    } else if (stage == "set") {
+        QTRY_VERIFY(bob.table()->canEndTurn());
+    } else {
+        QTRY_VERIFY(ann.game->isShowing(Screen::Waiting));
+    }
+    bob.game.reset();
+
+    QTRY_VERIFY(ann.backOnSetup());
+    QCOMPARE(ann.boxes->shown.last().request.text, QStringLiteral("Connection Closed"));
+    QVERIFY(!ann.game->currentMatch());
+    for (const Screen screen : { Screen::Main, Screen::EndMatch, Screen::Bust, Screen::Waiting })
+        QVERIFY(!ann.game->isShowing(screen));
+    // One record per match: the loss, or the disconnect with the stake back, never both.
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), atEnd ? record(160, 0, 1, 0, "Ann") : record(200, 0, 0, 1, "Ann"));
+}
+
+void TestMatch::hostilePeer()
+{
+    const quint16 port = freePort();
+    Player ann(port);
+    ann.continueAs("Ann", Role::Host);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(peer.waitForConnected(5000));
+    QTRY_VERIFY(ann.game->lobby() && ann.game->lobby()->chatEnabled());
+    peer.write("[Name]Mallory\x87");
+    QTRY_COMPARE(ann.game->opponentName(), QStringLiteral("Mallory"));
+    const auto sendAndWait = [&](const QByteArray& messages, const QString& marker) {
+        peer.write(messages + "[Chat]" + marker.toLatin1() + "\x87");
+        peer.flush();
+        return QTest::qWaitFor([&] { return ann.chat().value(0) == marker; }, 10000);
+    };
+
+    // Moves before any set.
+    ann.drawStarter("0");
+    QVERIFY(sendAndWait("[Card]n5\x87[Turn]\x87[Stnd]\x87[Bust]1\x87[Hand]p11\x87", "early"));
+    ann.deals({ 6 });
+    ann.confirmDeck(kAnnHand, 0);
+    QVERIFY(ann.table()->lstOppPlay().isEmpty());
+    peer.write("[Play]\x87");
+    QTRY_VERIFY(ann.table()->canEndTurn());
+    FrmMain& table = *ann.table();
+    const QString mine = snapshot(table);
+
+    // Out of turn, during Ann's turn.
+    QVERIFY(sendAndWait("[Card]n5\x87[Hand]p11\x87[Stnd]\x87[Turn]\x87[Bust]1\x87[Bust]0\x87[1p2p]1\x87[Rset]\x87", "one"));
+    QCOMPARE(snapshot(table), mine);
+
+    // Out of place, during the peer's turn.
+    table.cmdTurn_Click();
+    QVERIFY(sendAndWait("[Card]n5\x87[Card]n6\x87[Hand]p15\x87[Hand]p11\x87[Hand]p12\x87[Hand]f31\x87[Bust]1\x87[Bust]2\x87"
+                        "[Card]n99\x87[Hand]p1\x87",
+        "two"));
+    QCOMPARE(table.lstOppPlay(), QStringList({ "n5", "p1" }));
+    QCOMPARE(table.lblOppTotal(), 6);
+    QVERIFY(table.setRunning() && !table.yourTurn());
+    QVERIFY(sendAndWait("[Hand]p21\x87[Turn]\x87", "three"));
+    QVERIFY(table.yourTurn());
+    QTRY_VERIFY(table.canEndTurn());
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n6", "n6" }));
+    QVERIFY(ann.boxes->shown.isEmpty() && !ann.game->isEnding());
+}
+
+QTEST_GUILESS_MAIN(TestMatch)
+#include "test_match.moc"

@@ -1,0 +1,271 @@
+// The whole road of a match between two games without widgets, through the same model calls
+// the screens make: lobby, wager, deck screen with the shop, table, end of match, lobby again;
+// and a link lost at each stage of the road, with the profiles on disk checked.
+
+#include "linked_players.h"
+#include "match/frm_bust.h"
+#include "match/frm_end_match.h"
+#include "match/frm_main.h"
+#include "match/frm_waiting.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace linked;
+
+namespace {
+
+// Stands whenever the table lets this player act, and moves on after each set.
+void act(Player& player)
+{
+    if (!player.game)
+        return;
+    Match* match = player.game->currentMatch();
+    if (!match || match->finished())
+        return;
+    if (FrmBust* bust = match->bust(); bust && bust->continueVisible()) {
+        bust->cmdcontinue_Click();
+        return;
+    }
+    FrmMain& table = match->table();
+    if (table.canStand())
+        table.cmdStand_Click();
+}
+
+FrmEndMatch* endMatch(Player& player)
+{
+    Match* match = player.game->currentMatch();
+    return match ? match->endMatch() : nullptr;
+}
+
+bool playToTheEnd(Pair& pair)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!(endMatch(pair.ann) && endMatch(pair.bob))) {
+        if (clock.elapsed() > 60000)
+            return false;
+        act(pair.ann);
+        act(pair.bob);
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+// The host offers, the joiner accepts.
+bool agree(Pair& pair, const QString& stake)
+{
+    pair.ann.wager().setTxtWager(stake);
+    pair.ann.wager().cmdcontinue_Click();
+    if (!QTest::qWaitFor([&] { return pair.bob.wager().state() == WagerState::Considering; }, 10000))
+        return false;
+    pair.bob.wager().cmdaccept_Click();
+    return QTest::qWaitFor([&] { return pair.ann.wager().state() == WagerState::Agreed; }, 10000);
+}
+
+bool confirm(Player& player)
+{
+    FrmCards& cards = player.cards();
+    if (!QTest::qWaitFor([&] { return cards.buttonVisible(DeckButton::Continue); }, 10000))
+        return false;
+    cards.cmdcontinue_Click();
+    return cards.confirmed();
+}
+
+void buy(FrmCards& cards, CardKind kind, int value)
+{
+    cards.cmdBuy_Click();
+    cards.menu_Click(kind, value);
+    cards.cmdTrade_Click();
+    cards.cmdDeck_Click();
+}
+
+} // namespace
+
+class TestRoad : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void twoMatchesWithTheShopBetween();
+    void deckScreenChat();
+    void linkLost_data();
+    void linkLost();
+};
+
+void TestRoad::twoMatchesWithTheShopBetween()
+{
+    Pair pair;
+    QVERIFY(pair.greeted());
+    Player& ann = pair.ann;
+    Player& bob = pair.bob;
+    // Ann starts every set and is dealt fives; Bob is dealt tens. Both stand at once, so Bob
+    // takes every set.
+    *ann.random = ScriptedRandom({ 0.45 });
+    *bob.random = ScriptedRandom({ 0.95 });
+
+    // First match: a wager of 30; Ann buys a +6 and puts it in her first slot.
+    QVERIFY(ann.start());
+    QVERIFY(bob.start());
+    QVERIFY(agree(pair, "30"));
+    FrmCards& annCards = ann.cards();
+    QTRY_VERIFY(annCards.buttonVisible(DeckButton::Continue));
+    buy(annCards, CardKind::Plus, 6);
+    annCards.deck_Click(1);
+    annCards.menu_Click(CardKind::Plus, 6);
+    QCOMPARE(ann.game->lists().lstSideDeck.at(0), QStringLiteral("p6"));
+    QCOMPARE(ann.game->lists().lstCards, QStringList({ "p1" }));
+    QCOMPARE(annCards.lblCredits(), QStringLiteral("70"));
+    // The deck screen's chat goes through the lobby, and its copy follows the log.
+    annCards.setTxtSend("nearly ready");
+    annCards.txtSend_KeyPress(FrmCards::kEnterKey);
+    QCOMPARE(annCards.txtSend(), QString());
+    QTRY_COMPARE(bob.chat().value(0), QStringLiteral("Ann: nearly ready"));
+    QTRY_COMPARE(bob.cards().txtOutput(), bob.lobby().txtOutput());
+    QVERIFY(annCards.txtOutput().startsWith("Ann: nearly ready\r\n"));
+
+    QVERIFY(confirm(ann));
+    QVERIFY(ann.game->isShowing(Screen::Waiting));
+    QVERIFY(confirm(bob));
+    QTRY_COMPARE(bob.chat().value(0), QStringLiteral("[Ann is ready to play.]"));
+    QTRY_VERIFY(ann.game->match().table().setRunning() || endMatch(ann));
+    // The hand is four of the deck's cards, flip cards as plus.
+    const QStringList hand = ann.game->match().table().lstYourDeck();
+    QCOMPARE(hand.size(), 4);
+    QVERIFY(playToTheEnd(pair));
+    QCOMPARE(endMatch(bob)->lblEnd(), FrmEndMatch::kWon);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(70, 0, 1, 0, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(230, 1, 0, 0, "Bob"));
+    QCOMPARE(ann.saved()->lstSideDeck.at(0), QStringLiteral("p6"));
+    QCOMPARE(ann.saved()->lstCards, QStringList({ "p1" }));
+
+    // Ann goes back first and offers the next wager while Bob still looks at his result.
+    QTRY_VERIFY(endMatch(ann)->continueVisible());
+    endMatch(ann)->cmdcontinue_Click();
+    QVERIFY(ann.game->isShowing(Screen::Connect));
+    QVERIFY(ann.start());
+    // A fresh negotiation and a fresh deck screen.
+    QCOMPARE(ann.wager().state(), WagerState::Editing);
+    QCOMPARE(ann.cards().lblWager(), QString());
+    ann.wager().setTxtWager("10");
+    ann.wager().cmdcontinue_Click();
+    QTRY_VERIFY(bob.game->matchForSetUp().wagerIfLoaded()
+        && bob.game->matchForSetUp().wager().state() == WagerState::Considering);
+    QTRY_VERIFY(endMatch(bob) && endMatch(bob)->continueVisible());
+    endMatch(bob)->cmdcontinue_Click();
+    QVERIFY(bob.start());
+    QVERIFY(bob.wager().acceptVisible());
+    bob.wager().cmdaccept_Click();
+    QTRY_COMPARE(ann.wager().state(), WagerState::Agreed);
+
+    // Second match: the deck screen starts from the profile as it now is; Ann sells her +1.
+    FrmCards& cards = ann.cards();
+    QCOMPARE(cards.slot(1).dl.caption, QStringLiteral("+6"));
+    QCOMPARE(cards.menuPlace(CardKind::Plus, 1).count.caption, QStringLiteral("1"));
+    QCOMPARE(cards.lblCredits(), QStringLiteral("60"));
+    QTRY_VERIFY(cards.buttonVisible(DeckButton::Continue));
+    cards.cmdSell_Click();
+    cards.menu_Click(CardKind::Plus, 1);
+    cards.cmdTrade_Click();
+    QCOMPARE(cards.lblCredits(), QStringLiteral("360"));
+    cards.cmdDeck_Click();
+    QVERIFY(confirm(ann));
+    QVERIFY(confirm(bob));
+    QVERIFY(playToTheEnd(pair));
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(360, 0, 2, 0, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(240, 2, 0, 0, "Bob"));
+    QVERIFY(ann.saved()->lstCards.isEmpty());
+    QVERIFY(ann.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
+}
+
+void TestRoad::deckScreenChat()
+{
+    Pair pair;
+    QVERIFY(pair.greeted());
+    QVERIFY(pair.ann.start());
+    QVERIFY(pair.bob.start());
+    // Before the wager is settled the deck screen takes no input, chat included.
+    pair.ann.cards().setTxtSend("too early");
+    pair.ann.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    QCOMPARE(pair.ann.cards().txtSend(), QStringLiteral("too early"));
+    QVERIFY(agree(pair, "20"));
+
+    // An empty line is still a line.
+    pair.ann.cards().setTxtSend("");
+    pair.ann.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    QTRY_COMPARE(pair.bob.chat().value(0), QStringLiteral("Ann: "));
+    // Other keys leave the line alone.
+    pair.ann.cards().setTxtSend("x");
+    pair.ann.cards().txtSend_KeyPress('x');
+    QCOMPARE(pair.ann.cards().txtSend(), QStringLiteral("x"));
+
+    // "/quit" on the deck screen quits as in the lobby: a loss there, a win here.
+    pair.bob.cards().setTxtSend("/quit");
+    pair.bob.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    QTRY_VERIFY(pair.bob.game->hasEnded());
+    QTRY_VERIFY(pair.ann.backOnSetup());
+    QCOMPARE(pair.ann.boxes->shown.last().request.text, QStringLiteral("Opponent has quit! You Win!"));
+    QCOMPARE(record(pair.ann.saved()->lstPlayerDetails), record(220, 1, 0, 0, "Ann"));
+    QCOMPARE(record(pair.bob.saved()->lstPlayerDetails), record(180, 0, 1, 0, "Bob"));
+}
+
+void TestRoad::linkLost_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("during the wager") << "wager";
+    QTest::newRow("on the deck screen") << "deck";
+    QTest::newRow("during the match") << "match";
+}
+
+void TestRoad::linkLost()
+{
+    QFETCH(QString, stage);
+    Pair pair;
+    QVERIFY(pair.greeted());
+    Player& ann = pair.ann;
+    Player& bob = pair.bob;
+    QVERIFY(ann.start());
+    QVERIFY(bob.start());
+    if (stage == "wager") {
+        ann.wager().setTxtWager("30");
+        ann.wager().cmdcontinue_Click();
+        QTRY_COMPARE(bob.wager().state(), WagerState::Considering);
+    } else {
+        QVERIFY(agree(pair, "30"));
+        if (stage == "deck") {
+            // Mid-edit: a card bought, a slot emptied.
+            QTRY_VERIFY(ann.cards().buttonVisible(DeckButton::Continue));
+            buy(ann.cards(), CardKind::Plus, 6);
+            ann.cards().deck_Click(2);
+        } else {
+            QVERIFY(confirm(ann));
+            QVERIFY(confirm(bob));
+            QTRY_VERIFY(ann.game->match().table().setRunning());
+        }
+    }
+    bob.game.reset(); // the other program is gone
+
+    QTRY_VERIFY(ann.backOnSetup());
+    QCOMPARE(ann.boxes->shown.last().request.text, QStringLiteral("Connection Closed"));
+    QVERIFY(!ann.game->currentMatch());
+    for (const Screen screen : { Screen::Cards, Screen::Wager, Screen::Main, Screen::Waiting })
+        QVERIFY(!ann.game->isShowing(screen));
+    const std::optional<PlayerLists> saved = ann.saved();
+    QVERIFY(saved);
+    if (stage == "wager") {
+        // No wager yet: nothing counted, nothing paid.
+        QCOMPARE(record(saved->lstPlayerDetails), record(200, 0, 0, 0, "Ann"));
+        QVERIFY(!bob.saved()); // nothing was ever saved there
+        return;
+    }
+    // The stake comes back with the disconnect; what was bought stays bought.
+    QCOMPARE(record(saved->lstPlayerDetails), record(stage == "deck" ? 100 : 200, 0, 0, 1, "Ann"));
+    // Bob's program had paid and saved its stake when it went.
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(170, 0, 0, 0, "Bob"));
+    if (stage == "deck") {
+        QCOMPARE(saved->lstSideDeck.at(1), QStringLiteral("0"));
+        QCOMPARE(saved->lstCards, QStringList({ "p1", "p6" }));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRoad)
+#include "test_road.moc"
