@@ -42,9 +42,9 @@ struct Move {
 
 // What a hand card is worth keeping for later sets, in chances of a set; tuned by simulation.
 struct Weights {
-    double keepPlus = 0.03;
-    double keepMinus = 0.06;
-    double keepFlip = 0.08;
+    double keepPlus = 0.06;
+    double keepMinus = 0.10;
+    double keepFlip = 0.12;
     // How much each hand card the opponent still holds helps it out of a bust or up to 20.
     double oppCardHelp = 0.08;
 };
