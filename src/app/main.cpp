@@ -1,5 +1,6 @@
 #include "app/clock_random.h"
 #include "app/game.h"
+#include "computer/practice_partner.h"
 #include "ui/screen_flow.h"
 #include "archiver_size.h"
 #include "profile/kvxdata_process.h"
@@ -25,8 +26,12 @@ int main(int argc, char** argv)
     platform.folder = QDir::current();
     platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize);
 
+    const quint16 port = platform.port;
     Game game(std::move(platform));
     ScreenFlow flow(game);
+    computer::PracticePartner partner(game,
+        QDir(QApplication::applicationDirPath()).filePath(computer::PracticePartner::kProgram),
+        QDir(QDir::current().filePath(computer::PracticePartner::kFolder)), port);
     QObject::connect(&game, &Game::programEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     game.start();
     return QApplication::exec();

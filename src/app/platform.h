@@ -51,7 +51,8 @@ public:
 class Timing {
 public:
     explicit Timing(double scale = 1.0) : m_scale(scale) {}
-    int interval(int designMs) const { return qMax(1, qRound(designMs * m_scale)); }
+    // A scale of 0 fires every timer as soon as the loop is free (whole matches simulated headless).
+    int interval(int designMs) const { return m_scale <= 0 ? 0 : qMax(1, qRound(designMs * m_scale)); }
 
 private:
     double m_scale;

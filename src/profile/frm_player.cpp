@@ -42,6 +42,14 @@ void FrmPlayer::setAddress(const QString& text)
 void FrmPlayer::selectRole(Role role)
 {
     m_role = role;
+    m_practice = false;
+    Q_EMIT changed();
+}
+
+void FrmPlayer::optComputer_Click()
+{
+    m_role = Role::Host;
+    m_practice = true;
     Q_EMIT changed();
 }
 

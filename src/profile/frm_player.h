@@ -31,6 +31,9 @@ public:
     void optServer_Click() { selectRole(Role::Host); }
     void optJoin_Click() { selectRole(Role::Join); }
     void selectRole(Role role);
+    // Practice against the computer: hosts as usual, and a computer player joins.
+    void optComputer_Click();
+    bool practice() const { return m_practice; }
 
     QString stats() const { return m_stats; }
     void setStats(const QString& text);
@@ -49,5 +52,6 @@ private:
     QString m_playerName = kDefaultName;
     QString m_address = QStringLiteral("127.0.0.1");
     Role m_role = Role::Host;
+    bool m_practice = false;
     QString m_stats = QStringLiteral("Stats: ");
 };

@@ -45,6 +45,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     , m_txtIP(new QLineEdit(this))
     , m_optServer(new QRadioButton(QStringLiteral("Host"), this))
     , m_optJoin(new QRadioButton(QStringLiteral("Join"), this))
+    , m_optComputer(new QRadioButton(QStringLiteral("Computer"), this))
     , m_lblStats(label(QString(), this, 8))
     , m_continue(new LabelButton(QStringLiteral("continue"), LabelButtonKind::Full, this))
 {
@@ -63,6 +64,8 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     auto* group = new QButtonGroup(this);
     group->addButton(m_optServer);
     group->addButton(m_optJoin);
+    group->addButton(m_optComputer);
+    m_optComputer->setObjectName(QStringLiteral("optComputer"));
     m_txtPlayerName->setMaxLength(int(FrmPlayer::kMaxPlayerName));
     m_txtIP->setMaxLength(kMaxAddressLength);
     m_txtIP->setPlaceholderText(QStringLiteral("host address"));
@@ -76,6 +79,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     grid->addWidget(label(QStringLiteral("Player name:"), this), 1, 0);
     grid->addWidget(m_txtPlayerName, 1, 1, 1, 2);
     grid->addWidget(m_optServer, 2, 0);
+    grid->addWidget(m_optComputer, 2, 1);
     grid->addWidget(m_optJoin, 3, 0);
     grid->addWidget(m_txtIP, 3, 1, 1, 2);
     grid->addWidget(hint, 4, 0, 1, 3);
@@ -88,6 +92,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     connect(m_txtIP, &QLineEdit::textEdited, &m_model, &FrmPlayer::setAddress);
     connect(m_optServer, &QRadioButton::clicked, &m_model, &FrmPlayer::optServer_Click);
     connect(m_optJoin, &QRadioButton::clicked, &m_model, &FrmPlayer::optJoin_Click);
+    connect(m_optComputer, &QRadioButton::clicked, &m_model, &FrmPlayer::optComputer_Click);
     connect(m_continue, &LabelButton::clicked, &m_model, &FrmPlayer::cmdcontinue_Click);
     connect(&m_model, &FrmPlayer::changed, this, &FrmPlayerScreen::refresh);
     refresh();
@@ -100,7 +105,8 @@ void FrmPlayerScreen::refresh()
         m_txtPlayerName->setText(m_model.playerName());
     if (m_txtIP->text() != m_model.address())
         m_txtIP->setText(m_model.address());
-    m_optServer->setChecked(m_model.role() == Role::Host);
+    m_optServer->setChecked(m_model.role() == Role::Host && !m_model.practice());
+    m_optComputer->setChecked(m_model.practice());
     m_optJoin->setChecked(m_model.role() == Role::Join);
     m_txtIP->setEnabled(m_model.addressEnabled());
     paintField(*m_txtIP, m_model.addressEnabled() ? QColor(255, 255, 255) : QColor(128, 128, 128));

@@ -29,6 +29,7 @@ private:
     QLineEdit* m_txtIP;
     QRadioButton* m_optServer;
     QRadioButton* m_optJoin;
+    QRadioButton* m_optComputer;
     QLabel* m_lblStats;
     LabelButton* m_continue;
 };

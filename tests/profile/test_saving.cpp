@@ -5,7 +5,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
-#include "plain_archiver.h"
+#include "profile/plain_archiver.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
 #include "profile/player_file.h"

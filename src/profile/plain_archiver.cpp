@@ -1,4 +1,4 @@
-#include "plain_archiver.h"
+#include "profile/plain_archiver.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -4,9 +4,10 @@
 
 #include <QDir>
 
-// An archiver without kvxdata.dat, for tests and headless tools: the "archive" is a
-// plain copy of the player file, replaced whole by a rename like the real one.
-// It protects nothing and must never stand in for the real archiver in the game.
+// An archiver without kvxdata.dat, for tests and throw-away profiles (the computer's
+// simulation): the "archive" is a plain copy of the player file, replaced whole by a
+// rename like the real one. It protects nothing and never stands in for the real
+// archiver of a player's profile.
 class PlainArchiver : public ProfileArchiver {
     Q_OBJECT
 

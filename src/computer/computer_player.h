@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/platform.h"
+#include "computer/table_seat.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Game;
+
+namespace computer {
+
+struct PlayerOptions {
+    bool host = true;
+    QString address; // the host to join
+    QString name = QStringLiteral("Computer");
+    int matches = 1;
+    int tickMs = 500; // the pause between two moves, like a player's
+};
+
+// A whole player on a headless Game: starts it, passes the start and setup screens, greets,
+// negotiates the wager, confirms the side deck, plays every set and, after its matches, quits
+// as a player types "/quit". Every step is one of the actions a player's click or key makes.
+class ComputerPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    ComputerPlayer(Game& game, PlayerOptions options, Brain brain = {}, QObject* parent = nullptr);
+
+    void start();
+    // One look at the game; at most one action.
+    void step();
+
+    // Every message box the game shows passes here: its text is told, a critical one before the
+    // last match makes the run a failure.
+    void noteBox(const BoxRequest& request);
+
+    int matchesPlayed() const { return m_matchesPlayed; }
+    // The run ended in a way that is an error: a lost link, a refused join, a broken profile.
+    bool failed() const { return m_failed; }
+
+    // A wager this player would offer, and the most it accepts, with `credits` to its name.
+    static qint64 offerFor(qint64 credits);
+    static qint64 limitFor(qint64 credits);
+
+Q_SIGNALS:
+    // One line for the log: a match result, or why the run ends.
+    void line(const QString& text);
+    void finished(int exitCode);
+
+private:
+    void setUp();
+    void inLobby();
+    bool wager();
+    bool deck();
+    void say(const QString& text);
+    void onMatchLeft(bool won, int ownWins, int oppWins);
+    void onSetEnded(SetResult result);
+    void finish();
+
+    Game& m_game;
+    PlayerOptions m_options;
+    TableSeat m_seat;
+    QTimer m_tick;
+    bool m_linkStarted = false;
+    bool m_greeted = false;
+    bool m_quitting = false;
+    bool m_failed = false;
+    bool m_finished = false;
+    int m_matchesPlayed = 0;
+    int m_setsPlayed = 0;
+};
+
+} // namespace computer

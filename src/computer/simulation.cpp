@@ -1,0 +1,152 @@
+#include "computer/simulation.h"
+
+#include "app/game.h"
+#include "cards/hand_draw.h"
+#include "cards/table_handover.h"
+#include "computer/headless_platform.h"
+#include "profile/plain_archiver.h"
+#include "computer/table_seat.h"
+#include "match/match.h"
+#include "net/message_pump.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace computer {
+
+double SimulationResult::share() const
+{
+    return decided() == 0 ? 0.0 : double(won) / double(decided());
+}
+
+std::pair<double, double> SimulationResult::interval() const
+{
+    const double n = double(decided());
+    if (n == 0)
+        return { 0.0, 1.0 };
+    constexpr double z = 1.959964;
+    const double p = share();
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    return { centre - half, centre + half };
+}
+
+QString SimulationResult::report() const
+{
+    const auto [low, high] = interval();
+    return QStringLiteral("sets played: %1\ndecided sets: %2\nwon by the computer: %3\nties: %4\n"
+                          "win share of decided sets: %5 % (95 % interval %6 % to %7 %)\n")
+        .arg(sets)
+        .arg(decided())
+        .arg(won)
+        .arg(tied)
+        .arg(100 * share(), 0, 'f', 1)
+        .arg(100 * low, 0, 'f', 1)
+        .arg(100 * high, 0, 'f', 1);
+}
+
+Simulation::Simulation(qint64 sets, quint64 seed, Weights weights, QObject* parent)
+    : QObject(parent)
+    , m_sets(sets)
+{
+    m_computer = makeGame(QStringLiteral("computer"), seed * 2 + 1);
+    m_plain = makeGame(QStringLiteral("plain"), seed * 2 + 2);
+    m_plain->player().selectRole(Role::Join);
+    m_computer->setOpponentName(m_plain->yourName());
+    m_plain->setOpponentName(m_computer->yourName());
+
+    m_computerSeat = std::make_unique<TableSeat>(
+        *m_computer, [weights](const Position& position) { return decide(position, weights); }, 0);
+    m_plainSeat = std::make_unique<TableSeat>(*m_plain, plainMove, 0);
+    connect(m_computerSeat.get(), &TableSeat::setEnded, this, [this](SetResult result) { count(int(result)); });
+    connect(m_computerSeat.get(), &TableSeat::matchLeft, this, [this] { beginMatch(*m_computer); });
+    connect(m_plainSeat.get(), &TableSeat::matchLeft, this, [this] { beginMatch(*m_plain); });
+
+    // The two links joined directly: what one pump sends, the other receives.
+    connect(&m_computer->pump(), &MessagePump::sendData, &m_plain->pump(), &MessagePump::dataArrived);
+    connect(&m_plain->pump(), &MessagePump::sendData, &m_computer->pump(), &MessagePump::dataArrived);
+}
+
+Simulation::~Simulation() = default;
+
+QString Simulation::scratchTemplate()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/kelvex-simulation-XXXXXX");
+}
+
+std::unique_ptr<Game> Simulation::makeGame(const QString& name, quint64 seed)
+{
+    QDir folder(m_folder.path());
+    folder.mkpath(name);
+    folder.cd(name);
+    Platform platform;
+    platform.boxes = std::make_unique<AnsweringBoxes>();
+    platform.sounds = std::make_unique<SilentSounds>();
+    platform.random = std::make_unique<SeededRandom>(seed);
+    platform.settings = SettingsStore::inFile(folder.filePath(QStringLiteral("settings.ini")));
+    platform.timing = Timing(0);
+    platform.folder = folder;
+    // Scratch profiles, thrown away with the run: nothing to protect.
+    platform.archiver = std::make_unique<PlainArchiver>(folder);
+    auto game = std::make_unique<Game>(std::move(platform));
+    game->setYourName(name);
+    return game;
+}
+
+void Simulation::start()
+{
+    m_computer->pump().start();
+    m_plain->pump().start();
+    beginMatch(*m_computer);
+    beginMatch(*m_plain);
+    m_computerSeat->start();
+    m_plainSeat->start();
+}
+
+// What the deck screen's confirm does, with the new player's side deck and no wager.
+void Simulation::beginMatch(Game& game)
+{
+    if (m_done)
+        return;
+    Match& match = game.match();
+    if (&game == m_computer.get()) {
+        const int starter = int(game.random().next() * 2 + 1) - 1;
+        match.setWhoStarts(QString::number(starter));
+        game.TCPSend(QStringLiteral("[1p2p]") + QString::number(starter));
+    }
+    resetTable(match);
+    handOverToTable(game, match, drawHand(game.lists().lstSideDeck, game.random()));
+    game.TCPSend(QStringLiteral("[Play]"));
+    startWaiting(match);
+}
+
+void Simulation::count(int result)
+{
+    if (m_done)
+        return;
+    ++m_result.sets;
+    switch (SetResult(result)) {
+    case SetResult::Won:
+        ++m_result.won;
+        break;
+    case SetResult::Lost:
+        ++m_result.lost;
+        break;
+    case SetResult::Tied:
+        ++m_result.tied;
+        break;
+    }
+    if (m_result.sets < m_sets)
+        return;
+    m_done = true;
+    m_computerSeat->stop();
+    m_plainSeat->stop();
+    m_computer->pump().stop();
+    m_plain->pump().stop();
+    Q_EMIT finished();
+}
+
+} // namespace computer

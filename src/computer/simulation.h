@@ -1,0 +1,63 @@
+#pragma once
+
+#include "computer/decision.h"
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class Game;
+
+namespace computer {
+
+class TableSeat;
+
+struct SimulationResult {
+    qint64 sets = 0;
+    qint64 won = 0;
+    qint64 lost = 0;
+    qint64 tied = 0;
+    qint64 decided() const { return won + lost; }
+    double share() const;
+    // The 95 % interval of the share (Wilson).
+    std::pair<double, double> interval() const;
+    QString report() const;
+};
+
+// The computer against the plain player, whole matches through two Games whose links are joined
+// message to message in this process, until the given number of sets is played. The timers run
+// at scale 0 and the random numbers come from the seed, so a seed always gives the same figures.
+class Simulation : public QObject {
+    Q_OBJECT
+
+public:
+    Simulation(qint64 sets, quint64 seed, Weights weights = {}, QObject* parent = nullptr);
+    ~Simulation() override;
+
+    void start();
+    const SimulationResult& result() const { return m_result; }
+    bool isValid() const { return m_folder.isValid(); }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    // Profiles are saved after every match: a folder in memory keeps the disk's syncs out of the run.
+    static QString scratchTemplate();
+    std::unique_ptr<Game> makeGame(const QString& name, quint64 seed);
+    void beginMatch(Game& game);
+    void count(int result);
+
+    qint64 m_sets;
+    QTemporaryDir m_folder { scratchTemplate() };
+    std::unique_ptr<Game> m_computer;
+    std::unique_ptr<Game> m_plain;
+    std::unique_ptr<TableSeat> m_computerSeat;
+    std::unique_ptr<TableSeat> m_plainSeat;
+    SimulationResult m_result;
+    bool m_done = false;
+};
+
+} // namespace computer

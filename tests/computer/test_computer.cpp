@@ -1,0 +1,255 @@
+// The computer player: its decisions, the simulation's figures, whole matches against a scripted game.
+
+#include "app/game.h"
+#include "computer/computer_player.h"
+#include "computer/decision.h"
+#include "computer/headless_platform.h"
+#include "computer/simulation.h"
+#include "fake_platform.h"
+#include "run_tests.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace computer;
+
+Q_DECLARE_METATYPE(computer::Position)
+Q_DECLARE_METATYPE(computer::Move)
+
+namespace {
+
+HandCard plus(int value) { return { HandKind::Plus, value }; }
+HandCard minus(int value) { return { HandKind::Minus, value }; }
+HandCard flip(int value) { return { HandKind::Flip, value }; }
+
+Position at(int own, int opp, bool oppStood, std::array<std::optional<HandCard>, 4> hand = {})
+{
+    Position position;
+    position.ownTotal = own;
+    position.oppTotal = opp;
+    position.oppStood = oppStood;
+    position.hand = hand;
+    position.ownCardsOnTable = 3;
+    return position;
+}
+
+} // namespace
+
+class TestDecisions : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clearMoves_data()
+    {
+        QTest::addColumn<Position>("position");
+        QTest::addColumn<Move>("expected");
+        QTest::newRow("a plus card makes 20") << at(16, 15, false, { std::nullopt, plus(4) }) << Move { Action::Play, 2 };
+        QTest::newRow("a flip card as plus makes 20") << at(14, 12, false, { flip(6) }) << Move { Action::Play, 1, false };
+        QTest::newRow("a minus card saves a bust") << at(24, 17, true, { plus(2), minus(4) }) << Move { Action::Play, 2, true };
+        QTest::newRow("a flip card turned minus saves a bust") << at(23, 18, false, { flip(3) }) << Move { Action::Play, 1, true };
+        QTest::newRow("stand when the opponent stood lower") << at(18, 17, true, { plus(1), minus(2) }) << Move { Action::Stand };
+        QTest::newRow("stand above a stood 19") << at(20 - 0, 19, true) << Move { Action::Stand };
+        QTest::newRow("never stand below a stood total") << at(15, 18, true) << Move { Action::EndTurn };
+        QTest::newRow("never stand above 20") << at(23, 10, false) << Move { Action::EndTurn };
+        QTest::newRow("a low total draws on") << at(9, 12, false, { plus(1) }) << Move { Action::EndTurn };
+        QTest::newRow("19 against an open 12 stands") << at(19, 12, false) << Move { Action::Stand };
+        Position played = at(24, 17, true, { minus(4) });
+        played.handPlayedThisTurn = true;
+        QTest::newRow("one hand card a turn") << played << Move { Action::EndTurn };
+        Position full = at(18, 17, false, { plus(2) });
+        full.ownCardsOnTable = 9;
+        QTest::newRow("no hand card on a full row") << full << Move { Action::Stand };
+    }
+
+    void clearMoves()
+    {
+        QFETCH(Position, position);
+        QFETCH(Move, expected);
+        const Move move = decide(position);
+        QCOMPARE(int(move.action), int(expected.action));
+        QCOMPARE(move.slot, expected.slot);
+        if (move.action == Action::Play)
+            QCOMPARE(move.minus, expected.minus);
+    }
+
+    // Cards are kept for later sets: a plus card is not spent when drawing on is as good.
+    void savesHandCards()
+    {
+        const Move move = decide(at(5, 6, false, { plus(3), plus(4) }));
+        QCOMPARE(int(move.action), int(Action::EndTurn));
+    }
+
+    void standChances()
+    {
+        QCOMPARE(standChance(18, at(0, 17, true)), 1.0);
+        QCOMPARE(standChance(17, at(0, 17, true)), 0.5);
+        QCOMPARE(standChance(16, at(0, 17, true)), 0.0);
+        QCOMPARE(standChance(21, at(0, 5, false)), 0.0);
+        // More hand cards with the opponent make a stand worth less.
+        Position open = at(0, 12, false);
+        open.oppHandCount = 0;
+        const double bare = standChance(18, open);
+        open.oppHandCount = 4;
+        QVERIFY(standChance(18, open) < bare);
+    }
+
+    void plainPlayer()
+    {
+        QCOMPARE(int(plainMove(at(17, 3, false)).action), int(Action::Stand));
+        QCOMPARE(int(plainMove(at(16, 3, false, { plus(4) })).action), int(Action::EndTurn));
+        const Move back = plainMove(at(23, 3, false, { minus(2), minus(5), minus(3) }));
+        QCOMPARE(int(back.action), int(Action::Play));
+        QCOMPARE(back.slot, 3);
+    }
+};
+
+class TestSimulation : public QObject {
+    Q_OBJECT
+
+private:
+    static SimulationResult run(qint64 sets, quint64 seed)
+    {
+        Simulation simulation(sets, seed);
+        QSignalSpy done(&simulation, &Simulation::finished);
+        simulation.start();
+        if (!done.wait(120000))
+            return {};
+        return simulation.result();
+    }
+
+private Q_SLOTS:
+    void sameSeedSameFigures()
+    {
+        const SimulationResult first = run(60, 7);
+        const SimulationResult second = run(60, 7);
+        QCOMPARE(first.sets, qint64(60));
+        QCOMPARE(first.won + first.lost + first.tied, first.sets);
+        QCOMPARE(second.report(), first.report());
+        QVERIFY(first.won > 0 && first.lost > 0);
+    }
+
+    void interval()
+    {
+        SimulationResult result;
+        result.won = 75;
+        result.lost = 25;
+        const auto [low, high] = result.interval();
+        QVERIFY(low < 0.75 && 0.75 < high);
+        QVERIFY(low > 0.65 && high < 0.83);
+        QVERIFY(result.report().contains(QStringLiteral("win share of decided sets: 75.0 %")));
+    }
+};
+
+// The computer against a scripted game: a second player on the same models that stands from 17.
+class TestWholeMatch : public QObject {
+    Q_OBJECT
+
+private:
+    struct Side {
+        explicit Side(quint16 port, quint64 seed)
+        {
+            platform.installArchiver();
+            Platform pieces = platform.take();
+            pieces.port = port;
+            pieces.random = std::make_unique<SeededRandom>(seed);
+            pieces.boxes = std::make_unique<AnsweringBoxes>([this](const BoxRequest& request) {
+                boxes.append(request.text);
+                if (player)
+                    player->noteBox(request);
+            });
+            game = std::make_unique<Game>(std::move(pieces));
+        }
+        TestPlatform platform;
+        std::unique_ptr<Game> game;
+        std::unique_ptr<ComputerPlayer> player;
+        QStringList boxes;
+        QStringList lines;
+        int exitCode = -1;
+
+        void play(PlayerOptions options, Brain brain)
+        {
+            player = std::make_unique<ComputerPlayer>(*game, options, brain);
+            connect(player.get(), &ComputerPlayer::line, player.get(), [this](const QString& text) { lines.append(text); });
+            connect(player.get(), &ComputerPlayer::finished, player.get(), [this](int code) { exitCode = code; });
+        }
+    };
+
+private Q_SLOTS:
+    void wholeMatch_data()
+    {
+        QTest::addColumn<bool>("computerHosts");
+        QTest::newRow("computer hosts") << true;
+        QTest::newRow("computer joins") << false;
+    }
+
+    void wholeMatch()
+    {
+        QFETCH(bool, computerHosts);
+        const quint16 port = freePort();
+        Side computerSide(port, 11);
+        Side scripted(port, 12);
+        const int tick = Timing(0.05).interval(500);
+        PlayerOptions computerOptions { computerHosts, QStringLiteral("localhost"), QStringLiteral("Hal"), 1, tick };
+        PlayerOptions scriptedOptions { !computerHosts, QStringLiteral("localhost"), QStringLiteral("Alice"), 1, tick };
+        computerSide.play(computerOptions, {});
+        scripted.play(scriptedOptions, plainMove);
+        Side& host = computerHosts ? computerSide : scripted;
+        Side& joiner = computerHosts ? scripted : computerSide;
+        host.player->start();
+        QTRY_VERIFY(host.game->lobby());
+        joiner.player->start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(computerSide.exitCode != -1 && scripted.exitCode != -1, 120000);
+        QCOMPARE(computerSide.exitCode, 0);
+        QCOMPARE(scripted.exitCode, 0);
+        QCOMPARE(computerSide.player->matchesPlayed(), 1);
+        QCOMPARE(scripted.player->matchesPlayed(), 1);
+
+        // One match line each, mirror results: every move was taken by the peer's table.
+        QCOMPARE(computerSide.lines.filter(QStringLiteral(" against ")).size(), 1);
+        const QString line = computerSide.lines.filter(QStringLiteral(" against ")).first();
+        QVERIFY2(line.contains(QStringLiteral("against Alice, credits ")), qPrintable(line));
+        const bool computerWon = line.startsWith(QStringLiteral("won 3\u2013"));
+        const QString other = scripted.lines.filter(QStringLiteral(" against ")).value(0);
+        QVERIFY2(other.startsWith(computerWon ? QStringLiteral("lost ") : QStringLiteral("won 3\u2013")), qPrintable(other));
+
+        // The host offers a tenth of its 200 credits; the joiner's limit is a quarter.
+        const std::optional<PlayerLists> computerSaved = readSavedProfile(computerSide.platform.dir.path());
+        const std::optional<PlayerLists> scriptedSaved = readSavedProfile(scripted.platform.dir.path());
+        QVERIFY(computerSaved && scriptedSaved);
+        QCOMPARE(computerSaved->detail(Detail::Name), QStringLiteral("Hal"));
+        const PlayerLists& winner = computerWon ? *computerSaved : *scriptedSaved;
+        const PlayerLists& loser = computerWon ? *scriptedSaved : *computerSaved;
+        QCOMPARE(winner.number(Detail::Credits), qint64(220));
+        QCOMPARE(winner.number(Detail::Wins), qint64(1));
+        QCOMPARE(loser.number(Detail::Credits), qint64(180));
+        QCOMPARE(loser.number(Detail::Losses), qint64(1));
+        QCOMPARE(winner.number(Detail::Disconnects) + loser.number(Detail::Disconnects), qint64(0));
+    }
+
+    void refusedJoin()
+    {
+        Side side(freePort(), 3);
+        side.play({ false, QStringLiteral("localhost"), QStringLiteral("Hal"), 1, 5 }, {});
+        side.player->start();
+        QTRY_VERIFY_WITH_TIMEOUT(side.exitCode != -1, 30000);
+        QCOMPARE(side.exitCode, 1);
+        QVERIFY2(!side.lines.isEmpty(), "a clear line");
+    }
+
+    void offers()
+    {
+        QCOMPARE(ComputerPlayer::offerFor(200), qint64(20));
+        QCOMPARE(ComputerPlayer::limitFor(200), qint64(50));
+        QCOMPARE(ComputerPlayer::offerFor(0), qint64(0));
+        QCOMPARE(ComputerPlayer::limitFor(3), qint64(0));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return runTests<TestDecisions, TestSimulation, TestWholeMatch>(argc, argv);
+}
+
+#include "test_computer.moc"

@@ -1,0 +1,108 @@
+// Practice from the setup screen: "Computer" hosts, the computer player joins and greets, and goes
+// when the player quits; a computer player that cannot start leaves the player on the setup screen.
+
+#include "app/game.h"
+#include "computer/practice_partner.h"
+#include "fake_platform.h"
+#include "net/frm_connect.h"
+#include "profile/frm_splash.h"
+#include "run_tests.h"
+#include "ui/colours.h"
+#include "ui/screen_flow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRadioButton>
+#include <QTest>
+
+class TestPractice : public QObject {
+    Q_OBJECT
+
+private:
+    static QString computerProgram()
+    {
+        return QDir(qEnvironmentVariable("KELVEX_GAME_DIR")).filePath(computer::PracticePartner::kProgram);
+    }
+
+    static void save(QWidget* widget, const QString& name)
+    {
+        const QDir out(qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens")));
+        QDir().mkpath(out.path());
+        QVERIFY(widget->grab().toImage().save(out.filePath(name + ".png")));
+    }
+
+    // Start screen passed, name typed, "Computer" chosen with the keyboard.
+    static void chooseComputer(Game& game, ScreenFlow& flow)
+    {
+        game.start();
+        QTRY_VERIFY(game.splash().loadComplete());
+        game.splash().Continue();
+        QVERIFY(game.isShowing(Screen::Player));
+        QWidget* screen = flow.widget(Screen::Player);
+        game.player().setPlayerName(QStringLiteral("Tess"));
+        auto* option = screen->findChild<QRadioButton*>(QStringLiteral("optComputer"));
+        QVERIFY(option);
+        option->setFocus();
+        QTest::keyClick(option, Qt::Key_Space);
+        QVERIFY(game.player().practice());
+        save(screen, QStringLiteral("setup-computer"));
+        QTest::keyClick(screen, Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { colours::applyLook(*qApp); }
+
+    void meetsTheComputerAndItEndsWithTheGame()
+    {
+        QVERIFY2(QFile::exists(computerProgram()), qPrintable(computerProgram()));
+        TestPlatform platform;
+        platform.installArchiver();
+        const quint16 port = freePort();
+        Platform pieces = platform.take();
+        pieces.port = port;
+        Game game(std::move(pieces));
+        ScreenFlow flow(game);
+        computer::PracticePartner partner(game, computerProgram(), QDir(platform.path(QStringLiteral("computer"))), port,
+            { QStringLiteral("--time-scale"), QStringLiteral("0.05") });
+
+        chooseComputer(game, flow);
+        QTRY_VERIFY(partner.isRunning());
+        const qint64 pid = partner.processId();
+        QTRY_VERIFY_WITH_TIMEOUT(game.lobby() && game.lobby()->txtOutput().contains(QStringLiteral("Computer: Hello Tess, good luck!")), 30000);
+        QCOMPARE(game.opponentName(), QStringLiteral("Computer"));
+        save(flow.widget(Screen::Connect), QStringLiteral("lobby-computer"));
+
+        game.lobby()->setTxtSend(QStringLiteral("/quit"));
+        game.lobby()->txtSend_KeyPress(FrmConnect::kEnterKey);
+        QTRY_VERIFY(game.hasEnded());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)), 15000);
+        // Its own profile, in its own folder.
+        QVERIFY(QFile::exists(platform.path(QStringLiteral("computer/kvxdata.dat"))));
+    }
+
+    void aComputerThatCannotStart()
+    {
+        TestPlatform platform;
+        platform.installArchiver();
+        const quint16 port = freePort();
+        Platform pieces = platform.take();
+        pieces.port = port;
+        Game game(std::move(pieces));
+        ScreenFlow flow(game);
+        computer::PracticePartner partner(
+            game, platform.path(QStringLiteral("no-such-program")), QDir(platform.path(QStringLiteral("computer"))), port);
+        chooseComputer(game, flow);
+        QTRY_VERIFY(platform.boxes->texts().join(QLatin1Char('\n')).contains(QStringLiteral("could not be started")));
+        QTRY_VERIFY(game.isShowing(Screen::Player));
+        QVERIFY(!game.isShowing(Screen::Connect));
+        QVERIFY(!partner.isRunning());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return runTest<TestPractice>(argc, argv);
+}
+
+#include "test_practice.moc"
