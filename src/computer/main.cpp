@@ -33,8 +33,8 @@ int fail(const QString& text)
 // The profile folder needs the archiver; the one beside the program is copied in when it is missing or differs.
 bool provideArchiver(const QDir& folder, QString& error)
 {
-    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(PlayerArchive::kArchiver);
-    const QString target = folder.filePath(PlayerArchive::kArchiver);
+    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(KvxdataProcess::kFileName);
+    const QString target = folder.filePath(KvxdataProcess::kFileName);
     if (QFileInfo(source) == QFileInfo(target))
         return true;
     if (QFileInfo(target).size() == kBuiltArchiverSize)
