@@ -5,6 +5,7 @@
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "net/dispatcher.h"
+#include "profile/frm_player.h"
 
 #include <functional>
 
@@ -27,7 +28,8 @@ void registerMatchHandlers(Game& game, Dispatcher& dispatcher)
 {
     // Set-up messages may come for the next match while this player still looks at the last result.
     dispatcher.setHandler(MessageTag::WhoStarts, [&game](const QString& payload) {
-        if (!game.linkEnding())
+        // The starter is the host's draw; only the joiner is told it.
+        if (!game.linkEnding() && game.player().role() == Role::Join)
             game.matchForSetUp().receiveWhoStarts(payload);
     });
     dispatcher.setHandler(MessageTag::Play, [&game](const QString&) {

@@ -67,6 +67,10 @@ void FrmConnect::showAgain()
 
 void FrmConnect::receiveName(const QString& opponentName)
 {
+    // The peer names itself once, with its greeting; another name would forge a new greeting.
+    if (m_nameReceived)
+        return;
+    m_nameReceived = true;
     const QString name = ChatLog::oneLine(opponentName);
     m_game.setOpponentName(name);
     addChatLine(QStringLiteral("[Connected with %1]").arg(name));

@@ -70,5 +70,6 @@ private:
     ChatLog m_chatLog;
     QString m_txtSend = kWaiting;
     bool m_chatEnabled = false;
+    bool m_nameReceived = false;
     bool m_continueVisible = false;
 };

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void keepAliveOnlyWhileLinked();
     void keepAliveHoldsTheLink();
     void receivedTextStaysOnItsLine();
+    void nameOnlyOncePerLink();
     void sendersKeepTheirLimits();
     void noMessageHandledWhileBoxWaits();
 };
@@ -464,6 +465,22 @@ void TestLink::receivedTextStaysOnItsLine()
     link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
     QTRY_COMPARE(host.chat().size(), 3);
     QCOMPARE(host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
+}
+
+void TestLink::nameOnlyOncePerLink()
+{
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    Player& host = link.host;
+    link.peer.write("[Name]Mallory\x87");
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    const QStringList before = host.chat();
+
+    // A peer names itself once, with its greeting; a later name would forge a new greeting.
+    link.peer.write("[Name]Eve\x87[Chat]marker\x87");
+    QTRY_COMPARE(host.chat().first(), QStringLiteral("marker"));
+    QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
+    QCOMPARE(host.chat().mid(1), before);
 }
 
 void TestLink::sendersKeepTheirLimits()

@@ -362,6 +362,9 @@ void TestMatch::hostilePeer()
     // Moves before any set.
     ann.drawStarter("0");
     QVERIFY(sendAndWait("[Card]n5\x87[Turn]\x87[Stnd]\x87[Bust]1\x87[Hand]p11\x87", "early"));
+    // The starter is the host's draw: a joiner cannot choose it.
+    QVERIFY(sendAndWait("[1p2p]1\x87", "starter"));
+    QCOMPARE(ann.game->match().whoStarts(), QStringLiteral("0"));
     ann.deals({ 6 });
     ann.confirmDeck(kAnnHand, 0);
     QVERIFY(ann.table()->lstOppPlay().isEmpty());
