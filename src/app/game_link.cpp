@@ -133,6 +133,9 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
 
 void Game::receiveQuit()
 {
+    // This player is leaving already (or the link went): the peer's quit changes nothing.
+    if (m_linkEnding)
+        return;
     m_linkEnding = true;
     const bool wagered = matchUnderWay();
     // Only a wagered match has a result to record; a quit in the lobby moves nothing.

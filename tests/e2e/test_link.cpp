@@ -102,6 +102,7 @@ private Q_SLOTS:
     void tradeInOffer();
     void quit_data();
     void quit();
+    void bothQuitAtOnce();
     void peerCloses_data();
     void peerCloses();
     void joinFails_data();
@@ -212,6 +213,23 @@ void TestLink::quit_data()
     QTest::newRow("joiner quits in the lobby") << false << false;
     QTest::newRow("host quits a wagered match") << true << true;
     QTest::newRow("joiner quits a wagered match") << false << true;
+}
+
+void TestLink::bothQuitAtOnce()
+{
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    pair.host.wager(50);
+    pair.guest.wager(50);
+    pair.host.type("/quit");
+    pair.guest.type("/quit");
+    QTRY_VERIFY(pair.host.game->hasEnded());
+    QTRY_VERIFY(pair.guest.game->hasEnded());
+    // Each left on its own: nobody is told the other quit, and each loss is recorded once.
+    QVERIFY(pair.host.boxes->shown.isEmpty());
+    QVERIFY(pair.guest.boxes->shown.isEmpty());
+    QCOMPARE(record(pair.host.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Ann"));
+    QCOMPARE(record(pair.guest.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Bob"));
 }
 
 void TestLink::quit()
