@@ -26,12 +26,7 @@ struct Player : linked::Player {
 
     // The main-deck cards this player will be dealt, in order.
     void deals(const QList<int>& values)
-    {
-        QList<double> draws;
-        for (const int value : values)
-            draws.append((value - 0.5) / 10.0);
-        *random = ScriptedRandom(draws);
-    }
+    { *random = ScriptedRandom::dealing(values); }
 
     // What the lobby's continue does for the host: draw (here: choose) the starter and tell the peer.
     void drawStarter(const QString& starter)

@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "peer_feed.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
@@ -68,21 +69,11 @@ public:
 
     // The peer's message, through the pump and the dispatcher.
     void peer(const QString& message)
-    {
-        MessagePump& pump = game->pump();
-        pump.dataArrived(message.toLatin1() + '\x87');
-        for (int i = 0; i < 16 && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty()); ++i)
-            pump.tick();
-    }
+    { feedPeer(*game, message); }
 
     // The values the next main-deck cards will have.
     void deals(const QList<int>& values)
-    {
-        QList<double> draws;
-        for (const int value : values)
-            draws.append((value - 0.5) / 10.0);
-        *random = ScriptedRandom(draws);
-    }
+    { *random = ScriptedRandom::dealing(values); }
     bool waitDeal() { return QTest::qWaitFor([this] { return !table().dealPending(); }, 5000); }
 
     // The first set, as the waiting screen starts it.

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "cards/card_pictures.h"
 #include "fake_platform.h"
+#include "peer_feed.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
@@ -72,21 +73,11 @@ public:
     }
 
     void peer(const QString& message)
-    {
-        MessagePump& pump = game->pump();
-        pump.dataArrived(message.toLatin1() + '\x87');
-        for (int i = 0; i < 16 && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty()); ++i)
-            pump.tick();
-    }
+    { feedPeer(*game, message); }
 
     // The values of the next main-deck cards.
     void deals(const QList<int>& values)
-    {
-        QList<double> draws;
-        for (const int value : values)
-            draws.append((value - 0.5) / 10.0);
-        *random = ScriptedRandom(draws);
-    }
+    { *random = ScriptedRandom::dealing(values); }
     bool waitDeal()
     {
         return QTest::qWaitFor([this] { return !table().dealPending(); }, 5000);

@@ -37,6 +37,14 @@ QStringList FakeBoxes::texts() const
     return out;
 }
 
+ScriptedRandom ScriptedRandom::dealing(const QList<int>& values)
+{
+    QList<double> draws;
+    for (const int value : values)
+        draws.append((value - 0.5) / 10.0);
+    return ScriptedRandom(draws);
+}
+
 double ScriptedRandom::next()
 {
     if (m_values.isEmpty())

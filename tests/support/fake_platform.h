@@ -55,6 +55,8 @@ public:
 class ScriptedRandom : public RandomSource {
 public:
     explicit ScriptedRandom(QList<double> values = { 0.25 }) : m_values(std::move(values)) {}
+    // The draws that deal these main-deck values (1..10), in order.
+    static ScriptedRandom dealing(const QList<int>& values);
     double next() override;
 
 private:
