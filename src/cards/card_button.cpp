@@ -13,13 +13,6 @@ constexpr QSize kCardSize(49, 64);
 // Room around the card for the hover and focus frame.
 constexpr int kMargin = 3;
 
-QColor faded(int alpha)
-{
-    QColor colour = colours::normal;
-    colour.setAlpha(alpha);
-    return colour;
-}
-
 } // namespace
 
 CardButton::CardButton(const Graphics& graphics, QWidget* parent)
@@ -62,9 +55,7 @@ QRect CardButton::cardRect() const
 void CardButton::paintEmptyPlace(QPainter& painter) const
 {
     const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(faded(70), 1, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card, 5, 5);
+    paintEmptyOutline(painter, card);
     // A place the model hides still says which card belongs there, faintly.
     const CardLabel label = number();
     if (label.caption.isEmpty())
@@ -72,7 +63,7 @@ void CardButton::paintEmptyPlace(QPainter& painter) const
     QFont font = colours::gameFont(12, true);
     font.setCapitalization(QFont::MixedCase);
     painter.setFont(font);
-    painter.setPen(label.visible ? colours::normal : faded(70));
+    painter.setPen(label.visible ? colours::normal : colours::faint(70));
     painter.drawText(card, Qt::AlignCenter, label.caption);
 }
 

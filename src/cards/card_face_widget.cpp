@@ -88,3 +88,10 @@ void CardFaceWidget::paintEvent(QPaintEvent*)
         painter.drawText(badge, Qt::AlignCenter, m_amount->caption);
     }
 }
+
+void CardFaceWidget::paintEmptyOutline(QPainter& painter, const QRectF& card)
+{
+    painter.setPen(QPen(colours::faint(70), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card, 5, 5);
+}

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <optional>
 
 class Graphics;
@@ -29,6 +31,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A place without a card: a faint dashed outline, so rows keep their shape.
+    static void paintEmptyOutline(QPainter& painter, const QRectF& card);
 
 private:
     void apply(const CardPicture& picture, const CardLabel& number, const std::optional<CardLabel>& amount);

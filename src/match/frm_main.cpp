@@ -261,7 +261,9 @@ bool FrmMain::canPlay(int index) const
     if (index < 1 || index > kHandSlots || !m_enabled)
         return false;
     const HandSlot& slot = m_yourDeck.at(index - 1);
-    return slot.enabled && slot.img.visible && index <= m_lstYourDeck.size();
+    // One hand card a turn, and none once the row is full.
+    return slot.enabled && slot.img.visible && index <= m_lstYourDeck.size() && !m_lstYourPlayTag
+        && m_lstYourPlay.size() < kPlaces;
 }
 
 bool FrmMain::canFlip(int index) const
@@ -275,8 +277,6 @@ bool FrmMain::canFlip(int index) const
 void FrmMain::imgYourDeck_DblClick(int index)
 {
     if (!canPlay(index))
-        return;
-    if (m_lstYourPlayTag || m_lstYourPlay.size() >= kPlaces)
         return;
     const QString code = m_lstYourDeck.at(index - 1);
     m_game.PlayWav(QStringLiteral("play.wav"));

@@ -348,7 +348,7 @@ void FrmMainScreen::refreshHand()
         const HandSlot& slot = table.imgYourDeck(i);
         CardPlace& place = *m_hand.at(i - 1);
         place.setFace(slot.img, slot.lbl);
-        place.setDimmed(!table.canPlay(i) || table.lstYourPlayTag());
+        place.setDimmed(!table.canPlay(i));
         place.setCursor(table.canPlay(i) ? Qt::PointingHandCursor : Qt::ArrowCursor);
         const QString tip = slot.img.visible ? handTip(i, slot.flipVisible) : QString();
         if (place.toolTip() != tip)

@@ -13,13 +13,6 @@ constexpr QSize kPlaceSize(49, 64);
 constexpr QSize kMarkerSize(17, 25);
 constexpr int kMarkerGap = 5;
 
-QColor faint(int alpha)
-{
-    QColor colour = colours::normal;
-    colour.setAlpha(alpha);
-    return colour;
-}
-
 } // namespace
 
 // --- CardPlace ---
@@ -52,9 +45,7 @@ void CardPlace::paintEvent(QPaintEvent* event)
     if (m_outlined && empty) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(faint(70), 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+        paintEmptyOutline(painter, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
         return;
     }
     CardFaceWidget::paintEvent(event);
@@ -101,7 +92,7 @@ void TurnLamp::paintEvent(QPaintEvent*)
         painter.setPen(QPen(colours::normal, 1));
         painter.setBrush(colours::normal);
     } else {
-        painter.setPen(QPen(faint(80), 1));
+        painter.setPen(QPen(colours::faint(80), 1));
         painter.setBrush(Qt::NoBrush);
     }
     painter.drawEllipse(circle);
@@ -138,7 +129,7 @@ void WinMarkers::paintEvent(QPaintEvent*)
         // An unlit marker: the outline of the stone still to be won.
         const QRectF r = QRectF(place).adjusted(1.5, 1.5, -1.5, -1.5);
         const qreal girdle = r.top() + r.height() * 0.36;
-        painter.setPen(QPen(faint(90), 1));
+        painter.setPen(QPen(colours::faint(90), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPolygon(QPolygonF { QPointF(r.center().x(), r.top()), QPointF(r.right(), girdle),
             QPointF(r.center().x(), r.bottom()), QPointF(r.left(), girdle) });
@@ -160,7 +151,7 @@ void FlipToggle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(6.5, 1.5, -6.5, -1.5);
-    painter.setPen(QPen(m_hover && isEnabled() ? colours::hover : faint(isEnabled() ? 160 : 70), 1));
+    painter.setPen(QPen(m_hover && isEnabled() ? colours::hover : colours::faint(isEnabled() ? 160 : 70), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     const QPixmap icon = m_graphics.pixmap(picture::Flip, devicePixelRatioF());
@@ -216,7 +207,7 @@ void RowFrame::paintEvent(QPaintEvent*)
         painter.setPen(QPen(colours::normal, 2));
     } else {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(faint(80), 1));
+        painter.setPen(QPen(colours::faint(80), 1));
     }
     painter.drawRoundedRect(frame, 8, 8);
 }

@@ -24,6 +24,14 @@ inline constexpr QColor normal = blue.ForeColor;
 inline constexpr QColor hover = redyellow.ForeColor;
 inline constexpr QColor pressed = redyellow.BackColor;
 
+// The line colour, faded to `alpha` (0..255): empty places, unlit markers.
+inline QColor faint(int alpha)
+{
+    QColor colour = normal;
+    colour.setAlpha(alpha);
+    return colour;
+}
+
 // The dark background with blue text, on one form or on the whole program.
 void applyLook(QWidget& widget);
 void applyLook(QApplication& app);
