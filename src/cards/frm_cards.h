@@ -90,6 +90,9 @@ public:
     // "buy", "sell", "deck", "confirm", and for Trade "buy" or "sell" by mode.
     QString buttonCaption(DeckButton button) const;
     bool blockerVisible() const { return m_blockerVisible; }
+    // Whether a click on this slot or menu place would do anything now; the screen shows it so.
+    bool slotTakesClick(int index) const;
+    bool menuTakesClick(CardKind kind, int value) const;
     QString lblCredits() const { return m_lblCredits; }
     QString lblWager() const { return m_lblWager; }
     // The copy of the chat log, newest line first, with the shop's deal lines in front.

@@ -243,13 +243,16 @@ void FrmCards::CardtoDeck(CardKind cardtype, int valu)
     Q_EMIT changed();
 }
 
+bool FrmCards::slotTakesClick(int index) const
+{
+    return takesInput() && index >= 1 && index <= kSlots && m_game.lists().lstSideDeck[index - 1] != kEmptySlot;
+}
+
 void FrmCards::deck_Click(int index)
 {
-    if (!takesInput() || index < 1 || index > kSlots)
+    if (!slotTakesClick(index))
         return;
     QString& entry = m_game.lists().lstSideDeck[index - 1];
-    if (entry == kEmptySlot)
-        return;
     const QString code = entry;
     entry = kEmptySlot;
     if (const auto kind = entryKind(code))

@@ -309,7 +309,7 @@ void FrmCardsScreen::refreshSlots()
         const DeckSlot& slot = m_model->slot(i);
         CardButton& button = *m_slots[i - 1];
         button.setFace(slot.deck, slot.dl);
-        button.setClickable(button.showsCard());
+        button.setClickable(m_model->slotTakesClick(i) && button.showsCard());
     }
 }
 
@@ -336,7 +336,7 @@ void FrmCardsScreen::refreshMenu()
                 setText(under, QStringLiteral("\u00D7") + place.count.caption);
                 under.setVisible(place.count.visible);
             }
-            card.setClickable(!blocked && model.mode() != DeckMode::Complete && card.showsCard());
+            card.setClickable(model.menuTakesClick(kRows[row], value) && card.showsCard());
             card.setSelected(selecting && trade.lblCard == code(kRows[row], value));
         }
     }

@@ -152,13 +152,19 @@ void FrmCards::selectCard(CardKind kind, int value)
     Q_EMIT changed();
 }
 
-void FrmCards::menu_Click(CardKind kind, int value)
+bool FrmCards::menuTakesClick(CardKind kind, int value) const
 {
     const bool collectionKind = kind == CardKind::Flip || kind == CardKind::Minus || kind == CardKind::Plus;
-    if (!takesInput() || m_blockerVisible || !collectionKind || value < 1 || value > kValues)
+    if (!takesInput() || m_blockerVisible || m_mode == DeckMode::Complete || !collectionKind || value < 1
+        || value > kValues)
+        return false;
+    return menuPlace(kind, value).face.visible; // a hidden place cannot be clicked
+}
+
+void FrmCards::menu_Click(CardKind kind, int value)
+{
+    if (!menuTakesClick(kind, value))
         return;
-    if (!place(kind, value).face.visible)
-        return; // a hidden place cannot be clicked
     switch (m_mode) {
     case DeckMode::Filling:
         CardtoDeck(kind, value);

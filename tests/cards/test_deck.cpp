@@ -112,6 +112,8 @@ private Q_SLOTS:
     void handDraw_data();
     void handDraw();
     void confirm();
+    void clickableMeansTakesClick_data();
+    void clickableMeansTakesClick();
 };
 
 void TestDeck::collection_data()
@@ -571,6 +573,65 @@ void TestDeck::confirm()
     side[9] = "p6";
     QCOMPARE(saved->lstSideDeck, side);
     QCOMPARE(saved->lstCards, QStringList({ "m6" }));
+}
+
+using DeckState = std::function<void(Deck&)>;
+Q_DECLARE_METATYPE(DeckState)
+
+void TestDeck::clickableMeansTakesClick_data()
+{
+    QTest::addColumn<DeckState>("reach");
+    QTest::newRow("before the wager") << DeckState([](Deck&) {});
+    QTest::newRow("deck complete") << DeckState([](Deck& d) { d.release(); });
+    QTest::newRow("filling") << DeckState([](Deck& d) {
+        d.release();
+        d.cards().deck_Click(10);
+    });
+    QTest::newRow("buying") << DeckState([](Deck& d) {
+        d.release();
+        d.cards().cmdBuy_Click();
+    });
+    QTest::newRow("selling") << DeckState([](Deck& d) {
+        d.release();
+        d.cards().cmdSell_Click();
+    });
+    QTest::newRow("confirmed") << DeckState([](Deck& d) {
+        d.release();
+        QTRY_VERIFY(d.cards().buttonVisible(DeckButton::Continue));
+        d.cards().cmdcontinue_Click();
+    });
+}
+
+// A slot or menu place shows as clickable exactly when a click on it changes the deck, the mode or
+// the selection.
+void TestDeck::clickableMeansTakesClick()
+{
+    QFETCH(DeckState, reach);
+    const auto clicked = [&](const std::function<bool(FrmCards&)>& predicted, const std::function<void(FrmCards&)>& click) {
+        Deck deck({ "p2", "p2", "f6", "m1" });
+        reach(deck);
+        const auto state = [&deck] {
+            const FrmCards& c = deck.cards();
+            return QStringList { deck.lists().lstSideDeck.join(' '), deck.lists().lstCards.join(' '),
+                QString::number(int(c.mode())), c.trade().lblCard, c.trade().tradecardval };
+        };
+        const QStringList before = state();
+        const bool shown = predicted(deck.cards());
+        click(deck.cards());
+        return std::pair { shown, state() != before };
+    };
+    for (int index = 0; index <= FrmCards::kSlots + 1; ++index) {
+        const auto [shown, took] = clicked(
+            [index](FrmCards& c) { return c.slotTakesClick(index); }, [index](FrmCards& c) { c.deck_Click(index); });
+        QVERIFY2(shown == took, qPrintable(QStringLiteral("slot %1").arg(index)));
+    }
+    for (const CardKind kind : kKinds) {
+        for (int value = 0; value <= FrmCards::kValues + 1; ++value) {
+            const auto [shown, took] = clicked([=](FrmCards& c) { return c.menuTakesClick(kind, value); },
+                [=](FrmCards& c) { c.menu_Click(kind, value); });
+            QVERIFY2(shown == took, qPrintable(code(kind, value)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeck)
