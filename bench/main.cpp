@@ -23,6 +23,8 @@ struct Options {
     int idleSeconds = 10;
     int settleSeconds = 5;
     qsizetype streamBytes = 64 * 1024 * 1024;
+    QStringList only; // empty: every part
+    QString work;     // empty: a temporary folder
 };
 
 void say(const QString& text)
@@ -39,15 +41,21 @@ void say(const QString& text)
 
 class Bench {
 public:
-    explicit Bench(Options options) : m_options(std::move(options)) {}
+    explicit Bench(Options options)
+        : m_options(std::move(options))
+    {
+        if (!m_options.work.isEmpty())
+            m_kept = QDir(m_options.work);
+    }
 
     QList<Figure> run();
 
 private:
-    QDir folder(const QString& name) const { return QDir(m_work.filePath(name)); }
+    QString workPath(const QString& name) const { return m_kept ? m_kept->filePath(name) : m_work.filePath(name); }
+    QDir folder(const QString& name) const { return QDir(workPath(name)); }
     QProcessEnvironment environment() const;
     std::unique_ptr<Measured> startGame(const QString& profile, const QProcessEnvironment& env) const;
-    std::unique_ptr<Measured> startFloor() const;
+    std::unique_ptr<Measured> startFloor(bool withLinkAndSound = false) const;
     void prepare();
     void startUp(QList<Figure>& figures);
     void saves(QList<Figure>& figures);
@@ -56,6 +64,7 @@ private:
 
     Options m_options;
     QTemporaryDir m_work;
+    std::optional<QDir> m_kept;
     QList<double> m_saves10;
     QList<double> m_saves10k;
 };
@@ -66,7 +75,7 @@ QProcessEnvironment Bench::environment() const
     // The same platform for the game and the floor; settings in the bench's own folder,
     // never the user's.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_work.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), workPath(QStringLiteral("config")));
     env.insert(QStringLiteral("KELVEX_DEV_MARKS"), QStringLiteral("1"));
     env.remove(QStringLiteral("KELVEX_DEV_HOST"));
     return env;
@@ -81,19 +90,25 @@ std::unique_ptr<Measured> Bench::startGame(const QString& profile, const QProces
     return game;
 }
 
-std::unique_ptr<Measured> Bench::startFloor() const
+std::unique_ptr<Measured> Bench::startFloor(bool withLinkAndSound) const
 {
-    auto floor = std::make_unique<Measured>(m_options.floorProgram, QStringList(), folder(QStringLiteral("floor")).path(),
-        environment());
+    // Built beside the floor: the same window, with Qt Network and Qt Multimedia in use.
+    const QString program = withLinkAndSound
+        ? QFileInfo(m_options.floorProgram).dir().filePath(QStringLiteral("kelvex-floor-link-sound"))
+        : m_options.floorProgram;
+    const QStringList arguments = withLinkAndSound
+        ? QStringList { m_options.gameDir.filePath(QStringLiteral("sounds/click.wav")) }
+        : QStringList();
+    auto floor = std::make_unique<Measured>(program, arguments, folder(QStringLiteral("floor")).path(), environment());
     if (!floor->started())
-        fail(QStringLiteral("cannot start %1").arg(m_options.floorProgram));
+        fail(QStringLiteral("cannot start %1").arg(program));
     return floor;
 }
 
 void Bench::prepare()
 {
-    if (!m_work.isValid())
-        fail(QStringLiteral("no temporary folder"));
+    if (m_kept ? !m_kept->mkpath(QStringLiteral(".")) : !m_work.isValid())
+        fail(QStringLiteral("no folder to work in"));
     QString error;
     for (const QString& name : { QStringLiteral("p10"), QStringLiteral("p10000") }) {
         if (!layOutFolder(folder(name), m_options.gameDir, error))
@@ -106,7 +121,7 @@ void Bench::prepare()
 void Bench::saves(QList<Figure>& figures)
 {
     say(QStringLiteral("saves: %1 of each profile").arg(m_options.runs));
-    const QString settings = m_work.filePath(QStringLiteral("config/Kvx/Kvx.conf"));
+    const QString settings = workPath(QStringLiteral("config/Kvx/Kvx.conf"));
     QString error;
     for (const auto& [name, cards] : { std::pair { QStringLiteral("p10"), 10 }, std::pair { QStringLiteral("p10000"), 10000 } }) {
         // The first save makes the profile the start-up runs load.
@@ -176,7 +191,7 @@ void Bench::lobby(QList<Figure>& figures)
             .arg(m_options.lobbyRuns)
             .arg(m_options.settleSeconds)
             .arg(m_options.idleSeconds));
-    QList<double> memory, floorMemory, cpu, floorCpu;
+    QList<double> memory, floorMemory, linkedMemory, cpu, floorCpu;
     for (int run = 0; run < m_options.lobbyRuns; ++run) {
         const quint16 port = freePort();
         if (port == 0)
@@ -184,6 +199,7 @@ void Bench::lobby(QList<Figure>& figures)
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("KELVEX_DEV_HOST"), QString::number(port));
         const std::unique_ptr<Measured> floor = startFloor();
+        const std::unique_ptr<Measured> linked = startFloor(true);
         const std::unique_ptr<Measured> game = startGame(QStringLiteral("p10"), env);
         if (!game->waitForMark(QStringLiteral("hosting"), 30000))
             fail(QStringLiteral("the game did not host: %1").arg(game->otherOutput()));
@@ -191,7 +207,7 @@ void Bench::lobby(QList<Figure>& figures)
         const Measured peer(m_options.gameDir.filePath(QStringLiteral("kelvex-computer")),
             { QStringLiteral("--join"), QStringLiteral("localhost"), QStringLiteral("--port"), QString::number(port),
                 QStringLiteral("--folder"), peerFolder.path(), QStringLiteral("--name"), QStringLiteral("Peer") },
-            m_work.path(), environment());
+            workPath(QStringLiteral(".")), environment());
         if (!game->waitForMark(QStringLiteral("link-up"), 30000))
             fail(QStringLiteral("no link came up: %1").arg(game->otherOutput()));
         if (!floor->waitForMark(QStringLiteral("start-screen"), 30000))
@@ -207,6 +223,7 @@ void Bench::lobby(QList<Figure>& figures)
         const double wall = double(steadyNs() - begin);
         const std::optional<double> rss = residentMiB(game->pid());
         const std::optional<double> floorRss = residentMiB(floor->pid());
+        const std::optional<double> linkedRss = residentMiB(linked->pid());
         if (!gameBefore || !gameAfter || !rss || !peer.running())
             fail(QStringLiteral("the game or its peer ended during the idle time: %1").arg(game->otherOutput()));
         if (!floorBefore || !floorAfter || !floorRss)
@@ -215,6 +232,8 @@ void Bench::lobby(QList<Figure>& figures)
         floorCpu.append(100.0 * double(*floorAfter - *floorBefore) / wall);
         memory.append(*rss);
         floorMemory.append(*floorRss);
+        if (linkedRss)
+            linkedMemory.append(*linkedRss);
     }
     Figure rss { QStringLiteral("resident memory, lobby with a link up"), memory, QStringLiteral("MiB"), medianOf(floorMemory),
         QStringLiteral("<= 1.2x floor") };
@@ -223,6 +242,9 @@ void Bench::lobby(QList<Figure>& figures)
         QStringLiteral("%"), medianOf(floorCpu), QStringLiteral("<= 0.3 % of a core") };
     idle.met = *idle.median() <= 0.3;
     figures.append(rss);
+    // No target: it tells how much of the game's memory those two libraries account for.
+    figures.append(Figure { QStringLiteral("resident memory, floor + Qt Network + Qt Multimedia"), linkedMemory,
+        QStringLiteral("MiB"), medianOf(floorMemory) });
     figures.append(idle);
 }
 
@@ -248,10 +270,16 @@ QList<Figure> Bench::run()
 {
     prepare();
     QList<Figure> figures;
-    saves(figures);
-    startUp(figures);
-    lobby(figures);
-    receive(figures);
+    const auto wanted = [this](const QString& part) { return m_options.only.isEmpty() || m_options.only.contains(part); };
+    // The saves make the profiles that start-up and the lobby load.
+    if (wanted(QStringLiteral("save")) || wanted(QStringLiteral("start")) || wanted(QStringLiteral("lobby")))
+        saves(figures);
+    if (wanted(QStringLiteral("start")))
+        startUp(figures);
+    if (wanted(QStringLiteral("lobby")))
+        lobby(figures);
+    if (wanted(QStringLiteral("receive")))
+        receive(figures);
     return figures;
 }
 
@@ -270,7 +298,12 @@ int main(int argc, char** argv)
         QStringLiteral("N"), QStringLiteral("7"));
     const QCommandLineOption lobbyRuns(QStringLiteral("lobby-runs"),
         QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"), QStringLiteral("5"));
-    parser.addOptions({ game, floor, runs, lobbyRuns });
+    const QCommandLineOption only(QStringLiteral("only"),
+        QStringLiteral("Measure only these parts: save, start, lobby, receive (comma-separated)."), QStringLiteral("PARTS"));
+    const QCommandLineOption work(QStringLiteral("work"),
+        QStringLiteral("Work in DIR and keep it (profiles, settings), for a closer look; by default a temporary folder."),
+        QStringLiteral("DIR"));
+    parser.addOptions({ game, floor, runs, lobbyRuns, only, work });
     parser.process(app);
     if (!parser.isSet(game) || !parser.isSet(floor))
         fail(QStringLiteral("give --game DIR and --floor PATH (see --help)"));
@@ -281,6 +314,10 @@ int main(int argc, char** argv)
     options.floorProgram = QFileInfo(parser.value(floor)).absoluteFilePath();
     options.runs = qMax(1, parser.value(runs).toInt());
     options.lobbyRuns = qMax(1, parser.value(lobbyRuns).toInt());
+    if (parser.isSet(work))
+        options.work = QFileInfo(parser.value(work)).absoluteFilePath();
+    if (parser.isSet(only))
+        options.only = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     Bench bench(options);
     const QList<Figure> figures = bench.run();

@@ -102,8 +102,8 @@ void MessagePump::cutOne()
         return;
     const QString chunk = m_lstRaw.takeFirst();
     m_rawChars -= chunk.size();
-    // A message may begin in an earlier chunk: its start was carried.
-    const QString text = m_carried + chunk;
+    // A message may begin in an earlier chunk: its start was carried. Without one, the chunk is shared, not copied.
+    const QString text = m_carried.isEmpty() ? chunk : m_carried + chunk;
     m_carried.clear();
     const QString tooLong = QStringLiteral("the peer sent a message longer than %1 bytes").arg(kMaxFrameChars);
     qsizetype begin = 0;
