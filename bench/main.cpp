@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,6 +27,15 @@ struct Options {
     QStringList only; // empty: every part
     QString work;     // empty: a temporary folder
 };
+
+// The machine's load over the last minute: the bench shares it with whatever else runs.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll().split(' ').value(0));
+}
 
 void say(const QString& text)
 {
@@ -136,17 +146,17 @@ void Bench::saves(QList<Figure>& figures)
 
 void Bench::startUp(QList<Figure>& figures)
 {
-    say(QStringLiteral("start-up: %1 runs each of the floor and both profiles, after one warm-up").arg(m_options.runs));
-    QList<double> floorShown, shown10, shown10k, click10, click10k;
+    say(QStringLiteral("start-up: %1 runs each of both floors and both profiles, after one warm-up").arg(m_options.runs));
+    QList<double> floorShown, linkedShown, shown10, shown10k, click10, click10k;
     for (int run = 0; run <= m_options.runs; ++run) {
         const bool counted = run > 0;
-        {
-            const std::unique_ptr<Measured> floor = startFloor();
+        for (const auto& [linked, samples] : { std::pair { false, &floorShown }, std::pair { true, &linkedShown } }) {
+            const std::unique_ptr<Measured> floor = startFloor(linked);
             const std::optional<double> ms = floor->waitForMark(QStringLiteral("start-screen"), 20000);
             if (!ms)
                 fail(QStringLiteral("the floor showed no window: %1").arg(floor->otherOutput()));
             if (counted)
-                floorShown.append(*ms);
+                samples->append(*ms);
         }
         for (const auto& [profile, shown, click] :
             { std::tuple { QStringLiteral("p10"), &shown10, &click10 }, std::tuple { QStringLiteral("p10000"), &shown10k, &click10k } }) {
@@ -166,6 +176,9 @@ void Bench::startUp(QList<Figure>& figures)
         const std::optional<double> ratio = f.ratio();
         return ratio ? std::optional<bool>(*ratio <= most) : std::nullopt;
     };
+    // No target: how much of the game's start the two libraries account for.
+    figures.append(Figure { QStringLiteral("window shown, floor + Qt Network + Qt Multimedia"), linkedShown,
+        QStringLiteral("ms"), floor });
     for (auto [name, samples, most, target] : {
              std::tuple { QStringLiteral("start screen shown, 10 cards"), shown10, 1.2, QStringLiteral("<= 1.2x floor") },
              std::tuple { QStringLiteral("start screen shown, 10,000 cards"), shown10k, 1.2, QStringLiteral("<= 1.2x floor") },
@@ -320,6 +333,7 @@ int main(int argc, char** argv)
         options.only = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     Bench bench(options);
+    const QString loadBefore = loadAverage();
     const QList<Figure> figures = bench.run();
     std::fputs(qPrintable(table(figures)), stdout);
     int met = 0;
@@ -330,6 +344,7 @@ int main(int argc, char** argv)
             met += *figure.met ? 1 : 0;
         }
     }
-    std::printf("\n%d of %d targets met.\n", met, targets);
+    std::printf("\n%d of %d targets met. Load average (1 min) %s before, %s after.\n", met, targets,
+        qPrintable(loadBefore), qPrintable(loadAverage()));
     return 0;
 }
