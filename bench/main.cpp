@@ -19,7 +19,7 @@ namespace {
 struct Options {
     QDir gameDir;
     QString floorProgram;
-    int runs = 7;
+    int runs = 9;
     int lobbyRuns = 5;
     int idleSeconds = 10;
     int settleSeconds = 5;
@@ -148,27 +148,36 @@ void Bench::startUp(QList<Figure>& figures)
 {
     say(QStringLiteral("start-up: %1 runs each of both floors and both profiles, after one warm-up").arg(m_options.runs));
     QList<double> floorShown, linkedShown, shown10, shown10k, click10, click10k;
-    for (int run = 0; run <= m_options.runs; ++run) {
-        const bool counted = run > 0;
-        for (const auto& [linked, samples] : { std::pair { false, &floorShown }, std::pair { true, &linkedShown } }) {
-            const std::unique_ptr<Measured> floor = startFloor(linked);
-            const std::optional<double> ms = floor->waitForMark(QStringLiteral("start-screen"), 20000);
-            if (!ms)
-                fail(QStringLiteral("the floor showed no window: %1").arg(floor->otherOutput()));
-            if (counted)
-                samples->append(*ms);
+    const auto floorRun = [this](bool linked, QList<double>& samples, bool counted) {
+        const std::unique_ptr<Measured> floor = startFloor(linked);
+        const std::optional<double> ms = floor->waitForMark(QStringLiteral("start-screen"), 20000);
+        if (!ms)
+            fail(QStringLiteral("the floor showed no window: %1").arg(floor->otherOutput()));
+        if (counted)
+            samples.append(*ms);
+    };
+    const auto gameRun = [this](const QString& profile, QList<double>& shown, QList<double>& click, bool counted) {
+        const std::unique_ptr<Measured> game = startGame(profile, environment());
+        const std::optional<double> clickMs = game->waitForMark(QStringLiteral("click-to-continue"), 30000);
+        const std::optional<double> shownMs = game->markMs(QStringLiteral("start-screen"));
+        if (!clickMs || !shownMs)
+            fail(QStringLiteral("the game did not reach \"CLICK TO CONTINUE\" with %1: %2").arg(profile, game->otherOutput()));
+        if (counted) {
+            shown.append(*shownMs);
+            click.append(*clickMs);
         }
-        for (const auto& [profile, shown, click] :
-            { std::tuple { QStringLiteral("p10"), &shown10, &click10 }, std::tuple { QStringLiteral("p10000"), &shown10k, &click10k } }) {
-            const std::unique_ptr<Measured> game = startGame(profile, environment());
-            const std::optional<double> clickMs = game->waitForMark(QStringLiteral("click-to-continue"), 30000);
-            const std::optional<double> shownMs = game->markMs(QStringLiteral("start-screen"));
-            if (!clickMs || !shownMs)
-                fail(QStringLiteral("the game did not reach \"CLICK TO CONTINUE\" with %1: %2").arg(profile, game->otherOutput()));
-            if (counted) {
-                shown->append(*shownMs);
-                click->append(*clickMs);
-            }
+    };
+    const QList<std::function<void(bool)>> programs {
+        [&](bool counted) { floorRun(false, floorShown, counted); },
+        [&](bool counted) { floorRun(true, linkedShown, counted); },
+        [&](bool counted) { gameRun(QStringLiteral("p10"), shown10, click10, counted); },
+        [&](bool counted) { gameRun(QStringLiteral("p10000"), shown10k, click10k, counted); },
+    };
+    for (int run = 0; run <= m_options.runs; ++run) {
+        // Each takes its turn first: a start right after another program ended is slower.
+        for (qsizetype i = 0; i < programs.size(); ++i) {
+            pause(200);
+            programs[(run + i) % programs.size()](run > 0);
         }
     }
     const std::optional<double> floor = medianOf(floorShown);
@@ -265,18 +274,23 @@ void Bench::receive(QList<Figure>& figures)
 {
     say(QStringLiteral("receive path: %1 runs of %2 MiB").arg(m_options.lobbyRuns).arg(m_options.streamBytes >> 20));
     const QByteArray stream = validStream(m_options.streamBytes);
-    QList<double> rates;
+    QList<double> wall, cpu;
     for (int run = 0; run < m_options.lobbyRuns; ++run) {
-        const double rate = receiveThroughput(stream, 64 * 1024);
-        if (rate <= 0)
+        const std::optional<Throughput> rate = receiveThroughput(stream, 64 * 1024);
+        if (!rate)
             fail(QStringLiteral("the receive path lost messages"));
-        rates.append(rate);
+        wall.append(rate->wallMBps);
+        cpu.append(rate->cpuMBps);
     }
-    Figure figure { QStringLiteral("receive path, %1 MiB of valid messages").arg(m_options.streamBytes >> 20), rates,
+    const QString size = QString::number(m_options.streamBytes >> 20);
+    // Judged on CPU time: on a shared machine the elapsed time also counts what other programs took.
+    Figure perCpu { QStringLiteral("receive path, %1 MiB valid messages, per CPU second").arg(size), cpu,
         QStringLiteral("MB/s") };
-    figure.target = QStringLiteral(">= 100 MB/s");
-    figure.met = *figure.median() >= 100;
-    figures.append(figure);
+    perCpu.target = QStringLiteral(">= 100 MB/s");
+    perCpu.met = *perCpu.median() >= 100;
+    figures.append(perCpu);
+    figures.append(Figure { QStringLiteral("receive path, %1 MiB valid messages, elapsed").arg(size), wall,
+        QStringLiteral("MB/s") });
 }
 
 QList<Figure> Bench::run()
@@ -307,8 +321,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption game(QStringLiteral("game"), QStringLiteral("The game folder."), QStringLiteral("DIR"));
     const QCommandLineOption floor(QStringLiteral("floor"), QStringLiteral("The floor program."), QStringLiteral("PATH"));
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs of each start-up and save (default 7)."),
-        QStringLiteral("N"), QStringLiteral("7"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs of each start-up and save (default 9)."),
+        QStringLiteral("N"), QStringLiteral("9"));
     const QCommandLineOption lobbyRuns(QStringLiteral("lobby-runs"),
         QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),

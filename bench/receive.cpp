@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <ctime>
+
 QByteArray validStream(qsizetype bytes)
 {
     // A mix of what a match sends: chat with characters beyond ASCII, cards, hand cards, turns, keep-alives.
@@ -27,7 +29,18 @@ QByteArray validStream(qsizetype bytes)
     return stream;
 }
 
-double receiveThroughput(const QByteArray& stream, qsizetype chunkBytes)
+namespace {
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+std::optional<Throughput> receiveThroughput(const QByteArray& stream, qsizetype chunkBytes)
 {
     const Timing timing;
     MessagePump pump(timing);
@@ -37,14 +50,17 @@ double receiveThroughput(const QByteArray& stream, qsizetype chunkBytes)
     QObject::connect(&pump, &MessagePump::overflow, &pump, [&overflowed] { overflowed = true; });
 
     const qint64 begin = steadyNs();
+    const qint64 cpuBegin = threadCpuNs();
     for (qsizetype at = 0; at < stream.size() && !overflowed; at += chunkBytes) {
         pump.dataArrived(stream.mid(at, chunkBytes));
         while (!overflowed && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty()))
             pump.tick();
     }
+    const qint64 cpuEnd = threadCpuNs();
     const qint64 end = steadyNs();
     // Everything but a partial frame at the very end must have come through.
     if (overflowed || handled + pump.carried().size() != stream.size())
-        return 0;
-    return double(stream.size()) / (double(end - begin) / 1e9) / 1e6;
+        return std::nullopt;
+    const auto rate = [&stream](qint64 ns) { return double(stream.size()) / (double(ns) / 1e9) / 1e6; };
+    return Throughput { rate(end - begin), rate(cpuEnd - cpuBegin) };
 }

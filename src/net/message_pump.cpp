@@ -140,12 +140,15 @@ void MessagePump::handleOne()
     if (m_lstData.isEmpty() || isHeld())
         return;
     // Taken off before the handler runs: a handler may tear the link down and empty the lists.
-    const QString message = m_lstData.takeFirst();
-    m_dataChars -= message.size();
+    QString payload = m_lstData.takeFirst();
+    m_dataChars -= payload.size();
+    const QString tag = payload.left(kTagLength);
+    // Cut from the front of a string nothing else shares: no copy.
+    payload.remove(0, kTagLength);
     // A copy: the handler may replace the dispatcher while it runs.
     const Dispatch dispatch = m_dispatch;
     if (dispatch)
-        dispatch(message.left(kTagLength), message.mid(kTagLength));
+        dispatch(tag, payload);
 }
 
 void MessagePump::overflowed(int number, const QString& description)
