@@ -11,10 +11,7 @@ std::optional<double> medianOf(QList<double> samples)
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
-std::optional<double> Figure::median() const
-{
-    return medianOf(samples);
-}
+std::optional<double> Figure::median() const { return medianOf(samples); }
 
 std::optional<double> Figure::ratio() const
 {
@@ -46,7 +43,9 @@ QString table(const QList<Figure>& figures)
         rows.append({ f.name, number(f.median(), f.unit), f.floor ? number(f.floor, f.unit) : QStringLiteral("-"),
             ratio ? QStringLiteral("%1x").arg(*ratio, 0, 'f', 2) : QStringLiteral("-"),
             f.target.isEmpty() ? QStringLiteral("-") : f.target,
-            !f.met ? QStringLiteral("-") : *f.met ? QStringLiteral("pass") : QStringLiteral("MISS"),
+            !f.met       ? QStringLiteral("-")
+                : *f.met ? QStringLiteral("pass")
+                         : QStringLiteral("MISS"),
             QString::number(f.samples.size()) });
     }
     QList<qsizetype> widths(head.size(), 0);

@@ -25,7 +25,7 @@ struct Options {
     int settleSeconds = 5;
     qsizetype streamBytes = 64 * 1024 * 1024;
     QStringList only; // empty: every part
-    QString work;     // empty: a temporary folder
+    QString work; // empty: a temporary folder
 };
 
 // The machine's load over the last minute: the bench shares it with whatever else runs.
@@ -133,12 +133,15 @@ void Bench::saves(QList<Figure>& figures)
     say(QStringLiteral("saves: %1 of each profile").arg(m_options.runs));
     const QString settings = workPath(QStringLiteral("config/Kvx/Kvx.conf"));
     QString error;
-    for (const auto& [name, cards] : { std::pair { QStringLiteral("p10"), 10 }, std::pair { QStringLiteral("p10000"), 10000 } }) {
+    for (const auto& [name, cards] :
+        { std::pair { QStringLiteral("p10"), 10 }, std::pair { QStringLiteral("p10000"), 10000 } }) {
         // The first save makes the profile the start-up runs load.
-        const std::optional<QList<double>> samples = timeSaves(folder(name), settings, cards, m_options.runs + 1, error);
+        const std::optional<QList<double>> samples
+            = timeSaves(folder(name), settings, cards, m_options.runs + 1, error);
         if (!samples)
             fail(error);
-        Figure figure { QStringLiteral("one save, %1 cards (player file + archive)").arg(cards == 10 ? QStringLiteral("10") : QStringLiteral("10,000")),
+        Figure figure { QStringLiteral("one save, %1 cards (player file + archive)")
+                            .arg(cards == 10 ? QStringLiteral("10") : QStringLiteral("10,000")),
             samples->mid(1), QStringLiteral("ms") };
         figures.append(figure);
     }
@@ -146,7 +149,8 @@ void Bench::saves(QList<Figure>& figures)
 
 void Bench::startUp(QList<Figure>& figures)
 {
-    say(QStringLiteral("start-up: %1 runs each of both floors and both profiles, after one warm-up").arg(m_options.runs));
+    say(QStringLiteral("start-up: %1 runs each of both floors and both profiles, after one warm-up")
+            .arg(m_options.runs));
     QList<double> floorShown, linkedShown, shown10, shown10k, click10, click10k;
     const auto floorRun = [this](bool linked, QList<double>& samples, bool counted) {
         const std::unique_ptr<Measured> floor = startFloor(linked);
@@ -161,7 +165,8 @@ void Bench::startUp(QList<Figure>& figures)
         const std::optional<double> clickMs = game->waitForMark(QStringLiteral("click-to-continue"), 30000);
         const std::optional<double> shownMs = game->markMs(QStringLiteral("start-screen"));
         if (!clickMs || !shownMs)
-            fail(QStringLiteral("the game did not reach \"CLICK TO CONTINUE\" with %1: %2").arg(profile, game->otherOutput()));
+            fail(QStringLiteral("the game did not reach \"CLICK TO CONTINUE\" with %1: %2")
+                     .arg(profile, game->otherOutput()));
         if (counted) {
             shown.append(*shownMs);
             click.append(*clickMs);
@@ -186,13 +191,16 @@ void Bench::startUp(QList<Figure>& figures)
         return ratio ? std::optional<bool>(*ratio <= most) : std::nullopt;
     };
     // No target: how much of the game's start the two libraries account for.
-    figures.append(Figure { QStringLiteral("window shown, floor + Qt Network + Qt Multimedia"), linkedShown,
-        QStringLiteral("ms"), floor });
-    for (auto [name, samples, most, target] : {
-             std::tuple { QStringLiteral("start screen shown, 10 cards"), shown10, 1.2, QStringLiteral("<= 1.2x floor") },
-             std::tuple { QStringLiteral("start screen shown, 10,000 cards"), shown10k, 1.2, QStringLiteral("<= 1.2x floor") },
-             std::tuple { QStringLiteral("\"CLICK TO CONTINUE\", 10 cards"), click10, 1.5, QStringLiteral("<= 1.5x floor") },
-             std::tuple { QStringLiteral("\"CLICK TO CONTINUE\", 10,000 cards"), click10k, 1.5, QStringLiteral("<= 1.5x floor") } }) {
+    figures.append(Figure {
+        QStringLiteral("window shown, floor + Qt Network + Qt Multimedia"), linkedShown, QStringLiteral("ms"), floor });
+    for (auto [name, samples, most, target] :
+        { std::tuple { QStringLiteral("start screen shown, 10 cards"), shown10, 1.2, QStringLiteral("<= 1.2x floor") },
+            std::tuple {
+                QStringLiteral("start screen shown, 10,000 cards"), shown10k, 1.2, QStringLiteral("<= 1.2x floor") },
+            std::tuple {
+                QStringLiteral("\"CLICK TO CONTINUE\", 10 cards"), click10, 1.5, QStringLiteral("<= 1.5x floor") },
+            std::tuple { QStringLiteral("\"CLICK TO CONTINUE\", 10,000 cards"), click10k, 1.5,
+                QStringLiteral("<= 1.5x floor") } }) {
         Figure figure { name, samples, QStringLiteral("ms"), floor, target };
         figure.met = ratioWithin(figure, most);
         figures.append(figure);
@@ -257,8 +265,8 @@ void Bench::lobby(QList<Figure>& figures)
         if (linkedRss)
             linkedMemory.append(*linkedRss);
     }
-    Figure rss { QStringLiteral("resident memory, lobby with a link up"), memory, QStringLiteral("MiB"), medianOf(floorMemory),
-        QStringLiteral("<= 1.2x floor") };
+    Figure rss { QStringLiteral("resident memory, lobby with a link up"), memory, QStringLiteral("MiB"),
+        medianOf(floorMemory), QStringLiteral("<= 1.2x floor") };
     rss.met = *rss.ratio() <= 1.2;
     Figure idle { QStringLiteral("CPU idle in the lobby, link up, %1 s").arg(m_options.idleSeconds), cpu,
         QStringLiteral("%"), medianOf(floorCpu), QStringLiteral("<= 0.3 % of a core") };
@@ -289,15 +297,16 @@ void Bench::receive(QList<Figure>& figures)
     perCpu.target = QStringLiteral(">= 100 MB/s");
     perCpu.met = *perCpu.median() >= 100;
     figures.append(perCpu);
-    figures.append(Figure { QStringLiteral("receive path, %1 MiB valid messages, elapsed").arg(size), wall,
-        QStringLiteral("MB/s") });
+    figures.append(Figure {
+        QStringLiteral("receive path, %1 MiB valid messages, elapsed").arg(size), wall, QStringLiteral("MB/s") });
 }
 
 QList<Figure> Bench::run()
 {
     prepare();
     QList<Figure> figures;
-    const auto wanted = [this](const QString& part) { return m_options.only.isEmpty() || m_options.only.contains(part); };
+    const auto wanted
+        = [this](const QString& part) { return m_options.only.isEmpty() || m_options.only.contains(part); };
     // The saves make the profiles that start-up and the lobby load.
     if (wanted(QStringLiteral("save")) || wanted(QStringLiteral("start")) || wanted(QStringLiteral("lobby")))
         saves(figures);
@@ -320,15 +329,19 @@ int main(int argc, char** argv)
                                                     "against the floor program, and prints one table."));
     parser.addHelpOption();
     const QCommandLineOption game(QStringLiteral("game"), QStringLiteral("The game folder."), QStringLiteral("DIR"));
-    const QCommandLineOption floor(QStringLiteral("floor"), QStringLiteral("The floor program."), QStringLiteral("PATH"));
+    const QCommandLineOption floor(
+        QStringLiteral("floor"), QStringLiteral("The floor program."), QStringLiteral("PATH"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs of each start-up and save (default 9)."),
         QStringLiteral("N"), QStringLiteral("9"));
     const QCommandLineOption lobbyRuns(QStringLiteral("lobby-runs"),
-        QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"), QStringLiteral("5"));
+        QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"),
+        QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-        QStringLiteral("Measure only these parts: save, start, lobby, receive (comma-separated)."), QStringLiteral("PARTS"));
+        QStringLiteral("Measure only these parts: save, start, lobby, receive (comma-separated)."),
+        QStringLiteral("PARTS"));
     const QCommandLineOption work(QStringLiteral("work"),
-        QStringLiteral("Work in DIR and keep it (profiles, settings), for a closer look; by default a temporary folder."),
+        QStringLiteral(
+            "Work in DIR and keep it (profiles, settings), for a closer look; by default a temporary folder."),
         QStringLiteral("DIR"));
     parser.addOptions({ game, floor, runs, lobbyRuns, only, work });
     parser.process(app);

@@ -1,8 +1,8 @@
 #include "processes.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
 #include <QTimer>
@@ -30,10 +30,7 @@ Measured::Measured(
     m_started = m_process->waitForStarted(10000);
 }
 
-Measured::~Measured()
-{
-    stop();
-}
+Measured::~Measured() { stop(); }
 
 void Measured::stop()
 {
@@ -67,10 +64,12 @@ std::optional<double> Measured::markMs(const QString& name) const
 
 std::optional<double> Measured::waitForMark(const QString& name, int timeoutMs)
 {
-    waitUntil([&] {
-        readMarks();
-        return markMs(name) || m_process->state() == QProcess::NotRunning;
-    }, timeoutMs);
+    waitUntil(
+        [&] {
+            readMarks();
+            return markMs(name) || m_process->state() == QProcess::NotRunning;
+        },
+        timeoutMs);
     readMarks();
     return markMs(name);
 }

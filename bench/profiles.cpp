@@ -68,7 +68,9 @@ std::optional<QList<double>> timeSaves(
         archive.WritePlayerFile(lists);
         waitUntil([&idle] { return idle; }, 30000);
         if (!idle || !failure.isEmpty()) {
-            error = QStringLiteral("a save of %1 cards failed: %2").arg(cards).arg(failure.isEmpty() ? QStringLiteral("timed out") : failure);
+            error = QStringLiteral("a save of %1 cards failed: %2")
+                        .arg(cards)
+                        .arg(failure.isEmpty() ? QStringLiteral("timed out") : failure);
             return std::nullopt;
         }
         samples.append(double(end - begin) / 1e6);

@@ -11,7 +11,8 @@
 QByteArray validStream(qsizetype bytes)
 {
     // A mix of what a match sends: chat with characters beyond ASCII, cards, hand cards, turns, keep-alives.
-    const QStringList messages { QStringLiteral("[Chat]Bench: good luck \u2014 may the cards be kind, caf\u00e9 at 20 \u20ac?"),
+    const QStringList messages { QStringLiteral(
+                                     "[Chat]Bench: good luck \u2014 may the cards be kind, caf\u00e9 at 20 \u20ac?"),
         QStringLiteral("[Card]n7"), QStringLiteral("[Hand]g32"), QStringLiteral("[Turn]"), QStringLiteral("Dud"),
         QStringLiteral("[Card]n10"), QStringLiteral("[Stnd]"), QStringLiteral("[Wage]25"), QStringLiteral("[Bust]1"),
         QStringLiteral("[Name]Opponent \u00c5sa") };
@@ -45,7 +46,8 @@ std::optional<Throughput> receiveThroughput(const QByteArray& stream, qsizetype 
     const Timing timing;
     MessagePump pump(timing);
     qsizetype handled = 0;
-    pump.setDispatcher([&handled](const QString& tag, const QString& payload) { handled += tag.size() + payload.size() + 1; });
+    pump.setDispatcher(
+        [&handled](const QString& tag, const QString& payload) { handled += tag.size() + payload.size() + 1; });
     bool overflowed = false;
     QObject::connect(&pump, &MessagePump::overflow, &pump, [&overflowed] { overflowed = true; });
 

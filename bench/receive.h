@@ -9,7 +9,7 @@ QByteArray validStream(qsizetype bytes);
 
 struct Throughput {
     double wallMBps = 0; // 10^6 bytes a second of elapsed time
-    double cpuMBps = 0;  // the same per second of this thread's CPU time: what other programs take does not count
+    double cpuMBps = 0; // the same per second of this thread's CPU time: what other programs take does not count
 };
 
 // Feeds the stream to a MessagePump in socket-sized chunks and ticks it by hand, without
