@@ -1,4 +1,5 @@
 #include "app/clock_random.h"
+#include "app/dev_hooks.h"
 #include "app/game.h"
 #include "computer/practice_partner.h"
 #include "ui/screen_flow.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     platform.settings = SettingsStore::forUser();
     platform.folder = QDir::current();
     platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize);
+    platform.port = dev_hooks::hostPort().value_or(platform.port);
 
     const quint16 port = platform.port;
     Game game(std::move(platform));
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
         QDir(QApplication::applicationDirPath()).filePath(computer::PracticePartner::kProgram),
         QDir(QDir::current().filePath(computer::PracticePartner::kFolder)), port);
     QObject::connect(&game, &Game::programEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    dev_hooks::hostWhenLoaded(game);
     game.start();
     return QApplication::exec();
 }

@@ -57,10 +57,17 @@ QByteArray encode(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // Every byte the peer sends passes here: one table look-up each, straight into the string.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t {};
+        for (int byte = 0; byte < 256; ++byte)
+            t[byte] = toUnicode(static_cast<unsigned char>(byte));
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
     for (const char b : bytes)
-        out.append(QChar(toUnicode(static_cast<unsigned char>(b))));
+        *to++ = table[static_cast<unsigned char>(b)];
     return out;
 }
 

@@ -102,8 +102,8 @@ void MessagePump::cutOne()
         return;
     const QString chunk = m_lstRaw.takeFirst();
     m_rawChars -= chunk.size();
-    // A message may begin in an earlier chunk: its start was carried.
-    const QString text = m_carried + chunk;
+    // A message may begin in an earlier chunk: its start was carried. Without one, the chunk is shared, not copied.
+    const QString text = m_carried.isEmpty() ? chunk : m_carried + chunk;
     m_carried.clear();
     const QString tooLong = QStringLiteral("the peer sent a message longer than %1 bytes").arg(kMaxFrameChars);
     qsizetype begin = 0;
@@ -123,15 +123,15 @@ void MessagePump::cutOne()
     m_carried = text.mid(begin);
 }
 
-bool MessagePump::appendMessage(const QString& message)
+bool MessagePump::appendMessage(QString message)
 {
     if (m_lstData.size() >= kMaxWaitingMessages) {
         overflowed(kTooManyMessages,
             QStringLiteral("the peer sent more than %1 messages that were not yet handled").arg(kMaxWaitingMessages));
         return false;
     }
-    m_lstData.append(message);
     m_dataChars += message.size();
+    m_lstData.append(std::move(message));
     return true;
 }
 
@@ -139,14 +139,16 @@ void MessagePump::handleOne()
 {
     if (m_lstData.isEmpty() || isHeld())
         return;
-    const QString message = m_lstData.first();
+    // Taken off before the handler runs: a handler may tear the link down and empty the lists.
+    QString payload = m_lstData.takeFirst();
+    m_dataChars -= payload.size();
+    const QString tag = payload.left(kTagLength);
+    // Cut from the front of a string nothing else shares: no copy.
+    payload.remove(0, kTagLength);
     // A copy: the handler may replace the dispatcher while it runs.
     const Dispatch dispatch = m_dispatch;
     if (dispatch)
-        dispatch(message.left(kTagLength), message.mid(kTagLength));
-    // A handler that tore the link down has already emptied the list.
-    if (!m_lstData.isEmpty())
-        m_dataChars -= m_lstData.takeFirst().size();
+        dispatch(tag, payload);
 }
 
 void MessagePump::overflowed(int number, const QString& description)

@@ -102,7 +102,7 @@ private:
     void sendOne();
     void cutOne();
     void handleOne();
-    bool appendMessage(const QString& message);
+    bool appendMessage(QString message);
     void overflowed(int number, const QString& description);
 
     QTimer m_tmrNet;

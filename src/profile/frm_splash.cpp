@@ -22,6 +22,11 @@ FrmSplash::FrmSplash(Game& game)
     m_tmrFileSizeCheck.setInterval(m_game.timing().interval(50));
     connect(&m_tmrShowDelay, &QTimer::timeout, this, &FrmSplash::tmrShowDelay_Timer);
     connect(&m_tmrFileSizeCheck, &QTimer::timeout, this, &FrmSplash::tmrFileSizeCheck_Timer);
+    // The profile is taken as soon as the archiver reports, not up to one poll later.
+    connect(&m_game.archive().archiver(), &ProfileArchiver::extracted, this, [this] {
+        if (m_tmrFileSizeCheck.isActive())
+            tmrFileSizeCheck_Timer();
+    });
 }
 
 void FrmSplash::Form_Load()

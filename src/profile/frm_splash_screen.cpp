@@ -1,5 +1,6 @@
 #include "profile/frm_splash_screen.h"
 
+#include "app/dev_hooks.h"
 #include "app/game.h"
 #include "cards/card_pictures.h"
 #include "profile/frm_splash.h"
@@ -60,6 +61,9 @@ void FrmSplashScreen::paintEvent(QPaintEvent*)
     painter.drawText(QRect(0, 180, width(), 28), Qt::AlignCenter, m_model.lblClick());
     painter.setFont(colours::gameFont(8));
     painter.drawText(rect().adjusted(0, 0, -14, -10), Qt::AlignRight | Qt::AlignBottom, FrmSplash::kVersion);
+    dev_hooks::mark("start-screen");
+    if (m_model.lblClick() == FrmSplash::kClickToContinue)
+        dev_hooks::mark("click-to-continue");
 }
 
 void FrmSplashScreen::mousePressEvent(QMouseEvent*)

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void brokenArchiver_data();
     void brokenArchiver();
     void savedProfileLoads();
+    void loadedWhenTheArchiverReports();
     void brokenProfileRefused_data();
     void brokenProfileRefused();
     void extractionRule_data();

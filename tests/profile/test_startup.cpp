@@ -150,6 +150,25 @@ void TestStartup::savedProfileLoads()
     }
 }
 
+void TestStartup::loadedWhenTheArchiverReports()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    PlayerLists saved = PlayerLists::defaults();
+    saved.setDetail(Detail::Name, QStringLiteral("Ann"));
+    saveProfile(platform, saved);
+
+    auto [game, boxes] = startGame(platform);
+    // Connected after the start screen: runs once it has seen the archiver's report.
+    std::optional<bool> loadedAtReport;
+    connect(&game->archive().archiver(), &ProfileArchiver::extracted, this,
+        [&loadedAtReport, splash = &game->splash()] { loadedAtReport = splash->loadComplete(); });
+    QTRY_VERIFY(game->splash().loadComplete());
+    QCOMPARE(loadedAtReport, std::optional<bool>(true));
+    QCOMPARE(game->lists(), saved);
+    QVERIFY(boxes->shown.isEmpty());
+}
+
 namespace {
 enum class Damage { StampMismatch, ShortFile, DamagedArchive, TruncatedArchive, OtherPassword, UndrawableCard };
 }

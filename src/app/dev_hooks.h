@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+class Game;
+
+// Developer-only hooks for ./scripts/bench. Each is off unless its environment
+// variable is set; a player never sees them.
+namespace dev_hooks {
+
+// KELVEX_DEV_MARKS set: prints "kelvex-mark NAME NANOSECONDS" on standard error the
+// first time NAME is reached, the time taken from the steady (monotonic) clock, so
+// that the bench can measure from the moment it started the process.
+void mark(const char* name);
+
+// KELVEX_DEV_HOST=PORT: the port to host on.
+std::optional<quint16> hostPort();
+
+// With a host port set: once the profile is loaded, passes the start and setup
+// screens as a player's clicks would and hosts; marks "hosting" once listening and
+// "link-up" when a peer joins.
+void hostWhenLoaded(Game& game);
+
+} // namespace dev_hooks
