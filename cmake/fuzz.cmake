@@ -6,8 +6,9 @@ endif()
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)
 
-# The tests that need no widgets, run in this build by `scripts/fuzz --tests` (CI runs them):
-# a sanitized build of every test takes too long there. They carry the label "sanitized".
+# A subset of the tests that need no widgets, run in this build by `scripts/fuzz --tests` (CI runs
+# it): a sanitized build of every test takes too long there. The link and its bounds, the table,
+# the wager, the deck, the profile and the archiver; whole matches (test_e2e_match, test_road),
+# the killed saves and the computer are left to `scripts/check`. They carry the label "sanitized".
 set(KELVEX_SANITIZED_TESTS
-    test_archiver test_deck test_net test_profile test_killed_saves test_wager test_match
-    test_e2e test_e2e_match test_road test_hostile_peers test_computer models_only)
+    test_net test_e2e test_hostile_peers test_match test_wager test_deck test_profile test_archiver models_only)
