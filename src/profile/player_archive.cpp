@@ -94,7 +94,8 @@ std::optional<PlayerLists> PlayerArchive::readPlainFile() const
     QFile file(path(kPlainFile));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestPlainFile)
         return std::nullopt;
-    return player_file::read(file.read(kLargestPlainFile));
+    // Sized to the file: a read sized to the limit reserves 16 MiB for a profile of a few hundred bytes.
+    return player_file::read(file.read(file.size()));
 }
 
 std::optional<PlayerLists> PlayerArchive::ReadPlayerFile() const

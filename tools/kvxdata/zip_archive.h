@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,9 +30,9 @@ std::string archiveErrorText(archive* a);
 // deletes `file`.
 void addFile(const std::string& archivePath, const std::string& file, const std::string& password);
 
-// Unpacks player.tmp from `archivePath` into the current folder. The archive must
-// hold exactly that one encrypted member of at most 16 MiB, whose checksum and
-// authentication code check out; otherwise nothing in the folder is touched.
-void extractArchive(const std::string& archivePath, const std::string& password);
+// Unpacks player.tmp from `archivePath` into `folder` (the current folder when empty).
+// The archive must hold exactly that one encrypted member of at most 16 MiB, whose
+// checksum and authentication code check out; otherwise nothing in the folder is touched.
+void extractArchive(const std::string& archivePath, const std::string& password, const std::filesystem::path& folder = {});
 
 } // namespace kvxdata

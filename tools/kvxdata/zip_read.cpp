@@ -125,19 +125,19 @@ std::string archiveErrorText(archive* a)
     return text ? text : "";
 }
 
-void extractArchive(const std::string& archivePath, const std::string& password)
+void extractArchive(const std::string& archivePath, const std::string& password, const fs::path& folder)
 {
     std::error_code error;
     if (!fs::is_regular_file(archivePath, error))
         throw Failure("archive not found: " + archivePath);
 
-    TempFile temp { fs::path(kMemberName) };
+    TempFile temp { folder / kMemberName };
     extractToTemporary(archivePath, password, temp);
     struct stat info { };
     if (::fstat(temp.fd().get(), &info) != 0)
         throw Failure("cannot write " + temp.path().string() + ": " + errnoText());
     temp.commit();
-    syncToDisk(".");
+    syncToDisk(folder);
     checkInPlace(temp, info.st_size);
 }
 
