@@ -46,23 +46,7 @@ struct Player : linked::Player {
 
 };
 
-// A host and a joiner, linked and greeted.
-struct Pair {
-    Pair()
-        : port(freePort())
-        , host(port)
-        , guest(port)
-    {
-        host.continueAs("Ann", Role::Host);
-        guest.continueAs("Bob", Role::Join);
-    }
-
-    bool greeted() { return host.chat().size() >= 3 && guest.chat().size() >= 3; }
-
-    quint16 port;
-    Player host;
-    Player guest;
-};
+using Pair = linked::PairOf<Player>;
 
 // A hosting game and a bare socket in the joiner's place, speaking the wire directly. Like a real
 // peer it sends the keep-alive while linked, so the host does not take it for a dead link.
@@ -122,58 +106,58 @@ void TestLink::greetingsInOrder()
 {
     Pair pair;
     QTRY_VERIFY(pair.greeted());
-    QCOMPARE(pair.host.chat(),
+    QCOMPARE(pair.ann.chat(),
         QStringList({ "[Bob: 200 credits, 0 wins, 0 losses, 0 disconnects]",
             "[(You) Ann: 200 credits, 0 wins, 0 losses, 0 disconnects]", "[Connected with Bob]" }));
-    QCOMPARE(pair.guest.chat().last(), QStringLiteral("[Connected with Ann]"));
-    QCOMPARE(pair.host.game->opponentName(), QStringLiteral("Bob"));
-    QCOMPARE(pair.guest.lobby().lblRole(), QStringLiteral("client"));
-    QCOMPARE(pair.host.lobby().lblRole(), QStringLiteral("server"));
-    QTRY_VERIFY(pair.host.lobby().continueVisible() && pair.guest.lobby().continueVisible());
+    QCOMPARE(pair.bob.chat().last(), QStringLiteral("[Connected with Ann]"));
+    QCOMPARE(pair.ann.game->opponentName(), QStringLiteral("Bob"));
+    QCOMPARE(pair.bob.lobby().lblRole(), QStringLiteral("client"));
+    QCOMPARE(pair.ann.lobby().lblRole(), QStringLiteral("server"));
+    QTRY_VERIFY(pair.ann.lobby().continueVisible() && pair.bob.lobby().continueVisible());
 }
 
 void TestLink::chatBothWays()
 {
     Pair pair;
     QTRY_VERIFY(pair.greeted());
-    pair.host.type("hello");
-    QCOMPARE(pair.host.chat().first(), QStringLiteral("Ann: hello"));
-    QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("Ann: hello"));
+    pair.ann.type("hello");
+    QCOMPARE(pair.ann.chat().first(), QStringLiteral("Ann: hello"));
+    QTRY_COMPARE(pair.bob.chat().first(), QStringLiteral("Ann: hello"));
 
     // The delimiter typed in a line cannot split it into two messages.
-    pair.guest.type(QStringLiteral("hi %1[Quit] there").arg(QChar(0x2021)));
-    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("Bob: hi +[Quit] there"));
-    pair.guest.type("");
-    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("Bob: "));
+    pair.bob.type(QStringLiteral("hi %1[Quit] there").arg(QChar(0x2021)));
+    QTRY_COMPARE(pair.ann.chat().first(), QStringLiteral("Bob: hi +[Quit] there"));
+    pair.bob.type("");
+    QTRY_COMPARE(pair.ann.chat().first(), QStringLiteral("Bob: "));
     // Not the command: other case, or blanks around it.
-    pair.guest.type("/QUIT");
-    pair.guest.type(" /quit");
-    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("Bob:  /quit"));
-    QVERIFY(pair.host.game->lobby());
-    QVERIFY(!pair.guest.game->isEnding());
+    pair.bob.type("/QUIT");
+    pair.bob.type(" /quit");
+    QTRY_COMPARE(pair.ann.chat().first(), QStringLiteral("Bob:  /quit"));
+    QVERIFY(pair.ann.game->lobby());
+    QVERIFY(!pair.bob.game->isEnding());
 }
 
 void TestLink::starterDrawnByHost()
 {
     Pair pair;
     QTRY_VERIFY(pair.greeted());
-    QTRY_VERIFY(pair.host.lobby().continueVisible());
-    pair.guest.game->match().setWhoStarts("unset");
-    pair.host.lobby().cmdcontinue_Click();
-    QCOMPARE(pair.host.game->match().whoStarts(), QStringLiteral("0")); // scripted draw 0.25
-    QTRY_COMPARE(pair.guest.game->match().whoStarts(), QStringLiteral("0"));
-    QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("[Ann has continued to the wager screen.]"));
-    QVERIFY(!pair.host.game->isShowing(Screen::Connect));
-    QVERIFY(pair.host.game->isShowing(Screen::Cards));
-    QCOMPARE(pair.host.sounds->played.last(), QStringLiteral("click.wav"));
+    QTRY_VERIFY(pair.ann.lobby().continueVisible());
+    pair.bob.game->match().setWhoStarts("unset");
+    pair.ann.lobby().cmdcontinue_Click();
+    QCOMPARE(pair.ann.game->match().whoStarts(), QStringLiteral("0")); // scripted draw 0.25
+    QTRY_COMPARE(pair.bob.game->match().whoStarts(), QStringLiteral("0"));
+    QTRY_COMPARE(pair.bob.chat().first(), QStringLiteral("[Ann has continued to the wager screen.]"));
+    QVERIFY(!pair.ann.game->isShowing(Screen::Connect));
+    QVERIFY(pair.ann.game->isShowing(Screen::Cards));
+    QCOMPARE(pair.ann.sounds->played.last(), QStringLiteral("click.wav"));
 
     // The joiner draws nothing and sends no starter.
-    pair.host.game->match().setWhoStarts("1");
-    QTRY_VERIFY(pair.guest.lobby().continueVisible());
-    pair.guest.lobby().cmdcontinue_Click();
-    QTRY_COMPARE(pair.host.chat().first(), QStringLiteral("[Bob has continued to the wager screen.]"));
+    pair.ann.game->match().setWhoStarts("1");
+    QTRY_VERIFY(pair.bob.lobby().continueVisible());
+    pair.bob.lobby().cmdcontinue_Click();
+    QTRY_COMPARE(pair.ann.chat().first(), QStringLiteral("[Bob has continued to the wager screen.]"));
     QTest::qWait(50);
-    QCOMPARE(pair.host.game->match().whoStarts(), QStringLiteral("1"));
+    QCOMPARE(pair.ann.game->match().whoStarts(), QStringLiteral("1"));
 }
 
 void TestLink::tradeInOffer()
@@ -181,28 +165,28 @@ void TestLink::tradeInOffer()
     for (const BoxAnswer answer : { BoxAnswer::Yes, BoxAnswer::No }) {
         Pair pair;
         QTRY_VERIFY(pair.greeted());
-        pair.guest.game->lists().setNumber(Detail::Credits, 0);
-        pair.guest.game->lists().setNumber(Detail::Wins, 3);
-        pair.guest.boxes->yesNoAnswer = answer;
-        QTRY_VERIFY(pair.guest.lobby().continueVisible());
-        pair.guest.lobby().cmdcontinue_Click();
-        QTRY_VERIFY(pair.guest.game->isShowing(Screen::Cards));
-        const BoxRequest box = pair.guest.boxes->shown.last().request;
+        pair.bob.game->lists().setNumber(Detail::Credits, 0);
+        pair.bob.game->lists().setNumber(Detail::Wins, 3);
+        pair.bob.boxes->yesNoAnswer = answer;
+        QTRY_VERIFY(pair.bob.lobby().continueVisible());
+        pair.bob.lobby().cmdcontinue_Click();
+        QTRY_VERIFY(pair.bob.game->isShowing(Screen::Cards));
+        const BoxRequest box = pair.bob.boxes->shown.last().request;
         QCOMPARE(box.text, QStringLiteral("Would you like to trade in 1 win for 10 credits?"));
         QCOMPARE(box.title, QStringLiteral("No Credits"));
         QCOMPARE(box.buttons, BoxButtons::YesNo);
         const bool yes = answer == BoxAnswer::Yes;
-        QCOMPARE(pair.guest.game->lists().number(Detail::Credits), yes ? 10 : 0);
-        QCOMPARE(pair.guest.game->lists().number(Detail::Wins), yes ? 2 : 3);
+        QCOMPARE(pair.bob.game->lists().number(Detail::Credits), yes ? 10 : 0);
+        QCOMPARE(pair.bob.game->lists().number(Detail::Wins), yes ? 2 : 3);
     }
     // No question without wins.
     Pair pair;
     QTRY_VERIFY(pair.greeted());
-    pair.host.game->lists().setNumber(Detail::Credits, 0);
-    QTRY_VERIFY(pair.host.lobby().continueVisible());
-    pair.host.lobby().cmdcontinue_Click();
-    QVERIFY(pair.host.boxes->shown.isEmpty());
-    QVERIFY(pair.host.game->isShowing(Screen::Cards));
+    pair.ann.game->lists().setNumber(Detail::Credits, 0);
+    QTRY_VERIFY(pair.ann.lobby().continueVisible());
+    pair.ann.lobby().cmdcontinue_Click();
+    QVERIFY(pair.ann.boxes->shown.isEmpty());
+    QVERIFY(pair.ann.game->isShowing(Screen::Cards));
 }
 
 void TestLink::quit_data()
@@ -219,17 +203,17 @@ void TestLink::bothQuitAtOnce()
 {
     Pair pair;
     QTRY_VERIFY(pair.greeted());
-    pair.host.wager(50);
-    pair.guest.wager(50);
-    pair.host.type("/quit");
-    pair.guest.type("/quit");
-    QTRY_VERIFY(pair.host.game->hasEnded());
-    QTRY_VERIFY(pair.guest.game->hasEnded());
+    pair.ann.wager(50);
+    pair.bob.wager(50);
+    pair.ann.type("/quit");
+    pair.bob.type("/quit");
+    QTRY_VERIFY(pair.ann.game->hasEnded());
+    QTRY_VERIFY(pair.bob.game->hasEnded());
     // Each left on its own: nobody is told the other quit, and each loss is recorded once.
-    QVERIFY(pair.host.boxes->shown.isEmpty());
-    QVERIFY(pair.guest.boxes->shown.isEmpty());
-    QCOMPARE(record(pair.host.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Ann"));
-    QCOMPARE(record(pair.guest.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Bob"));
+    QVERIFY(pair.ann.boxes->shown.isEmpty());
+    QVERIFY(pair.bob.boxes->shown.isEmpty());
+    QCOMPARE(record(pair.ann.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Ann"));
+    QCOMPARE(record(pair.bob.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Bob"));
 }
 
 void TestLink::quit()
@@ -238,8 +222,8 @@ void TestLink::quit()
     QFETCH(bool, wagered);
     Pair pair;
     QTRY_VERIFY(pair.greeted());
-    Player& quitter = hostQuits ? pair.host : pair.guest;
-    Player& other = hostQuits ? pair.guest : pair.host;
+    Player& quitter = hostQuits ? pair.ann : pair.bob;
+    Player& other = hostQuits ? pair.bob : pair.ann;
     if (wagered) {
         quitter.wager(50);
         other.wager(50);
@@ -293,27 +277,27 @@ void TestLink::peerCloses()
     Pair pair;
     QTRY_VERIFY(pair.greeted());
     if (wagered)
-        pair.host.wager(30);
-    pair.guest.game.reset(); // the other program is gone
+        pair.ann.wager(30);
+    pair.bob.game.reset(); // the other program is gone
 
-    QTRY_VERIFY(pair.host.backOnSetup());
-    const BoxRequest box = pair.host.boxes->shown.last().request;
+    QTRY_VERIFY(pair.ann.backOnSetup());
+    const BoxRequest box = pair.ann.boxes->shown.last().request;
     QCOMPARE(box.text, QStringLiteral("Connection Closed"));
     QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
     QCOMPARE(box.icon, BoxIcon::Critical);
-    QCOMPARE(pair.host.boxes->shown.size(), 1);
-    QTRY_VERIFY(pair.host.game->archive().isIdle());
+    QCOMPARE(pair.ann.boxes->shown.size(), 1);
+    QTRY_VERIFY(pair.ann.game->archive().isIdle());
     // The stake comes back with the disconnect.
-    QCOMPARE(record(pair.host.saved()->lstPlayerDetails), record(200, 0, 0, wagered ? 1 : 0, "Ann"));
-    QVERIFY(!pair.host.game->pump().isRunning());
-    QVERIFY(pair.host.game->pump().lstSendQueue().isEmpty());
+    QCOMPARE(record(pair.ann.saved()->lstPlayerDetails), record(200, 0, 0, wagered ? 1 : 0, "Ann"));
+    QVERIFY(!pair.ann.game->pump().isRunning());
+    QVERIFY(pair.ann.game->pump().lstSendQueue().isEmpty());
 
     // A new link can start from the setup screen.
     Player again(pair.port);
-    pair.host.game->player().cmdcontinue_Click();
+    pair.ann.game->player().cmdcontinue_Click();
     again.continueAs("Cy", Role::Join);
-    QTRY_VERIFY(pair.host.chat().size() >= 3);
-    QCOMPARE(pair.host.game->opponentName(), QStringLiteral("Cy"));
+    QTRY_VERIFY(pair.ann.chat().size() >= 3);
+    QCOMPARE(pair.ann.game->opponentName(), QStringLiteral("Cy"));
 }
 
 void TestLink::joinFails_data()
@@ -439,11 +423,11 @@ void TestLink::keepAliveHoldsTheLink()
     QTRY_VERIFY(pair.greeted());
     // Nobody says a word for twice the silence limit: the keep-alives alone keep the link.
     QTest::qWait(2 * scaled(kSilenceMs));
-    QVERIFY(pair.host.game->lobby() && pair.guest.game->lobby());
-    QVERIFY(pair.host.boxes->shown.isEmpty());
-    QVERIFY(pair.guest.boxes->shown.isEmpty());
-    pair.host.type("still there?");
-    QTRY_COMPARE(pair.guest.chat().first(), QStringLiteral("Ann: still there?"));
+    QVERIFY(pair.ann.game->lobby() && pair.bob.game->lobby());
+    QVERIFY(pair.ann.boxes->shown.isEmpty());
+    QVERIFY(pair.bob.boxes->shown.isEmpty());
+    pair.ann.type("still there?");
+    QTRY_COMPARE(pair.bob.chat().first(), QStringLiteral("Ann: still there?"));
 }
 
 void TestLink::noMessageHandledWhileBoxWaits()

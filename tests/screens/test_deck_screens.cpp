@@ -8,6 +8,7 @@
 #include "cards/frm_cards.h"
 #include "cards/frm_cards_screen.h"
 #include "fake_platform.h"
+#include "linked_players.h"
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
@@ -28,14 +29,11 @@
 namespace {
 
 // One player with its screens, its collection and credits set before the match.
-struct Side {
+struct Side : linked::Player {
     explicit Side(quint16 port)
+        : linked::Player(port)
+        , flow(std::make_unique<ScreenFlow>(*game))
     {
-        platform.installArchiver();
-        Platform taken = platform.take();
-        taken.port = port;
-        game = std::make_unique<Game>(std::move(taken));
-        flow = std::make_unique<ScreenFlow>(*game);
         game->lists().setNumber(Detail::Credits, 1500);
         game->lists().lstCards = { "f2", "m3", "m3", "m5", "p1", "p4", "p4", "p6" };
     }
@@ -43,48 +41,26 @@ struct Side {
     void continueAs(const QString& name, Role role)
     {
         game->showScreen(Screen::Player);
-        FrmPlayer& setup = game->player();
-        setup.setPlayerName(name);
-        setup.selectRole(role);
-        setup.setAddress(QStringLiteral("localhost"));
-        setup.cmdcontinue_Click();
+        linked::Player::continueAs(name, role);
     }
 
-    FrmConnect& lobby() { return *game->lobby(); }
-    FrmWager& wager() { return game->match().wager(); }
-    FrmCards& cards() { return game->match().cards(); }
     FrmWagerScreen* wagerScreen() { return qobject_cast<FrmWagerScreen*>(flow->widget(Screen::Wager)); }
     FrmCardsScreen* cardsScreen() { return qobject_cast<FrmCardsScreen*>(flow->widget(Screen::Cards)); }
 
-    TestPlatform platform;
-    std::unique_ptr<Game> game;
     // Goes before the game: its widgets watch the game's models.
     std::unique_ptr<ScreenFlow> flow;
 };
 
 // Host and joiner, greeted, both on the wager screen over their deck screens.
-struct Pair {
-    Pair()
-        : port(freePort())
-        , host(port)
-        , guest(port)
-    {
-        host.continueAs("Ann", Role::Host);
-        guest.continueAs("Bob", Role::Join);
-    }
-
+struct Pair : linked::PairOf<Side> {
     bool enterWager()
     {
-        if (!QTest::qWaitFor([this] { return host.lobby().continueVisible() && guest.lobby().continueVisible(); }))
+        if (!QTest::qWaitFor([this] { return ann.lobby().continueVisible() && bob.lobby().continueVisible(); }))
             return false;
-        host.lobby().cmdcontinue_Click();
-        guest.lobby().cmdcontinue_Click();
-        return host.wagerScreen() && guest.wagerScreen() && host.cardsScreen() && guest.cardsScreen();
+        ann.lobby().cmdcontinue_Click();
+        bob.lobby().cmdcontinue_Click();
+        return ann.wagerScreen() && bob.wagerScreen() && ann.cardsScreen() && bob.cardsScreen();
     }
-
-    quint16 port;
-    Side host;
-    Side guest;
 };
 
 QPoint centreIn(QWidget& widget, QWidget& window) { return widget.mapTo(&window, widget.rect().center()); }
@@ -129,16 +105,16 @@ void TestDeckScreens::wagerAndDeckThroughTheWidgets()
     wager(pair);
     if (QTest::currentTestFailed())
         return;
-    deck(pair.guest);
+    deck(pair.bob);
 }
 
 void TestDeckScreens::wager(Pair& pair)
 {
-    FrmWagerScreen& hostScreen = *pair.host.wagerScreen();
-    FrmWagerScreen& guestScreen = *pair.guest.wagerScreen();
+    FrmWagerScreen& hostScreen = *pair.ann.wagerScreen();
+    FrmWagerScreen& guestScreen = *pair.bob.wagerScreen();
     // The wager floats over the deck screen, which waits behind it.
-    QCOMPARE(guestScreen.parentWidget(), pair.guest.cardsScreen());
-    QVERIFY(!pair.guest.cardsScreen()->findChild<QWidget*>(QStringLiteral("body"))->isEnabled());
+    QCOMPARE(guestScreen.parentWidget(), pair.bob.cardsScreen());
+    QVERIFY(!pair.bob.cardsScreen()->findChild<QWidget*>(QStringLiteral("body"))->isEnabled());
 
     QVERIFY(!guestScreen.amountField()->isEnabled());
     QVERIFY(!guestScreen.offerButton()->isVisibleTo(&guestScreen));
@@ -150,7 +126,7 @@ void TestDeckScreens::wager(Pair& pair)
     QCOMPARE(amount.text(), QStringLiteral("0"));
     amount.selectAll();
     QTest::keyClicks(&amount, "12.7");
-    QCOMPARE(pair.host.wager().txtWager(), QStringLiteral("12.7"));
+    QCOMPARE(pair.ann.wager().txtWager(), QStringLiteral("12.7"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(&amount, &out);
     QCOMPARE(amount.text(), QStringLiteral("12"));
@@ -162,21 +138,21 @@ void TestDeckScreens::wager(Pair& pair)
 
     // Enter in the field offers.
     QTest::keyClick(&amount, Qt::Key_Return);
-    QCOMPARE(pair.host.wager().state(), WagerState::Waiting);
+    QCOMPARE(pair.ann.wager().state(), WagerState::Waiting);
     QVERIFY(!amount.isEnabled());
     QCOMPARE(hostScreen.moveText(), QStringLiteral("Bob's move"));
-    QTRY_COMPARE(pair.guest.wager().state(), WagerState::Considering);
+    QTRY_COMPARE(pair.bob.wager().state(), WagerState::Considering);
     QCOMPARE(guestScreen.amountField()->text(), QStringLiteral("50"));
     QVERIFY(guestScreen.acceptButton()->isVisibleTo(&guestScreen));
     QCOMPARE(guestScreen.offerButton()->caption(), QStringLiteral("counter"));
     save(&guestScreen, "wager-considering");
 
     QTest::mouseClick(guestScreen.acceptButton(), Qt::LeftButton);
-    QCOMPARE(pair.guest.wager().state(), WagerState::Agreed);
-    QTRY_COMPARE(pair.host.wager().state(), WagerState::Agreed);
+    QCOMPARE(pair.bob.wager().state(), WagerState::Agreed);
+    QTRY_COMPARE(pair.ann.wager().state(), WagerState::Agreed);
     QVERIFY(!guestScreen.isVisible());
-    QCOMPARE(pair.guest.game->lists().number(Detail::Credits), 1450);
-    QCOMPARE(pair.host.game->lists().number(Detail::Credits), 1450);
+    QCOMPARE(pair.bob.game->lists().number(Detail::Credits), 1450);
+    QCOMPARE(pair.ann.game->lists().number(Detail::Credits), 1450);
 }
 
 void TestDeckScreens::deck(Side& side)
@@ -252,12 +228,12 @@ void TestDeckScreens::screensGoWithTheLink()
 {
     Pair pair;
     QVERIFY(pair.enterWager());
-    QPointer<QWidget> wagerScreen = pair.guest.wagerScreen();
+    QPointer<QWidget> wagerScreen = pair.bob.wagerScreen();
     // The peer leaves while the wager is open: the match's screens go on both sides.
-    pair.host.game->Disconnected();
-    QTRY_VERIFY(!pair.host.flow->widget(Screen::Cards) && !pair.host.flow->widget(Screen::Wager));
-    QTRY_VERIFY(pair.guest.game->isShowing(Screen::Player));
-    QTRY_VERIFY(!wagerScreen && !pair.guest.flow->widget(Screen::Cards));
+    pair.ann.game->Disconnected();
+    QTRY_VERIFY(!pair.ann.flow->widget(Screen::Cards) && !pair.ann.flow->widget(Screen::Wager));
+    QTRY_VERIFY(pair.bob.game->isShowing(Screen::Player));
+    QTRY_VERIFY(!wagerScreen && !pair.bob.flow->widget(Screen::Cards));
 }
 
 QTEST_MAIN(TestDeckScreens)

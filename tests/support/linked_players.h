@@ -72,9 +72,10 @@ struct Player {
     std::unique_ptr<Game> game;
 };
 
-// A host and a joiner, linked and greeted.
-struct Pair {
-    Pair()
+// A host and a joiner, linked and greeted; a test may bring its own kind of player.
+template <class P>
+struct PairOf {
+    PairOf()
         : port(freePort())
         , ann(port)
         , bob(port)
@@ -89,9 +90,11 @@ struct Pair {
     }
 
     quint16 port;
-    Player ann;
-    Player bob;
+    P ann;
+    P bob;
 };
+
+using Pair = PairOf<Player>;
 
 // A game on one side of the link and a bare socket on the other.
 struct WithRawPeer {
