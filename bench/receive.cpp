@@ -55,7 +55,7 @@ std::optional<Throughput> receiveThroughput(const QByteArray& stream, qsizetype 
     const qint64 cpuBegin = threadCpuNs();
     for (qsizetype at = 0; at < stream.size() && !overflowed; at += chunkBytes) {
         pump.dataArrived(stream.mid(at, chunkBytes));
-        while (!overflowed && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty()))
+        while (!overflowed && pump.hasUnhandled())
             pump.tick();
     }
     const qint64 cpuEnd = threadCpuNs();

@@ -76,7 +76,7 @@ public:
     {
         MessagePump& pump = game().pump();
         pump.dataArrived(QByteArray(message) + '\x87');
-        for (int i = 0; i < 8 && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty()); ++i) {
+        for (int i = 0; i < 8 && pump.hasUnhandled(); ++i) {
             pump.tick();
             settle();
         }
@@ -224,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Whatever is still waiting is handled, as the running pump would; a held pump waits on a
     // box that the next pass answers.
-    for (std::size_t guard = 4 * size + 64; guard > 0 && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty());
+    for (std::size_t guard = 4 * size + 64; guard > 0 && pump.hasUnhandled();
          --guard) {
         pump.tick();
         settle();

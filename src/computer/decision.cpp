@@ -1,5 +1,7 @@
 #include "computer/decision.h"
 
+#include "match/frm_main.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,10 +11,10 @@ namespace computer {
 
 namespace {
 
-constexpr int kTwenty = 20;
+constexpr int kTwenty = FrmMain::kTwenty;
 constexpr int kMainDeckHigh = 10;
-constexpr int kPlaces = 9;
-constexpr int kHandSlots = 4;
+constexpr int kPlaces = FrmMain::kPlaces;
+constexpr int kHandSlots = FrmMain::kHandSlots;
 constexpr int kOffset = 64; // totals from -64 up to 95 fit the tables
 constexpr int kTotals = 160;
 constexpr int kMasks = 1 << kHandSlots;

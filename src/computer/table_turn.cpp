@@ -6,7 +6,7 @@ namespace computer {
 
 namespace {
 
-constexpr int kTwenty = 20;
+constexpr int kTwenty = FrmMain::kTwenty;
 constexpr int kPlainStand = 17;
 
 std::optional<HandCard> handCard(const QString& code)
@@ -83,7 +83,7 @@ bool playTurn(FrmMain& table, const Brain& brain)
 Move plainMove(const Position& position)
 {
     const int total = position.ownTotal;
-    if (total > kTwenty && !position.handPlayedThisTurn && position.ownCardsOnTable < 9) {
+    if (total > kTwenty && !position.handPlayedThisTurn && position.ownCardsOnTable < FrmMain::kPlaces) {
         // The smallest minus card that brings the total back to 20 or below.
         int best = 0;
         for (int i = 0; i < int(position.hand.size()); ++i) {

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kDealMs = 700;
-constexpr int kTwenty = 20;
 const QString kTurnWav = QStringLiteral("turn.wav");
 
 // Minus and flipped-minus cards count against the total.

@@ -47,6 +47,7 @@ public:
     static inline const QString kEndTurn = QStringLiteral("end turn");
     static inline const QString kStand = QStringLiteral("stand");
     static constexpr int kPlaces = 9; // table places per side, 0..8
+    static constexpr int kTwenty = 20; // the total to reach; above it the set is lost
     static constexpr int kHandSlots = 4; // hand slots, 1..4
     static constexpr int kWinsToTakeMatch = 3;
 

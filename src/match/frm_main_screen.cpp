@@ -102,9 +102,7 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     auto* divider = new QFrame(m_play);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    QColor line = colours::normal;
-    line.setAlpha(60);
-    setForeground(*divider, line);
+    setForeground(*divider, colours::faint(60));
     grid->addWidget(divider, 2, 0, 1, 3);
     grid->addWidget(buildInfo(m_you), 3, 0);
     grid->addWidget(buildSide(m_you, false), 3, 1);
@@ -334,7 +332,7 @@ void FrmMainScreen::refreshSide(Side& side, bool yours)
     const int total = yours ? table.lblYourTotal() : table.lblOppTotal();
     setTextIfNew(*side.total, QString::number(total));
     // Above 20 the set is lost unless a minus card brings it back: the total says so in red.
-    setForeground(*side.total, total > 20 ? colours::pressed : colours::normal);
+    setForeground(*side.total, total > FrmMain::kTwenty ? colours::pressed : colours::normal);
     for (int i = 0; i < FrmMain::kPlaces; ++i) {
         const TablePlace& place = yours ? table.imgYourPlay(i) : table.imgOppPlay(i);
         side.places.at(i)->setFace(place.img, place.lbl);

@@ -201,9 +201,7 @@ void RowFrame::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (m_active) {
-        QColor glow = colours::normal;
-        glow.setAlpha(28);
-        painter.setBrush(glow);
+        painter.setBrush(colours::faint(28));
         painter.setPen(QPen(colours::normal, 2));
     } else {
         painter.setBrush(Qt::NoBrush);

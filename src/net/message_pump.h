@@ -87,6 +87,8 @@ public:
     const QStringList& lstSendQueue() const { return m_lstSendQueue; }
     const QStringList& lstRaw() const { return m_lstRaw; }
     const QStringList& lstData() const { return m_lstData; }
+    // Received text not yet cut into messages, or messages not yet handled.
+    bool hasUnhandled() const { return !m_lstRaw.isEmpty() || !m_lstData.isEmpty(); }
     QString carried() const { return m_carried; }
     int counter() const { return m_counter; }
     // Received characters not yet handled: lstRaw, the carried text and lstData.

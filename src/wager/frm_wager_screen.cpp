@@ -28,9 +28,7 @@ QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold =
 // The player whose move it is stands out; the other one waits, dimmed.
 void showMover(QLabel& name, const QString& text, bool moving)
 {
-    QColor colour = moving ? colours::hover : colours::normal;
-    if (!moving)
-        colour.setAlpha(120);
+    const QColor colour = moving ? colours::hover : colours::faint(120);
     name.setText(moving ? QStringLiteral("\u25B6 ") + text : text);
     name.setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
 }

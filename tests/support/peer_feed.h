@@ -9,6 +9,6 @@ inline void feedPeer(Game& game, const QString& message)
 {
     MessagePump& pump = game.pump();
     pump.dataArrived(message.toLatin1() + '\x87');
-    for (int i = 0; i < 16 && (!pump.lstRaw().isEmpty() || !pump.lstData().isEmpty()); ++i)
+    for (int i = 0; i < 16 && pump.hasUnhandled(); ++i)
         pump.tick();
 }
