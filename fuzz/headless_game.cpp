@@ -1,10 +1,10 @@
 #include "headless_game.h"
 
+#include "computer/headless_platform.h"
 #include "profile/plain_archiver.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +12,6 @@
 namespace fuzz {
 
 namespace {
-
-class SilentSounds : public SoundPlayer {
-public:
-    void play(const QString&) override {}
-};
 
 QString& scratchPath()
 {
@@ -77,27 +72,16 @@ double SteeredRandom::next()
     return (m_state >> 8) / double(1u << 24);
 }
 
-void AnsweringBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
-{
-    ++shown;
-    const BoxAnswer answer = request.buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
-    QTimer::singleShot(0, &m_context, [closed = std::move(closed), answer] {
-        if (closed)
-            closed(answer);
-    });
-}
-
 HeadlessGame::HeadlessGame()
 {
     startQt();
     const QDir folder = scratchFolder();
     auto randomSource = std::make_unique<SteeredRandom>();
-    auto answering = std::make_unique<AnsweringBoxes>();
     random = randomSource.get();
-    boxes = answering.get();
     Platform platform;
-    platform.boxes = std::move(answering);
-    platform.sounds = std::make_unique<SilentSounds>();
+    // Answered as a player would, and silent: the computer player's own pieces.
+    platform.boxes = std::make_unique<computer::AnsweringBoxes>();
+    platform.sounds = std::make_unique<computer::SilentSounds>();
     platform.random = std::move(randomSource);
     platform.settings = SettingsStore::inFile(folder.filePath(QStringLiteral("settings.ini")));
     platform.timing = Timing(0);

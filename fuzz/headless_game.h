@@ -8,7 +8,6 @@
 #include "app/game.h"
 
 #include <QDir>
-#include <QObject>
 
 #include <memory>
 
@@ -44,23 +43,12 @@ private:
     bool m_seeded = false;
 };
 
-class AnsweringBoxes : public MessageBoxes {
-public:
-    // OK, or Yes to a question, from the event loop, never inside show().
-    void show(const BoxRequest& request, std::function<void(BoxAnswer)> closed) override;
-    int shown = 0;
-
-private:
-    QObject m_context;
-};
-
 struct HeadlessGame {
     HeadlessGame();
     ~HeadlessGame();
 
     std::unique_ptr<Game> game;
     SteeredRandom* random = nullptr;
-    AnsweringBoxes* boxes = nullptr;
 };
 
 // One pass of the event loop: queued calls, due timers (all of them, at scale 0), and the
