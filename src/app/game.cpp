@@ -9,6 +9,7 @@
 
 Game::Game(Platform platform, QObject* parent)
     : QObject(parent)
+    , m_profileLock(platform.folder)
     , m_platform(std::move(platform))
     , m_archive(std::make_unique<PlayerArchive>(m_platform.folder, *m_platform.settings, *m_platform.archiver))
     , m_splash(std::make_unique<FrmSplash>(*this))
@@ -66,14 +67,13 @@ void Game::WritePlayerFile()
     m_archive->WritePlayerFile(m_lists);
 }
 
-void Game::saveFailed(const QString& reason)
+void Game::saveFailed(const QString& text)
 {
     // Saves that fail while the box is up have nothing new to say.
     if (m_saveFailureShown || m_ended)
         return;
     m_saveFailureShown = true;
-    showBox({ QStringLiteral("Your profile could not be saved: %1").arg(reason), QStringLiteral("Kelvex Zizoza"),
-                BoxIcon::Exclamation },
+    showBox({ text, QStringLiteral("Kelvex Zizoza"), BoxIcon::Exclamation },
         [this](BoxAnswer) {
             m_saveFailureShown = false;
             if (m_ending && m_archive->isIdle())

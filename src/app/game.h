@@ -8,6 +8,7 @@
 #include "net/message_pump.h"
 #include "profile/frm_player.h"
 #include "profile/player_lists.h"
+#include "profile/profile_lock.h"
 
 #include <QObject>
 #include <QSet>
@@ -41,6 +42,8 @@ public:
     PlayerLists& lists() { return m_lists; }
     const PlayerLists& lists() const { return m_lists; }
     PlayerArchive& archive() { return *m_archive; }
+    // Takes the profile folder for this run; the first thing start-up does.
+    ProfileLock::Outcome lockProfile() { return m_profileLock.take(); }
     // Saves the profile in the background; saves never overlap and the last one wins.
     void WritePlayerFile();
     // The shop's prices, the same for the whole run.
@@ -112,7 +115,7 @@ private:
     void openLobby(Role role, const QString& address);
     void finishEnding();
     // One box for a failed save; the program ends only once it is read.
-    void saveFailed(const QString& reason);
+    void saveFailed(const QString& text);
     void setUpDispatcher();
     void linkClosed();
     void linkFailed(int number, const QString& description);
@@ -122,6 +125,8 @@ private:
     void boxThenDisconnect(const BoxRequest& request);
     void receiveQuit();
 
+    // Declared first, so it goes last: after the archiver has finished its last job.
+    ProfileLock m_profileLock;
     Platform m_platform;
     PlayerLists m_lists = PlayerLists::defaults();
     const PriceLists m_prices = PriceLists::standard();

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     platform.random = std::make_unique<ClockRandom>();
     platform.settings = SettingsStore::forUser();
     platform.folder = QDir::current();
-    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize);
+    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize, platform.timing);
     platform.port = dev_hooks::hostPort().value_or(platform.port);
 
     const quint16 port = platform.port;

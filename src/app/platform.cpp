@@ -21,8 +21,13 @@ QString SettingsStore::value(const QString& key, const QString& defaultValue) co
     return m_settings->value(key, defaultValue).toString();
 }
 
-void SettingsStore::setValue(const QString& key, const QString& value)
+bool SettingsStore::setValue(const QString& key, const QString& value)
 {
     m_settings->setValue(key, value);
     m_settings->sync();
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    // The status keeps its first error for good: a fresh object tells whether a later write gets through.
+    m_settings = std::make_unique<QSettings>(m_settings->fileName(), m_settings->format());
+    return false;
 }

@@ -70,7 +70,8 @@ public:
     ~SettingsStore();
 
     QString value(const QString& key, const QString& defaultValue) const;
-    void setValue(const QString& key, const QString& value);
+    // Writes the value through to the settings file; false when the file could not be written.
+    [[nodiscard]] bool setValue(const QString& key, const QString& value);
 
 private:
     std::unique_ptr<QSettings> m_settings;
@@ -84,6 +85,20 @@ class ProfileArchiver : public QObject {
 
 public:
     enum class Installed { Ready, Missing, Damaged };
+    // How a job ended. Only Refused is about the profile itself; the rest are the machine's faults.
+    enum class Result {
+        Done,
+        Refused, // the archive or the player file failed the archiver's checks (a wrong password too)
+        NoSpace, // the disk, or the file size limit, is full
+        NotWritable, // the folder or a file in it cannot be written
+        NotReadable, // the archive cannot be read
+        NotStarted, // the archiver could not be run at all
+        TimedOut, // the archiver did not finish within its time limit and was stopped
+        Failed, // it crashed, was killed, or met another fault of the machine
+    };
+    Q_ENUM(Result)
+    // The longest a job may take before it is stopped; a healthy one takes a fraction of a second.
+    static constexpr int kTimeLimitMs = 20000;
 
     using QObject::QObject;
 
@@ -98,9 +113,8 @@ public:
     virtual bool isAdding() const = 0;
 
 Q_SIGNALS:
-    // `error` says why for the player when `ok` is false.
-    void extracted(bool ok, const QString& error);
-    void added(bool ok, const QString& error);
+    void extracted(ProfileArchiver::Result result);
+    void added(ProfileArchiver::Result result);
 };
 
 struct Platform {

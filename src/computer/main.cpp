@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     platform.settings = SettingsStore::inFile(profile.filePath(QStringLiteral("settings.ini")));
     platform.timing = Timing(scale);
     platform.folder = profile;
-    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize);
+    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize, platform.timing);
     platform.port = quint16(portNumber);
 
     Game game(std::move(platform));

@@ -4,6 +4,8 @@
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
 #include "profile/player_file.h"
+#include "profile/profile_faults.h"
+#include "profile/profile_lock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,26 @@ void FrmSplash::setLblClick(const QString& text)
     Q_EMIT changed();
 }
 
+bool FrmSplash::lockProfile()
+{
+    const QString title = QStringLiteral("Kelvex Zizoza");
+    switch (m_game.lockProfile()) {
+    case ProfileLock::Outcome::Locked:
+        return true;
+    case ProfileLock::Outcome::InUse:
+        m_game.fatal({ profile_faults::kInUse, title, BoxIcon::Critical });
+        return false;
+    case ProfileLock::Outcome::ReadOnly:
+        m_game.fatal({ profile_faults::notOpened(ProfileArchiver::Result::NotWritable), title, BoxIcon::Critical });
+        return false;
+    case ProfileLock::Outcome::Failed:
+        m_game.fatal(
+            { profile_faults::notOpened(QStringLiteral("its folder cannot be locked")), title, BoxIcon::Critical });
+        return false;
+    }
+    return false;
+}
+
 bool FrmSplash::checkGameFiles()
 {
     switch (m_game.archive().archiver().installed()) {
@@ -61,8 +83,9 @@ bool FrmSplash::checkGameFiles()
 void FrmSplash::tmrShowDelay_Timer()
 {
     m_tmrShowDelay.stop();
-    // Checked before anything is touched: a profile left by a cut-off save waits for a whole game.
-    if (!checkGameFiles())
+    // Checked before anything is touched: another copy may be using the profile, and a profile
+    // left by a cut-off save waits for a whole game.
+    if (!lockProfile() || !checkGameFiles())
         return;
     if (loadInterruptedSave())
         return;
@@ -88,11 +111,14 @@ void FrmSplash::tmrShowDelay_Timer()
         });
 }
 
-FrmSplash::Extraction FrmSplash::extractionState(bool fileExists, bool archiverRunning, bool archiverFailed)
+FrmSplash::Extraction FrmSplash::extractionState(
+    bool fileExists, bool archiverRunning, ProfileArchiver::Result result)
 {
     if (archiverRunning)
         return Extraction::Waiting;
-    return fileExists && !archiverFailed ? Extraction::Ready : Extraction::Failed;
+    if (result == ProfileArchiver::Result::Refused)
+        return Extraction::Refused;
+    return result == ProfileArchiver::Result::Done && fileExists ? Extraction::Ready : Extraction::Fault;
 }
 
 bool FrmSplash::loadInterruptedSave()
@@ -112,12 +138,20 @@ void FrmSplash::tmrFileSizeCheck_Timer()
 {
     const PlayerArchive& archive = m_game.archive();
     const bool exists = QFileInfo::exists(m_game.filePath(PlayerArchive::kPlainFile));
-    switch (extractionState(exists, archive.isExtracting(), archive.extractionFailed())) {
+    const ProfileArchiver::Result result = archive.extractionResult();
+    switch (extractionState(exists, archive.isExtracting(), result)) {
     case Extraction::Waiting:
         return;
-    case Extraction::Failed:
+    case Extraction::Refused:
         m_tmrFileSizeCheck.stop();
         corrupted();
+        return;
+    case Extraction::Fault:
+        // The archive is left as it was; the player is told what to mend.
+        m_tmrFileSizeCheck.stop();
+        m_game.fatal({ profile_faults::notOpened(
+                           result == ProfileArchiver::Result::Done ? ProfileArchiver::Result::Failed : result),
+            QStringLiteral("Kelvex Zizoza"), BoxIcon::Critical });
         return;
     case Extraction::Ready:
         m_tmrFileSizeCheck.stop();

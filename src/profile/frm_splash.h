@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -30,9 +32,11 @@ public:
     bool loadComplete() const { return m_loadComplete; }
 
     // player.tmp is taken once the archiver has ended with success, which it does
-    // only with the whole file in place.
-    enum class Extraction { Waiting, Ready, Failed };
-    static Extraction extractionState(bool fileExists, bool archiverRunning, bool archiverFailed);
+    // only with the whole file in place. Refused: the profile itself failed the checks;
+    // Fault: the machine stopped the archiver, and the profile may well be intact.
+    enum class Extraction { Waiting, Ready, Refused, Fault };
+    Q_ENUM(Extraction)
+    static Extraction extractionState(bool fileExists, bool archiverRunning, ProfileArchiver::Result result);
 
 Q_SIGNALS:
     void changed();
@@ -40,6 +44,7 @@ Q_SIGNALS:
 private:
     void tmrShowDelay_Timer();
     void tmrFileSizeCheck_Timer();
+    bool lockProfile();
     bool checkGameFiles();
     bool loadInterruptedSave();
     void loadExtractedProfile();

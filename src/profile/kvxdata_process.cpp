@@ -1,42 +1,27 @@
 #include "profile/kvxdata_process.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
 
-namespace {
-
-// The archiver's last line on standard error, without its "kvxdata: " prefix.
-QString reasonFrom(QProcess& process)
-{
-    const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
-    QString line = QString::fromUtf8(lines.last()).trimmed();
-    const QString prefix = QStringLiteral("kvxdata: ");
-    if (line.startsWith(prefix))
-        line.remove(0, prefix.size());
-    if (line.isEmpty())
-        return QStringLiteral("the archiver failed (exit code %1)").arg(process.exitCode());
-    return line;
-}
-
-} // namespace
-
-KvxdataProcess::KvxdataProcess(const QDir& folder, qint64 expectedSize, QObject* parent)
+KvxdataProcess::KvxdataProcess(const QDir& folder, qint64 expectedSize, Timing timing, QObject* parent)
     : ProfileArchiver(parent)
     , m_folder(folder)
     , m_expectedSize(expectedSize)
+    , m_timeLimitMs(qMax(timing.interval(kTimeLimitMs), kShortestLimitMs))
 {
 }
 
 KvxdataProcess::~KvxdataProcess()
 {
-    // Let a running job finish rather than cut it off; nobody hears of the result.
+    // Let a running job finish rather than cut it off, within its limit; nobody hears of the result.
     for (const Job* job : { &m_adder, &m_extractor }) {
         if (*job) {
             (*job)->disconnect(this);
-            (*job)->waitForFinished(10000);
+            (*job)->waitForFinished(m_timeLimitMs);
         }
     }
 }
@@ -47,6 +32,24 @@ ProfileArchiver::Installed KvxdataProcess::installed() const
     if (!file.exists())
         return Installed::Missing;
     return file.size() == m_expectedSize ? Installed::Ready : Installed::Damaged;
+}
+
+ProfileArchiver::Result KvxdataProcess::resultOf(int exitCode)
+{
+    switch (exitCode) {
+    case 0:
+        return Result::Done;
+    case 1:
+        return Result::Refused;
+    case 3:
+        return Result::NoSpace;
+    case 4:
+        return Result::NotWritable;
+    case 5:
+        return Result::NotReadable;
+    default:
+        return Result::Failed;
+    }
 }
 
 void KvxdataProcess::extract(const QString& archive, const QString&, const QString& password)
@@ -66,9 +69,7 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
     if (job) {
         // One at a time: the caller serialises its jobs.
         QMetaObject::invokeMethod(
-            this, [this, report] { Q_EMIT(this->*report)
-                                   (false, QStringLiteral("the archiver is busy")); },
-            Qt::QueuedConnection);
+            this, [this, report] { Q_EMIT(this->*report)(Result::Failed); }, Qt::QueuedConnection);
         return;
     }
     job = std::make_unique<QProcess>();
@@ -76,6 +77,7 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
     process->setWorkingDirectory(m_folder.path());
     process->setProgram(m_folder.filePath(kFileName));
     process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // An archiver outliving a killed program could still move files under the next
     // run of the program: it goes with the program.
     const pid_t parent = ::getpid();
@@ -85,30 +87,34 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
             ::_exit(127);
     });
     connect(process, &QProcess::finished, this, [this, &job, report](int exitCode, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit)
-            finish(job, report, false, QStringLiteral("the archiver stopped unexpectedly"));
-        else
-            finish(job, report, exitCode == 0, exitCode == 0 ? QString() : reasonFrom(*job));
+        finish(job, report, status == QProcess::NormalExit ? resultOf(exitCode) : Result::Failed);
     });
     // A failure to start may be reported inside start(); the answer still comes from the event loop.
     connect(
         process, &QProcess::errorOccurred, this,
         [this, &job, report](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart && job && job->state() == QProcess::NotRunning)
-                finish(job, report, false,
-                    QStringLiteral("the archiver could not be started (%1)").arg(job->errorString()));
+                finish(job, report, Result::NotStarted);
         },
         Qt::QueuedConnection);
+    // A stopped or hung archiver is killed; the archive it was to replace stays as it was.
+    QTimer::singleShot(m_timeLimitMs, process, [this, &job, report, process] {
+        if (job.get() != process)
+            return;
+        process->disconnect(this);
+        process->kill();
+        finish(job, report, Result::TimedOut);
+    });
     process->start();
     process->write((password + QLatin1Char('\n')).toUtf8());
     process->closeWriteChannel();
 }
 
-void KvxdataProcess::finish(Job& job, Report report, bool ok, const QString& error)
+void KvxdataProcess::finish(Job& job, Report report, Result result)
 {
     if (!job)
         return;
     job->disconnect(this);
     job.release()->deleteLater();
-    Q_EMIT(this->*report)(ok, error);
+    Q_EMIT(this->*report)(result);
 }

@@ -34,7 +34,7 @@ void PlainArchiver::extract(const QString& archive, const QString& plainFile, co
         this,
         [this, ok] {
             m_extracting = false;
-            Q_EMIT extracted(ok, ok ? QString() : QStringLiteral("cannot copy the archive"));
+            Q_EMIT extracted(ok ? Result::Done : Result::Failed);
         },
         Qt::QueuedConnection);
 }
@@ -47,7 +47,7 @@ void PlainArchiver::add(const QString& archive, const QString& plainFile, const 
         this,
         [this, ok] {
             m_adding = false;
-            Q_EMIT added(ok, ok ? QString() : QStringLiteral("cannot copy the player file"));
+            Q_EMIT added(ok ? Result::Done : Result::Failed);
         },
         Qt::QueuedConnection);
 }

@@ -2,13 +2,16 @@
 
 #include "app/platform.h"
 #include "profile/player_file.h"
+#include "profile/profile_faults.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 const QString kPasswordKey = QStringLiteral("Archive/Password");
@@ -22,7 +25,8 @@ PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, Profil
     , m_settings(settings)
     , m_archiver(archiver)
 {
-    connect(&m_archiver, &ProfileArchiver::extracted, this, [this](bool ok) { m_extractionFailed = !ok; });
+    connect(&m_archiver, &ProfileArchiver::extracted, this,
+        [this](ProfileArchiver::Result result) { m_extractionResult = result; });
     connect(&m_archiver, &ProfileArchiver::added, this, &PlayerArchive::onAdded);
 }
 
@@ -53,14 +57,14 @@ QStringList PlayerArchive::pendingStamps() const
     return m_settings.value(key(QStringLiteral("Saving")), QString()).split(kStampSeparator, Qt::SkipEmptyParts);
 }
 
-void PlayerArchive::setPendingStamps(const QStringList& stamps)
+bool PlayerArchive::setPendingStamps(const QStringList& stamps)
 {
-    m_settings.setValue(key(QStringLiteral("Saving")), stamps.join(kStampSeparator));
+    return m_settings.setValue(key(QStringLiteral("Saving")), stamps.join(kStampSeparator));
 }
 
 void PlayerArchive::ExtractPlayerFile()
 {
-    m_extractionFailed = false;
+    m_extractionResult = ProfileArchiver::Result::Done;
     m_archiver.extract(kArchive, kPlainFile, password());
 }
 
@@ -84,9 +88,10 @@ void PlayerArchive::settleStamps()
     if (pending.isEmpty())
         return;
     const QString actual = plainFileStamp();
-    if (pending.contains(actual))
-        m_settings.setValue(key(QStringLiteral("Save")), actual);
-    setPendingStamps({});
+    // Both stamps stay acceptable until both are written: a failure here locks nobody out.
+    if (pending.contains(actual) && !m_settings.setValue(key(QStringLiteral("Save")), actual))
+        return;
+    (void)setPendingStamps({});
 }
 
 std::optional<PlayerLists> PlayerArchive::readPlainFile() const
@@ -110,16 +115,6 @@ std::optional<PlayerLists> PlayerArchive::interruptedSave() const
     return readPlainFile();
 }
 
-QByteArray PlayerArchive::archiveFingerprint() const
-{
-    QFile file(path(kArchive));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
-
 bool PlayerArchive::isIdle() const
 {
     return !m_saving && !m_pendingSave;
@@ -134,41 +129,72 @@ void PlayerArchive::WritePlayerFile(const PlayerLists& lists)
     startSave(lists);
 }
 
+std::optional<ProfileArchiver::Result> PlayerArchive::writePlainFile(const QByteArray& bytes)
+{
+    // Written straight to the file rather than through a buffer whose failure a commit may not
+    // report (a full disk would leave player.tmp cut short), then flushed to the disk and measured.
+    QSaveFile file(path(kPlainFile));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return profile_faults::fromErrno(errno);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(file.handle(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return profile_faults::fromErrno(written < 0 ? errno : ENOSPC);
+        done += written;
+    }
+    if (::fsync(file.handle()) != 0)
+        return profile_faults::fromErrno(errno);
+    if (!file.commit())
+        return profile_faults::fromErrno(errno);
+    if (QFileInfo(path(kPlainFile)).size() != bytes.size()) {
+        QFile::remove(path(kPlainFile));
+        return ProfileArchiver::Result::NoSpace;
+    }
+    return std::nullopt;
+}
+
 void PlayerArchive::startSave(const PlayerLists& lists)
 {
-    QSaveFile file(path(kPlainFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(player_file::format(lists)) < 0 || !file.commit()) {
-        Q_EMIT saveFailed(QStringLiteral("cannot write %1 (%2)").arg(kPlainFile, file.errorString()));
-        saveEnded();
+    if (const std::optional<ProfileArchiver::Result> fault = writePlainFile(player_file::format(lists))) {
+        failSave(profile_faults::notSaved(*fault));
         return;
     }
+    // The stamp is recorded before the archive can change: an archive whose stamp is not
+    // acceptable would read as corrupted at the next start.
     m_savingStamp = plainFileStamp();
-    setPendingStamps(pendingStamps() << m_savingStamp);
-    m_archiveBefore = archiveFingerprint();
+    if (!setPendingStamps(pendingStamps() << m_savingStamp)) {
+        failSave(profile_faults::notSaved(profile_faults::kSettingsNotWritten));
+        return;
+    }
     m_saving = true;
     m_archiver.add(kArchive, kPlainFile, password());
 }
 
-void PlayerArchive::onAdded(bool ok, const QString& error)
+void PlayerArchive::onAdded(ProfileArchiver::Result result)
 {
     if (!m_saving)
         return;
     m_saving = false;
-    // The archiver renames a complete archive into place: a changed archive is the
-    // new one, even when the archiver failed or was stopped after the rename.
-    const QByteArray archiveNow = archiveFingerprint();
-    if (ok || (!archiveNow.isEmpty() && archiveNow != m_archiveBefore)) {
-        m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp);
-        setPendingStamps({});
+    // Only the archiver's own word confirms a save. A failed one keeps its stamp acceptable: an
+    // archiver stopped after its rename leaves the new archive in place.
+    if (result == ProfileArchiver::Result::Done) {
+        if (m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp))
+            (void)setPendingStamps({});
         if (QFileInfo::exists(path(kPlainFile)) && plainFileStamp() == m_savingStamp)
             QFile::remove(path(kPlainFile));
-    } else {
-        QStringList pending = pendingStamps();
-        pending.removeOne(m_savingStamp);
-        setPendingStamps(pending);
-        QFile::remove(path(kPlainFile));
-        Q_EMIT saveFailed(error);
+        saveEnded();
+        return;
     }
+    failSave(profile_faults::notSaved(result));
+}
+
+void PlayerArchive::failSave(const QString& text)
+{
+    // Nothing plain is left lying about.
+    QFile::remove(path(kPlainFile));
+    Q_EMIT saveFailed(text);
     saveEnded();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform.h"
 #include "profile/player_lists.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 
 #include <optional>
 
-class ProfileArchiver;
-class SettingsStore;
 
 // The profile on disk: player.tmp packed into the password-protected player.kvx
 // by the archiver, and the save stamp that tells whether player.tmp was written
@@ -20,9 +19,10 @@ class SettingsStore;
 // a profile whose stamp is accepted:
 // - "Save" is the stamp of the profile last known to be in the archive;
 // - "Saving" lists the stamps of saves started but not known to have finished.
-// A save adds its stamp to "Saving" before the archiver starts; once the new
-// archive is in place, "Save" takes it and "Saving" is emptied. A save known to
-// have failed leaves the archive as it was and drops its stamp again. Start-up
+// A save adds its stamp to "Saving" before the archiver starts, and does not start
+// it when the stamp cannot be written; once the archiver reports success, "Save"
+// takes it and "Saving" is emptied. A failed save keeps its stamp in "Saving": an
+// archiver stopped late may have put the new archive in place all the same. Start-up
 // accepts "Save" or any "Saving" stamp and, having seen which one the archive
 // holds, settles both.
 class PlayerArchive : public QObject {
@@ -43,8 +43,8 @@ public:
     // Starts unpacking player.kvx into player.tmp.
     void ExtractPlayerFile();
     bool isExtracting() const;
-    // The last extraction ended and the archiver reported a failure.
-    bool extractionFailed() const { return m_extractionFailed; }
+    // How the last extraction ended (Done while none has ended).
+    ProfileArchiver::Result extractionResult() const { return m_extractionResult; }
 
     // True when no save stamp is stored, or player.tmp's modification time is the
     // stamp of the last save or of a save that may have been cut off.
@@ -70,27 +70,29 @@ public:
 
 Q_SIGNALS:
     void idle();
-    // A save did not reach the archive, which still holds the profile before it.
-    void saveFailed(const QString& reason);
+    // A save did not reach the archive, which still holds the profile before it; `text` says why
+    // in the player's words.
+    void saveFailed(const QString& text);
 
 private:
     QString key(const QString& name) const;
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString plainFileStamp() const;
     QStringList pendingStamps() const;
-    void setPendingStamps(const QStringList& stamps);
-    QByteArray archiveFingerprint() const;
+    bool setPendingStamps(const QStringList& stamps);
     std::optional<PlayerLists> readPlainFile() const;
+    // Writes player.tmp and makes sure every byte is on disk; nullopt, or the reason it failed.
+    std::optional<ProfileArchiver::Result> writePlainFile(const QByteArray& bytes);
     void startSave(const PlayerLists& lists);
-    void onAdded(bool ok, const QString& error);
+    void onAdded(ProfileArchiver::Result result);
+    void failSave(const QString& text);
     void saveEnded();
 
     QDir m_folder;
     SettingsStore& m_settings;
     ProfileArchiver& m_archiver;
-    bool m_extractionFailed = false;
+    ProfileArchiver::Result m_extractionResult = ProfileArchiver::Result::Done;
     bool m_saving = false;
     QString m_savingStamp;
-    QByteArray m_archiveBefore;
     std::optional<PlayerLists> m_pendingSave;
 };

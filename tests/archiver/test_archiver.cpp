@@ -1,5 +1,7 @@
 // Runs the built kvxdata.dat as the game does and checks what it leaves on disk.
 
+#include "crafted_zip.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -18,7 +20,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,21 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
+// The six details and ten side-deck slots, the least the archiver packs.
+const QByteArray kFixedLines = "Ann\r\n127.0.0.1\r\n200\r\n0\r\n0\r\n0\r\n" + QByteArray("p1\r\n").repeated(10);
+
+// A whole profile whose collection is `collection` as one last line; the archiver looks no further
+// than the line ends, so the line may hold any bytes.
+QByteArray wholeProfile(const QByteArray& collection = {})
+{
+    return collection.isEmpty() ? kFixedLines : kFixedLines + collection + "\r\n";
+}
+
+QByteArray profileOfSize(qsizetype size)
+{
+    return wholeProfile(QByteArray(size - kFixedLines.size() - 2, 'p'));
+}
+
 // Every file in a folder, hidden ones too, with its bytes.
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -128,49 +147,6 @@ std::optional<QByteArray> extractedCopy(const QString& archive, const QString& m
     return file.readAll();
 }
 
-// Builds an archive the archiver itself never would, straight with libarchive.
-struct Member {
-    QByteArray name;
-    mode_t type = AE_IFREG;
-    QByteArray content = "x";
-};
-
-struct WriteArchiveDeleter {
-    void operator()(archive* a) const { archive_write_free(a); }
-};
-struct EntryDeleter {
-    void operator()(archive_entry* e) const { archive_entry_free(e); }
-};
-
-bool writeZip(const QString& path, const QList<Member>& members, bool encrypted = true)
-{
-    const std::unique_ptr<archive, WriteArchiveDeleter> a(archive_write_new());
-    if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK)
-        return false;
-    if (encrypted
-        && (archive_write_set_options(a.get(), "zip:encryption=aes256") != ARCHIVE_OK
-            || archive_write_set_passphrase(a.get(), kPassword.constData()) != ARCHIVE_OK))
-        return false;
-    if (archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK)
-        return false;
-    for (const Member& member : members) {
-        const std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
-        archive_entry_set_pathname(entry.get(), member.name.constData());
-        archive_entry_set_filetype(entry.get(), member.type);
-        archive_entry_set_perm(entry.get(), 0644);
-        const bool hasData = member.type == AE_IFREG;
-        if (member.type == AE_IFLNK)
-            archive_entry_set_symlink(entry.get(), member.content.constData());
-        archive_entry_set_size(entry.get(), hasData ? member.content.size() : 0);
-        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK)
-            return false;
-        if (hasData
-            && archive_write_data(a.get(), member.content.constData(), member.content.size()) != member.content.size())
-            return false;
-    }
-    return archive_write_close(a.get()) == ARCHIVE_OK;
-}
-
 // An archive made by the archiver from `content`, in `folder`.
 void makeArchive(const QString& folder, const QByteArray& content)
 {
@@ -207,7 +183,6 @@ void applyDamage(const QString& path, Damage how)
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
-Q_DECLARE_METATYPE(QList<Member>)
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 class TestArchiver : public QObject {
@@ -235,6 +210,10 @@ private Q_SLOTS:
     void leftoversRemovedByNextRun_data();
     void leftoversRemovedByNextRun();
     void killedAddNeverLosesBoth();
+    void addRefusesPartProfiles_data();
+    void addRefusesPartProfiles();
+    void exitStatusSaysWhy_data();
+    void exitStatusSaysWhy();
 };
 
 void TestArchiver::roundTripKeepsBytesAndTime_data()
@@ -243,10 +222,9 @@ void TestArchiver::roundTripKeepsBytesAndTime_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
 
-    QTest::newRow("profile text") << kArchive << kPlain << QByteArray("name=Ann\nwins=3\n");
-    QTest::newRow("one byte") << kArchive << kPlain << QByteArray("x");
-    QTest::newRow("large binary") << kArchive << kPlain << randomBytes(300 * 1024);
-    QTest::newRow("other archive name") << "backup.zip" << kPlain << QByteArray("other\0names", 11);
+    QTest::newRow("profile without a collection") << kArchive << kPlain << wholeProfile();
+    QTest::newRow("large, any bytes") << kArchive << kPlain << wholeProfile(randomBytes(300 * 1024));
+    QTest::newRow("other archive name") << "backup.zip" << kPlain << wholeProfile(QByteArray("other\0names", 11));
 }
 
 void TestArchiver::roundTripKeepsBytesAndTime()
@@ -285,7 +263,7 @@ void TestArchiver::archiveIsAes256Encrypted()
 {
     QTemporaryDir dir;
     // Incompressible, so an unencrypted zip would hold it verbatim.
-    const QByteArray content = randomBytes(64 * 1024);
+    const QByteArray content = wholeProfile(randomBytes(64 * 1024));
     makeArchive(dir.path(), content);
     const QByteArray stored = readFile(dir.filePath(kArchive));
 
@@ -317,7 +295,7 @@ void TestArchiver::passwordFromStandardInput()
     QFETCH(bool, addReadsStdin);
 
     QTemporaryDir dir;
-    writeFile(dir.filePath(kPlain), "from stdin");
+    writeFile(dir.filePath(kPlain), wholeProfile("from stdin"));
     // The other half of the round trip passes the password inline, so both must agree on it.
     const QStringList add = addReadsStdin ? QStringList { "a", "-p", "-df", kArchive, kPlain } : addArgs();
     const QStringList extract = addReadsStdin ? extractArgs() : QStringList { "e", "-p", kArchive };
@@ -327,7 +305,7 @@ void TestArchiver::passwordFromStandardInput()
     QVERIFY(!QFile::exists(dir.filePath(kPlain)));
     const Run extracted = runArchiver(dir.path(), extract, input);
     QVERIFY2(extracted.succeeded(), extracted.err.constData());
-    QCOMPARE(readFile(dir.filePath(kPlain)), QByteArray("from stdin"));
+    QCOMPARE(readFile(dir.filePath(kPlain)), wholeProfile("from stdin"));
     QVERIFY(!(added.out + added.err + extracted.out + extracted.err).contains(kPassword));
 }
 
@@ -372,7 +350,7 @@ void TestArchiver::failuresTouchNothing()
     QFETCH(bool, plainFileThere);
 
     QTemporaryDir dir;
-    makeArchive(dir.path(), randomBytes(16 * 1024));
+    makeArchive(dir.path(), wholeProfile(randomBytes(16 * 1024)));
     applyDamage(dir.filePath(kArchive), damage);
     if (plainFileThere)
         writeFile(dir.filePath(kPlain), "unsaved work");
@@ -409,7 +387,7 @@ void TestArchiver::badCommandLinesTouchNothing()
     QFETCH(QStringList, args);
 
     QTemporaryDir dir;
-    makeArchive(dir.path(), "saved");
+    makeArchive(dir.path(), wholeProfile("saved"));
     writeFile(dir.filePath(kPlain), "unsaved work");
     // Even a stale temporary stays: a command line that is not understood does nothing at all.
     writeFile(dir.filePath(".kvxdata-player.kvx.part"), "stale");
@@ -451,7 +429,7 @@ void TestArchiver::craftedArchivesRefused()
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir("work"));
     const QString work = root.filePath("work");
-    QVERIFY(writeZip(QDir(work).filePath(kArchive), members, encrypted));
+    QVERIFY(writeCraftedZip(QDir(work).filePath(kArchive), members, encrypted));
     writeFile(QDir(work).filePath("kvxdata.dat"), "the real archiver");
     const QMap<QString, QByteArray> before = snapshot(work);
 
@@ -468,14 +446,14 @@ void TestArchiver::craftedArchivesRefused()
 void TestArchiver::largestMemberExtracts()
 {
     QTemporaryDir dir;
-    const QByteArray content(16 * 1024 * 1024, 'p');
+    const QByteArray content = profileOfSize(16 * 1024 * 1024);
     makeArchive(dir.path(), content);
     const Run run = runArchiver(dir.path(), extractArgs());
     QVERIFY2(run.succeeded(), run.err.constData());
     QCOMPARE(readFile(dir.filePath(kPlain)), content);
 
     // One byte more is never packed, so the archiver never makes an archive it would refuse.
-    writeFile(dir.filePath(kPlain), content + "p");
+    writeFile(dir.filePath(kPlain), profileOfSize(content.size() + 1));
     const QMap<QString, QByteArray> before = snapshot(dir.path());
     verifyOneErrorLine(runArchiver(dir.path(), addArgs()));
     QCOMPARE(snapshot(dir.path()), before);
@@ -485,7 +463,7 @@ void TestArchiver::largestMemberExtracts()
 // exactly as it went in, or the archiver says no and leaves the folder alone.
 void TestArchiver::flippedBitsNeverPassUnnoticed()
 {
-    const QByteArray content = "Ann\r\n127.0.0.1\r\n200\r\n0\r\n0\r\n0\r\np1\r\np1\r\np2\r\np2\r\np3\r\n";
+    const QByteArray content = wholeProfile("p3");
     QTemporaryDir source;
     makeArchive(source.path(), content);
     const QByteArray good = readFile(source.filePath(kArchive));
@@ -526,7 +504,7 @@ void TestArchiver::addRefusesOddFiles()
     QFETCH(QString, kind);
 
     QTemporaryDir dir;
-    makeArchive(dir.path(), "saved");
+    makeArchive(dir.path(), wholeProfile("saved"));
     const QByteArray plain = QFile::encodeName(dir.filePath(kPlain));
     if (kind == "fifo") {
         QCOMPARE(::mkfifo(plain.constData(), 0600), 0);
@@ -556,13 +534,13 @@ void TestArchiver::addNeverWritesThroughLinks()
         { QStringLiteral(".kvxdata-player.kvx.part"), QStringLiteral(".kvxdata-player.tmp.part") })
         QVERIFY(QFile::link(root.filePath("victim"), work.filePath(name)));
     QVERIFY(QFile::link(root.filePath("victim"), work.filePath(kArchive)));
-    writeFile(work.filePath(kPlain), "the profile");
+    writeFile(work.filePath(kPlain), wholeProfile());
 
     const Run run = runArchiver(work.path(), addArgs());
     QVERIFY2(run.succeeded(), run.err.constData());
     QCOMPARE(readFile(root.filePath("victim")), QByteArray("must stay"));
     QVERIFY(!QFileInfo(work.filePath(kArchive)).isSymLink());
-    QCOMPARE(extractedCopy(work.filePath(kArchive)), std::optional<QByteArray>("the profile"));
+    QCOMPARE(extractedCopy(work.filePath(kArchive)), std::optional<QByteArray>(wholeProfile()));
 }
 
 void TestArchiver::unsafeMembersRefused_data()
@@ -594,7 +572,7 @@ void TestArchiver::unsafeMembersRefused()
     const QString work = root.filePath("work");
     for (Member& member : members)
         member.name.replace("@ABS@", QFile::encodeName(root.path()));
-    QVERIFY(writeZip(QDir(work).filePath(kArchive), members));
+    QVERIFY(writeCraftedZip(QDir(work).filePath(kArchive), members));
     writeFile(QDir(work).filePath(kPlain), "unsaved work");
     const QMap<QString, QByteArray> before = snapshot(work);
 
@@ -623,8 +601,8 @@ void TestArchiver::leftoversRemovedByNextRun()
     QFETCH(bool, succeeds);
 
     QTemporaryDir dir;
-    makeArchive(dir.path(), "saved");
-    writeFile(dir.filePath(kPlain), "unsaved work");
+    makeArchive(dir.path(), wholeProfile("saved"));
+    writeFile(dir.filePath(kPlain), wholeProfile("unsaved work"));
     writeFile(dir.filePath(".kvxdata-player.kvx.part"), "half an archive");
     writeFile(dir.filePath(".kvxdata-player.tmp.part"), "half a file");
     // Only the archiver's own temporaries go.
@@ -640,8 +618,8 @@ void TestArchiver::leftoversRemovedByNextRun()
 
 void TestArchiver::killedAddNeverLosesBoth()
 {
-    const QByteArray oldContent = "the last saved profile\n";
-    const QByteArray newContent = randomBytes(2 * 1024 * 1024);
+    const QByteArray oldContent = wholeProfile("the last saved profile");
+    const QByteArray newContent = wholeProfile(randomBytes(2 * 1024 * 1024));
     int killedBeforeReplacing = 0;
 
     // Kill moments spread over a whole run on this machine, so some land near the end.
@@ -680,6 +658,100 @@ void TestArchiver::killedAddNeverLosesBoth()
     }
     // Most kills land before the archive is replaced; otherwise the loop proved little.
     QVERIFY(killedBeforeReplacing > 0);
+}
+
+// What a full disk leaves of a player.tmp is never packed over the last good archive.
+void TestArchiver::addRefusesPartProfiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("packed");
+
+    QTest::newRow("whole, no collection") << wholeProfile() << true;
+    QTest::newRow("whole, with a collection") << wholeProfile("m3") << true;
+    QTest::newRow("one byte") << QByteArray("A") << false;
+    QTest::newRow("cut in the details") << wholeProfile().left(12) << false;
+    QTest::newRow("cut in the side deck") << wholeProfile().left(wholeProfile().size() - 8) << false;
+    QTest::newRow("cut in the last line ending") << wholeProfile("m3").chopped(1) << false;
+    QTest::newRow("cut in the last line") << wholeProfile("m3").chopped(3) << false;
+    QTest::newRow("sixteen lines ended by LF only") << QByteArray("x\n").repeated(16) << false;
+}
+
+void TestArchiver::addRefusesPartProfiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, packed);
+
+    QTemporaryDir dir;
+    makeArchive(dir.path(), wholeProfile("the last good profile"));
+    writeFile(dir.filePath(kPlain), content);
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    const Run run = runArchiver(dir.path(), addArgs());
+    if (packed) {
+        QVERIFY2(run.succeeded(), run.err.constData());
+        QCOMPARE(extractedCopy(dir.filePath(kArchive)), std::optional<QByteArray>(content));
+        return;
+    }
+    verifyOneErrorLine(run);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+// The game words its messages from the exit status: 1 refused, 3 no space, 4 not writable.
+void TestArchiver::exitStatusSaysWhy_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("sizeLimit"); // bytes a file may grow to; 0 for none
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("wrong password") << extractArgs("wrong") << 0 << false << 1;
+    QTest::newRow("add, the archive over the size limit") << addArgs() << 2000 << false << 3;
+    QTest::newRow("extract, the player file over the size limit") << extractArgs() << 2000 << false << 3;
+    QTest::newRow("add, read-only folder") << addArgs() << 0 << true << 4;
+    QTest::newRow("extract, read-only folder") << extractArgs() << 0 << true << 4;
+}
+
+void TestArchiver::exitStatusSaysWhy()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, sizeLimit);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(int, exitCode);
+    if (readOnlyFolder && ::geteuid() == 0)
+        QSKIP("root writes into a read-only folder");
+
+    QTemporaryDir dir;
+    // Bytes that do not compress: archive and player file alike pass the limit.
+    makeArchive(dir.path(), wholeProfile(randomBytes(8 * 1024)));
+    if (args.first() == "a")
+        writeFile(dir.filePath(kPlain), wholeProfile(randomBytes(8 * 1024)));
+    else
+        QVERIFY(QFile::remove(dir.filePath(kPlain)) || !QFile::exists(dir.filePath(kPlain)));
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setChildProcessModifier([sizeLimit] {
+        if (sizeLimit > 0) {
+            const rlimit limit { rlim_t(sizeLimit), rlim_t(sizeLimit) };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    process.start(kArchiver, args);
+    QVERIFY(process.waitForStarted());
+    process.write(kPassword + "\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const Run run { process.exitCode(), process.exitStatus(), process.readAllStandardOutput(),
+        process.readAllStandardError() };
+    verifyOneErrorLine(run);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(snapshot(dir.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestArchiver)

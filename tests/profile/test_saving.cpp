@@ -179,10 +179,11 @@ void TestSaving::interruptedSave_data()
     QTest::newRow("archiver missing") << Cut::ArchiverMissing << real << real << false << true << false;
     QTest::newRow("archiver fails") << Cut::ArchiverFails << real << real << false << true << false;
     QTest::newRow("archiver killed") << Cut::ArchiverKilled << real << real << false << true << false;
+    // Only the archiver's success confirms a save; one stopped late has replaced the archive all the same.
     QTest::newRow("archiver killed after replacing the archive")
-        << Cut::ArchiverKilledAfterReplacing << real << real << true << false << true;
+        << Cut::ArchiverKilledAfterReplacing << real << real << true << true << true;
     QTest::newRow("archiver fails after replacing the archive")
-        << Cut::None << QList<Add> { Add::ReplacesThenFails } << real << true << false << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenFails } << real << true << true << true;
     QTest::newRow("program killed after the archive was replaced")
         << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << real << true << false << true;
     QTest::newRow("program killed after the archiver finished")
@@ -238,8 +239,8 @@ void TestSaving::interruptedSave()
             const BoxRequest box = saving.boxes->shown.first().request;
             QVERIFY2(box.text.startsWith(QStringLiteral("Your profile could not be saved: ")), qPrintable(box.text));
             QVERIFY(box.text.size() > 40);
-            // The previous archive is whole, and nothing plain is left lying about.
-            QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(before));
+            // The archive is whole, and nothing plain is left lying about.
+            QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(newerLoaded ? after : before));
             QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
         } else {
             QVERIFY2(saving.boxes->shown.isEmpty(), qPrintable(saving.boxes->texts().join('|')));
@@ -284,7 +285,7 @@ void TestSaving::failedSaveWhileEnding()
     running.game->WritePlayerFile();
     running.game->endProgram();
     QTRY_COMPARE(running.boxes->open.size(), std::size_t(1));
-    QCOMPARE(running.boxes->shown.first().request.text, QStringLiteral("Your profile could not be saved: disk full"));
+    QCOMPARE(running.boxes->shown.first().request.text, QStringLiteral("Your profile could not be saved: the disk is full."));
     QVERIFY(!running.game->hasEnded());
     running.boxes->closeOldest(BoxAnswer::Ok);
     QVERIFY(running.game->hasEnded());

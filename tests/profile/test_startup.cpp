@@ -1,6 +1,7 @@
 #include "profile_tests.h"
 
 #include "app/game.h"
+#include "crafted_zip.h"
 #include "fake_platform.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -33,16 +34,10 @@ void saveProfile(const TestPlatform& platform, const PlayerLists& lists)
     QVERIFY(QFile::exists(platform.path(PlayerArchive::kArchive)));
 }
 
-// Packs a hand-made player.tmp without recording a stamp.
+// Packs a hand-made player.tmp without recording a stamp; the archiver would refuse some of them.
 void packPlainFile(const TestPlatform& platform, const QByteArray& bytes)
 {
-    writeFile(platform.path(PlayerArchive::kPlainFile), bytes);
-    QProcess archiver;
-    archiver.setWorkingDirectory(platform.dir.path());
-    archiver.start(platform.path(QStringLiteral("kvxdata.dat")),
-        { "a", "-p" + PlayerArchive::kDefaultPassword, "-df", PlayerArchive::kArchive, PlayerArchive::kPlainFile });
-    QVERIFY(archiver.waitForFinished());
-    QCOMPARE(archiver.exitCode(), 0);
+    QVERIFY(writeCraftedZip(platform.path(PlayerArchive::kArchive), { { "player.tmp", AE_IFREG, bytes } }));
 }
 
 struct Started {
@@ -242,25 +237,33 @@ void TestStartup::extractionRule_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("running");
-    QTest::addColumn<bool>("failed");
-    QTest::addColumn<int>("state");
+    QTest::addColumn<ProfileArchiver::Result>("result");
+    QTest::addColumn<FrmSplash::Extraction>("state");
     using E = FrmSplash::Extraction;
-    QTest::newRow("not yet there") << false << true << false << int(E::Waiting);
+    using R = ProfileArchiver::Result;
+    QTest::newRow("not yet there") << false << true << R::Done << E::Waiting;
     // The archiver checks the file after putting it in place; it is taken only after that.
-    QTest::newRow("there, archiver still running") << true << true << false << int(E::Waiting);
-    QTest::newRow("there, archiver done") << true << false << false << int(E::Ready);
-    QTest::newRow("there, archiver failed") << true << false << true << int(E::Failed);
-    QTest::newRow("archiver done, no file") << false << false << false << int(E::Failed);
-    QTest::newRow("archiver failed, no file") << false << false << true << int(E::Failed);
+    QTest::newRow("there, archiver still running") << true << true << R::Done << E::Waiting;
+    QTest::newRow("there, archiver done") << true << false << R::Done << E::Ready;
+    QTest::newRow("archiver refused the archive") << false << false << R::Refused << E::Refused;
+    QTest::newRow("there, archiver refused it") << true << false << R::Refused << E::Refused;
+    QTest::newRow("archiver done, no file") << false << false << R::Done << E::Fault;
+    // The machine's faults never blame the profile.
+    QTest::newRow("disk full") << false << false << R::NoSpace << E::Fault;
+    QTest::newRow("folder read-only") << false << false << R::NotWritable << E::Fault;
+    QTest::newRow("archive unreadable") << false << false << R::NotReadable << E::Fault;
+    QTest::newRow("archiver not started") << false << false << R::NotStarted << E::Fault;
+    QTest::newRow("archiver timed out") << false << false << R::TimedOut << E::Fault;
+    QTest::newRow("archiver crashed") << true << false << R::Failed << E::Fault;
 }
 
 void TestStartup::extractionRule()
 {
     QFETCH(bool, exists);
     QFETCH(bool, running);
-    QFETCH(bool, failed);
-    QFETCH(int, state);
-    QCOMPARE(int(FrmSplash::extractionState(exists, running, failed)), state);
+    QFETCH(ProfileArchiver::Result, result);
+    QFETCH(FrmSplash::Extraction, state);
+    QCOMPARE(FrmSplash::extractionState(exists, running, result), state);
 }
 
 void TestStartup::savesAreSerialised()

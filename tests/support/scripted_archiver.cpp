@@ -29,7 +29,7 @@ void ScriptedArchiver::add(const QString& archive, const QString& plainFile, con
         m_real.add(archive, plainFile, password);
         return;
     case Add::Fails:
-        reportLater(false, QStringLiteral("disk full"));
+        reportLater(Result::NoSpace);
         return;
     case Add::NeverEnds:
         m_hung = true;
@@ -44,7 +44,7 @@ void ScriptedArchiver::add(const QString& archive, const QString& plainFile, con
         return;
     case Add::ReplacesThenFails:
         runRealNow(arguments, plainFile, password, true);
-        reportLater(false, QStringLiteral("cannot delete player.tmp"));
+        reportLater(Result::NotWritable);
         return;
     }
 }
@@ -69,8 +69,8 @@ void ScriptedArchiver::runRealNow(
         QFile::rename(kept, m_folder.filePath(plainFile));
 }
 
-void ScriptedArchiver::reportLater(bool ok, const QString& error)
+void ScriptedArchiver::reportLater(Result result)
 {
     QMetaObject::invokeMethod(
-        this, [this, ok, error] { Q_EMIT added(ok, error); }, Qt::QueuedConnection);
+        this, [this, result] { Q_EMIT added(result); }, Qt::QueuedConnection);
 }

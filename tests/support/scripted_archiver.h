@@ -15,7 +15,7 @@ class ScriptedArchiver : public ProfileArchiver {
 public:
     enum class Add {
         Real,
-        Fails, // reports a failure, touches nothing
+        Fails, // reports a full disk, touches nothing
         NeverEnds, // the program dies before the archiver does anything
         EndsUnheard, // the archiver finishes, the program dies before hearing it
         ReplacesThenNeverEnds, // the archive is replaced, everything dies before player.tmp goes
@@ -37,7 +37,7 @@ private:
     // Runs the real archiver to the end, keeping player.tmp when `keepPlainFile`.
     void runRealNow(
         const QStringList& arguments, const QString& plainFile, const QString& password, bool keepPlainFile);
-    void reportLater(bool ok, const QString& error);
+    void reportLater(Result result);
 
     QDir m_folder;
     KvxdataProcess m_real;

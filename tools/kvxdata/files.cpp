@@ -24,7 +24,20 @@ bool isTemporaryName(std::string_view name)
 
 } // namespace
 
-std::string errnoText() { return std::strerror(errno); }
+void failWriting(const std::string& what, int error)
+{
+    Cause cause = Cause::System;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        cause = Cause::NoSpace;
+    else if (error == EROFS || error == EACCES || error == EPERM)
+        cause = Cause::NotWritable;
+    throw Failure(what + ": " + std::strerror(error), cause);
+}
+
+void failReading(const std::string& what, int error)
+{
+    throw Failure(what + ": " + std::strerror(error), error == EACCES || error == EPERM ? Cause::NotReadable : Cause::System);
+}
 
 FileDescriptor::~FileDescriptor()
 {
@@ -37,7 +50,7 @@ void FileDescriptor::close(const fs::path& path)
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
-        throw Failure("cannot write " + path.string() + ": " + errnoText());
+        failWriting("cannot write " + path.string(), errno);
 }
 
 namespace {
@@ -52,7 +65,7 @@ FileDescriptor createTemporary(const fs::path& target, fs::path& created)
     std::string path = (target.parent_path() / name).string();
     const int fd = ::mkostemps(path.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
     if (fd < 0)
-        throw Failure("cannot create a temporary file beside " + target.string() + ": " + errnoText());
+        failWriting("cannot create a temporary file beside " + target.string(), errno);
     created = path;
     return FileDescriptor(fd);
 }
@@ -74,23 +87,23 @@ TempFile::~TempFile()
 void TempFile::commit()
 {
     if (::fsync(m_fd.get()) != 0)
-        throw Failure("cannot write " + m_target.string() + ": " + errnoText());
+        failWriting("cannot write " + m_target.string(), errno);
     m_fd.close(m_target);
     if (std::rename(m_path.c_str(), m_target.c_str()) != 0)
-        throw Failure("cannot replace " + m_target.string() + ": " + errnoText());
+        failWriting("cannot replace " + m_target.string(), errno);
     m_owned = false;
 }
 
 FileDescriptor openRegularFile(const fs::path& path, struct stat& info)
 {
     if (::lstat(path.c_str(), &info) != 0)
-        throw Failure("cannot read " + path.string() + ": " + errnoText());
+        failReading("cannot read " + path.string(), errno);
     if (!S_ISREG(info.st_mode))
         throw Failure("not a regular file: " + path.string());
     // No-follow and non-blocking, in case something else was put there since the check.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
-        throw Failure("cannot read " + path.string() + ": " + errnoText());
+        failReading("cannot read " + path.string(), errno);
     if (!S_ISREG(info.st_mode))
         throw Failure("not a regular file: " + path.string());
     return fd;
@@ -115,7 +128,7 @@ void writeAll(const FileDescriptor& fd, std::string_view bytes, const fs::path& 
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw Failure("cannot write " + path.string() + ": " + errnoText());
+            failWriting("cannot write " + path.string(), written < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -124,7 +137,7 @@ void syncToDisk(const fs::path& path)
 {
     const FileDescriptor fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid() || ::fsync(fd.get()) != 0)
-        throw Failure("cannot flush " + path.string() + " to disk: " + errnoText());
+        failWriting("cannot flush " + path.string() + " to disk", errno);
 }
 
 } // namespace kvxdata

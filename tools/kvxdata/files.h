@@ -8,11 +8,33 @@
 
 namespace kvxdata {
 
-// A failure worth one line on standard error; the program then exits non-zero.
+// Why a run failed. The exit status carries it, so that the game can tell its player in
+// words of its own rather than pass on a system message.
+enum class Cause {
+    Refused = 1, // the archive or the file is not what it must be (a wrong password included)
+    NoSpace = 3, // the disk or the file size limit is full
+    NotWritable = 4, // the folder or a file in it cannot be written
+    NotReadable = 5, // a file cannot be read
+    System = 6, // any other fault of the machine
+};
+
+// A failure worth one line on standard error; the program then exits with its cause.
 class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string& what, Cause cause = Cause::Refused)
+        : std::runtime_error(what)
+        , m_cause(cause)
+    {
+    }
+    Cause cause() const noexcept { return m_cause; }
+
+private:
+    Cause m_cause;
 };
+
+// A failed system call, classed by `error` (an errno value); the message ends with the system's words.
+[[noreturn]] void failWriting(const std::string& what, int error);
+[[noreturn]] void failReading(const std::string& what, int error);
 
 // Owns a POSIX file descriptor.
 class FileDescriptor {
@@ -71,8 +93,6 @@ void writeAll(const FileDescriptor& fd, std::string_view bytes, const std::files
 
 // Flushes a file or folder to disk, so a rename that follows survives a power cut.
 void syncToDisk(const std::filesystem::path& path);
-
-std::string errnoText();
 
 // Opens an existing regular file for reading without following a symbolic link and
 // without waiting on a FIFO or device; anything else is refused.

@@ -5,6 +5,7 @@
 #include "zip_archive.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -13,7 +14,7 @@ namespace {
 
 using namespace kvxdata;
 
-constexpr int kExitFailed = 1;
+// 1 and 3 to 6: the cause of a failure (see Cause).
 constexpr int kExitUsage = 2;
 
 // The game shows or logs stderr as one line; a member name may hold any byte.
@@ -54,6 +55,8 @@ void run(const Command& command)
 
 int main(int argc, char** argv)
 {
+    // Past a file size limit a write fails with EFBIG and is reported, rather than killing the archiver.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     const std::optional<Command> command = parseCommandLine(args);
     if (!command) {
@@ -63,8 +66,11 @@ int main(int argc, char** argv)
     try {
         run(*command);
         return 0;
+    } catch (const Failure& failure) {
+        reportLine(failure.what());
+        return static_cast<int>(failure.cause());
     } catch (const std::exception& error) {
         reportLine(error.what());
-        return kExitFailed;
+        return static_cast<int>(Cause::System);
     }
 }

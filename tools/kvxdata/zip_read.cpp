@@ -45,7 +45,7 @@ void setModified(const FileDescriptor& fd, archive_entry* entry, const fs::path&
         return;
     const struct timespec times[2] = { { 0, UTIME_NOW }, { archive_entry_mtime(entry), 0 } };
     if (::futimens(fd.get(), times) != 0)
-        throw Failure("cannot set the time of " + path.string() + ": " + errnoText());
+        failWriting("cannot set the time of " + path.string(), errno);
 }
 
 // Writes the member's data; reading it to the end makes the reader check its
@@ -75,11 +75,11 @@ ReadArchive openReader(const std::string& archivePath, const FileDescriptor& fd,
 {
     ReadArchive a(archive_read_new());
     if (!a)
-        throw Failure("out of memory");
+        throw Failure("out of memory", Cause::System);
     // The seekable reader trusts the central directory, so a cut archive is refused.
     if (archive_read_support_format_zip_seekable(a.get()) != ARCHIVE_OK
         || archive_read_add_passphrase(a.get(), password.c_str()) != ARCHIVE_OK)
-        throw Failure("cannot set up the reader: " + archiveErrorText(a.get()));
+        throw Failure("cannot set up the reader: " + archiveErrorText(a.get()), Cause::System);
     if (archive_read_open_fd(a.get(), fd.get(), 64 * 1024) != ARCHIVE_OK)
         failDamaged(archivePath, a.get());
     return a;
@@ -135,7 +135,7 @@ void extractArchive(const std::string& archivePath, const std::string& password,
     extractToTemporary(archivePath, password, temp);
     struct stat info { };
     if (::fstat(temp.fd().get(), &info) != 0)
-        throw Failure("cannot write " + temp.path().string() + ": " + errnoText());
+        failWriting("cannot write " + temp.path().string(), errno);
     temp.commit();
     syncToDisk(folder);
     checkInPlace(temp, info.st_size);

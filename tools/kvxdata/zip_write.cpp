@@ -16,6 +16,33 @@ struct SourceFile {
     time_t modified = 0;
 };
 
+// A write the system refused is classed by its errno; anything else is libarchive's own failure.
+[[noreturn]] void failArchive(archive* a, const fs::path& path)
+{
+    const std::string what = "cannot write archive " + path.string();
+    if (const int error = archive_errno(a); error > 0)
+        failWriting(what, error);
+    throw Failure(what + ": " + archiveErrorText(a), Cause::System);
+}
+
+void check(int result, archive* a, const fs::path& path)
+{
+    if (result != ARCHIVE_OK)
+        failArchive(a, path);
+}
+
+// A profile ends its last line with CR LF and holds at least the six details and the ten
+// side-deck slots; a player.tmp cut short by a full disk is not packed over the last good one.
+bool isWholeProfile(std::string_view bytes)
+{
+    constexpr std::size_t kFixedLines = 16;
+    std::size_t lines = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos && lines < kFixedLines;
+         at = bytes.find("\r\n", at + 2))
+        ++lines;
+    return bytes.ends_with("\r\n") && lines >= kFixedLines;
+}
+
 SourceFile readSourceFile(const std::string& path)
 {
     if (fs::path(path).filename() != kMemberName)
@@ -37,11 +64,13 @@ SourceFile readSourceFile(const std::string& path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Failure("cannot read " + path + ": " + errnoText());
+            failReading("cannot read " + path, errno);
         if (got == 0)
             throw Failure("file shrank while reading: " + path);
         done += static_cast<std::size_t>(got);
     }
+    if (!isWholeProfile(source.bytes))
+        throw Failure("not a whole profile: " + path);
     return source;
 }
 
@@ -53,11 +82,7 @@ void refuseSameFile(const std::string& archivePath, const std::string& file)
         throw Failure("archive and file are the same: " + file);
 }
 
-void check(int result, archive* a, const fs::path& path)
-{
-    if (result != ARCHIVE_OK)
-        throw Failure("cannot write archive " + path.string() + ": " + archiveErrorText(a));
-}
+
 
 void writeZip(const TempFile& temp, const SourceFile& source, const std::string& password)
 {
@@ -65,7 +90,7 @@ void writeZip(const TempFile& temp, const SourceFile& source, const std::string&
     const WriteArchive a(archive_write_new());
     const ArchiveEntry entry(archive_entry_new());
     if (!a || !entry)
-        throw Failure("out of memory");
+        throw Failure("out of memory", Cause::System);
 
     // The format first: the encryption option belongs to the zip writer.
     check(archive_write_set_format_zip(a.get()), a.get(), path);
@@ -85,7 +110,7 @@ void writeZip(const TempFile& temp, const SourceFile& source, const std::string&
         const std::size_t size = std::min(kChunk, source.bytes.size() - offset);
         const la_ssize_t written = archive_write_data(a.get(), source.bytes.data() + offset, size);
         if (written < 0 || static_cast<std::size_t>(written) != size)
-            throw Failure("cannot write archive " + path.string() + ": " + archiveErrorText(a.get()));
+            failArchive(a.get(), path);
     }
     check(archive_write_close(a.get()), a.get(), path);
 }
@@ -104,7 +129,7 @@ void addFile(const std::string& archivePath, const std::string& file, const std:
 
     // Only now is the content safe in the archive.
     if (::unlink(file.c_str()) != 0)
-        throw Failure("archive written, but cannot delete " + file + ": " + errnoText());
+        failWriting("archive written, but cannot delete " + file, errno);
 }
 
 } // namespace kvxdata

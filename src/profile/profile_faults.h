@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/platform.h"
+
+#include <QString>
+
+// What went wrong with the profile on disk, in the player's words rather than the system's.
+namespace profile_faults {
+
+// The reason, lower case and without a full stop: "the disk is full".
+QString reason(ProfileArchiver::Result result);
+// The archiver's result for a failed write of the system (an errno value).
+ProfileArchiver::Result fromErrno(int error);
+
+// "Your profile could not be saved: ..." for a save that left the archive as it was.
+QString notSaved(ProfileArchiver::Result result);
+QString notSaved(const QString& reason);
+// "Your profile could not be opened: ... Nothing was changed." for a start-up stopped by the machine.
+QString notOpened(ProfileArchiver::Result result);
+QString notOpened(const QString& reason);
+
+inline const QString kSettingsNotWritten = QStringLiteral("the settings file cannot be written");
+inline const QString kInUse = QStringLiteral("This profile is already in use by another copy of the game.");
+
+} // namespace profile_faults
