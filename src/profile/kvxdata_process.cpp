@@ -97,13 +97,17 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
                 finish(job, report, Result::NotStarted);
         },
         Qt::QueuedConnection);
-    // A stopped or hung archiver is killed; the archive it was to replace stays as it was.
+    // A stopped or hung archiver is killed, and reaped before its object goes; the archive it was
+    // to replace stays as it was.
     QTimer::singleShot(m_timeLimitMs, process, [this, &job, report, process] {
         if (job.get() != process)
             return;
         process->disconnect(this);
         process->kill();
-        finish(job, report, Result::TimedOut);
+        process->setParent(this);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        job.release();
+        Q_EMIT(this->*report)(Result::TimedOut);
     });
     process->start();
     process->write((password + QLatin1Char('\n')).toUtf8());

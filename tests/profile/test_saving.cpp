@@ -40,17 +40,7 @@ struct Running {
 std::unique_ptr<Game> startWith(
     const TestPlatform& platform, std::unique_ptr<ProfileArchiver> archiver, FakeBoxes*& boxes)
 {
-    Platform p;
-    auto ownBoxes = std::make_unique<FakeBoxes>();
-    boxes = ownBoxes.get();
-    p.boxes = std::move(ownBoxes);
-    p.sounds = std::make_unique<FakeSounds>();
-    p.random = std::make_unique<ScriptedRandom>();
-    p.settings = SettingsStore::inFile(platform.settingsPath());
-    p.timing = Timing(0.05);
-    p.folder = QDir(platform.dir.path());
-    p.archiver = std::move(archiver);
-    auto game = std::make_unique<Game>(std::move(p));
+    auto game = std::make_unique<Game>(platform.nextRun(boxes, std::move(archiver)));
     game->start();
     return game;
 }

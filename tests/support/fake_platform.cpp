@@ -81,6 +81,23 @@ Platform TestPlatform::take()
     return p;
 }
 
+Platform TestPlatform::nextRun(FakeBoxes*& boxes, std::unique_ptr<ProfileArchiver> archiver) const
+{
+    Platform p;
+    auto ownBoxes = std::make_unique<FakeBoxes>();
+    boxes = ownBoxes.get();
+    p.boxes = std::move(ownBoxes);
+    p.sounds = std::make_unique<FakeSounds>();
+    p.random = std::make_unique<ScriptedRandom>();
+    p.settings = SettingsStore::inFile(settingsPath());
+    p.timing = Timing(m_timeScale);
+    p.folder = QDir(dir.path());
+    p.archiver = archiver ? std::move(archiver)
+                          : std::make_unique<KvxdataProcess>(p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
+    p.port = freePort();
+    return p;
+}
+
 qint64 TestPlatform::installArchiver() const
 {
     const QString target = path(QStringLiteral("kvxdata.dat"));

@@ -70,6 +70,9 @@ struct TestPlatform {
 
     // Hands the pieces to a Game; the raw pointers below stay valid while it lives.
     Platform take();
+    // Fresh pieces for a further run of the program in the same folder with the same settings file,
+    // its boxes recorded in `boxes`; the real archiver unless one is given.
+    Platform nextRun(FakeBoxes*& boxes, std::unique_ptr<ProfileArchiver> archiver = {}) const;
 
     QTemporaryDir dir;
     // The archiver handed to the game; the real kvxdata.dat when left empty.

@@ -1,0 +1,385 @@
+// The player's machine, not the profile, goes wrong: a full disk, an unwritable settings file, a
+// hung archiver, a second copy in the same folder, a folder or archiver that cannot be used. The
+// profile on disk survives each, and the player is told what happened in plain words.
+
+#include "app/game.h"
+#include "fake_platform.h"
+#include "profile/frm_splash.h"
+#include "profile/kvxdata_process.h"
+#include "profile/player_archive.h"
+#include "profile/player_file.h"
+#include "profile/profile_faults.h"
+#include "profile/profile_lock.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QHostInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Result = ProfileArchiver::Result;
+
+struct Run {
+    std::unique_ptr<Game> game;
+    FakeBoxes* boxes = nullptr;
+};
+
+Run startIn(const TestPlatform& platform)
+{
+    Run run;
+    run.game = std::make_unique<Game>(platform.nextRun(run.boxes));
+    run.game->start();
+    return run;
+}
+
+PlayerLists profileWithCredits(int credits)
+{
+    PlayerLists lists = PlayerLists::defaults();
+    lists.setDetail(Detail::Name, QStringLiteral("Ann"));
+    lists.setNumber(Detail::Credits, credits);
+    lists.lstCards = { QStringLiteral("m2"), QStringLiteral("p4") };
+    return lists;
+}
+
+// A first run that saves `lists`, as an earlier session would have.
+void saveAsEarlierRun(const TestPlatform& platform, const PlayerLists& lists)
+{
+    Run run = startIn(platform);
+    QTRY_VERIFY(run.game->splash().loadComplete());
+    run.game->lists() = lists;
+    run.game->WritePlayerFile();
+    QTRY_VERIFY(run.game->archive().isIdle());
+    QVERIFY2(run.boxes->shown.size() <= 1, qPrintable(run.boxes->texts().join('|'))); // the new player's notice
+}
+
+// The next start-up finds `expected`, and says nothing about it.
+void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
+{
+    Run run = startIn(platform);
+    QTRY_VERIFY(run.game->splash().loadComplete() || run.game->hasEnded());
+    QVERIFY2(!run.game->hasEnded(), qPrintable(run.boxes->texts().join('|')));
+    QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
+    QCOMPARE(run.game->lists(), expected);
+}
+
+// Every file in the folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files.insert(it.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return files;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions = {})
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    if (permissions)
+        QVERIFY(file.setPermissions(permissions));
+}
+
+// An archiver of the shipped size, so that start-up takes it, which stops itself where it stands
+// (as a SIGSTOP would) after leaving a mark.
+void installStoppingArchiver(const TestPlatform& platform)
+{
+    const QString path = platform.path(KvxdataProcess::kFileName);
+    const qint64 size = QFile(QStringLiteral(KVXDATA_PATH)).size();
+    QByteArray script = "#!/bin/sh\ntouch stopped.mark\nkill -STOP $$\nexit 0\n#";
+    script += QByteArray(size - script.size(), 'x');
+    QFile::remove(path);
+    writeFile(path, script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void setFolderWritable(const QString& folder, bool writable)
+{
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::ExeOwner;
+    if (writable)
+        permissions |= QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(folder, permissions));
+}
+
+} // namespace
+
+class TestMachineFaults : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullDisk_data();
+    void fullDisk();
+    void unwritableSettings();
+    void hungArchiverAtStart();
+    void hungArchiverAtSave();
+    void secondCopyChangesNothing();
+    void lockOfADeadCopyTakenOver();
+    void startupBlamesTheMachine_data();
+    void startupBlamesTheMachine();
+};
+
+void TestMachineFaults::fullDisk_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<int>("sizeLimit"); // -1: room for player.tmp and the settings, not for the archive
+
+    // 4 KiB holds some 1,000 of 2,000 cards: the cut-off profile must never reach the archive.
+    QTest::newRow("2,000 cards, 4 KiB left") << 2000 << 4096;
+    QTest::newRow("small profile, nothing left") << 0 << 0;
+    QTest::newRow("room for the profile, not for its archive") << 0 << -1;
+}
+
+void TestMachineFaults::fullDisk()
+{
+    QFETCH(int, cards);
+    QFETCH(int, sizeLimit);
+
+    TestPlatform platform;
+    platform.installArchiver();
+    const PlayerLists before = profileWithCredits(111);
+    saveAsEarlierRun(platform, before);
+    const qint64 archiveSize = QFile(platform.path(PlayerArchive::kArchive)).size();
+    if (sizeLimit < 0) {
+        // The settings gain one stamp of some twenty characters while the save runs.
+        sizeLimit = int(qMax(QFile(platform.settingsPath()).size() + 40,
+            qint64(player_file::format(before).size())));
+        QVERIFY2(sizeLimit < archiveSize, qPrintable(QStringLiteral("%1 %2").arg(sizeLimit).arg(archiveSize)));
+    }
+    const QByteArray archiveBefore = snapshot(platform.dir.path()).value(PlayerArchive::kArchive);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(SAVE_CHILD_PATH),
+        { platform.dir.path(), platform.settingsPath(), QString::number(cards), QStringLiteral("9"),
+            QString::number(sizeLimit) });
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList boxes = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(boxes, QStringList { QStringLiteral("Your profile could not be saved: the disk is full.") });
+
+    // The archive is the one before, untouched; nothing plain is left.
+    QCOMPARE(snapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+    nextStartLoads(platform, before);
+}
+
+void TestMachineFaults::unwritableSettings()
+{
+    // The settings live in a folder of their own, which a file takes the place of for a while.
+    TestPlatform settingsHome;
+    const QString settingsFolder = settingsHome.path(QStringLiteral("cfg"));
+    QVERIFY(QDir().mkpath(settingsFolder));
+    TestPlatform platform;
+    platform.installArchiver();
+    auto runIn = [&platform, &settingsFolder] {
+        Run run;
+        Platform p = platform.nextRun(run.boxes);
+        p.settings = SettingsStore::inFile(QDir(settingsFolder).filePath(QStringLiteral("settings.ini")));
+        run.game = std::make_unique<Game>(std::move(p));
+        run.game->start();
+        return run;
+    };
+    const PlayerLists before = profileWithCredits(111);
+    {
+        Run first = runIn();
+        QTRY_VERIFY(first.game->splash().loadComplete());
+        first.game->lists() = before;
+        first.game->WritePlayerFile();
+        QTRY_VERIFY(first.game->archive().isIdle());
+    }
+    // The next save's stamp differs from this one.
+    QTest::qWait(1100);
+    const QByteArray archiveBefore = snapshot(platform.dir.path()).value(PlayerArchive::kArchive);
+
+    QVERIFY(QDir().rename(settingsFolder, settingsFolder + QStringLiteral(".away")));
+    writeFile(settingsFolder, "not a folder");
+    {
+        Run blocked = runIn();
+        QTRY_VERIFY(blocked.game->splash().loadComplete() || blocked.game->hasEnded());
+        QVERIFY(!blocked.game->hasEnded());
+        blocked.boxes->shown.clear();
+        blocked.game->lists() = profileWithCredits(222);
+        blocked.game->WritePlayerFile();
+        QTRY_VERIFY(blocked.game->archive().isIdle());
+        QTRY_COMPARE(blocked.boxes->texts(),
+            QStringList { QStringLiteral("Your profile could not be saved: the settings file cannot be written.") });
+        QCOMPARE(snapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
+        QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+    }
+
+    // Writable again: the archive still has a stamp the settings accept.
+    QVERIFY(QFile::remove(settingsFolder));
+    QVERIFY(QDir().rename(settingsFolder + QStringLiteral(".away"), settingsFolder));
+    Run next = runIn();
+    QTRY_VERIFY(next.game->splash().loadComplete() || next.game->hasEnded());
+    QVERIFY2(!next.game->hasEnded(), qPrintable(next.boxes->texts().join('|')));
+    QCOMPARE(next.game->lists(), before);
+}
+
+void TestMachineFaults::hungArchiverAtStart()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    saveAsEarlierRun(platform, profileWithCredits(111));
+    installStoppingArchiver(platform);
+    const QByteArray archiveBefore = snapshot(platform.dir.path()).value(PlayerArchive::kArchive);
+
+    Run run = startIn(platform);
+    QTRY_VERIFY_WITH_TIMEOUT(run.game->hasEnded(), 20000);
+    QVERIFY(QFile::exists(platform.path(QStringLiteral("stopped.mark"))));
+    QCOMPARE(run.boxes->texts(),
+        QStringList { QStringLiteral("The profile archiver did not answer within 20 seconds and was stopped. Your "
+                                     "profile could not be opened. Nothing was changed.") });
+    QVERIFY(!run.game->splash().loadComplete());
+    QCOMPARE(snapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+}
+
+void TestMachineFaults::hungArchiverAtSave()
+{
+    // A save meets a stopped archiver; the save queued behind it still runs, and the quit that
+    // follows waits for both no longer than their limits.
+    TestPlatform platform;
+    platform.installArchiver();
+    const PlayerLists before = profileWithCredits(111);
+    saveAsEarlierRun(platform, before);
+    QTest::qWait(1100);
+
+    Run run = startIn(platform);
+    QTRY_VERIFY(run.game->splash().loadComplete());
+    installStoppingArchiver(platform);
+    run.game->lists() = profileWithCredits(222);
+    run.game->WritePlayerFile();
+    QTRY_VERIFY(QFile::exists(platform.path(QStringLiteral("stopped.mark"))));
+    platform.installArchiver();
+    const PlayerLists newest = profileWithCredits(333);
+    run.game->lists() = newest;
+    run.game->WritePlayerFile();
+    run.game->endProgram();
+
+    QTRY_VERIFY_WITH_TIMEOUT(run.game->hasEnded(), 20000);
+    QCOMPARE(run.boxes->texts(),
+        QStringList { QStringLiteral("The profile archiver did not answer within 20 seconds and was stopped. Your "
+                                     "profile could not be saved; the one saved before is kept.") });
+    QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(newest));
+    run = {};
+    nextStartLoads(platform, newest);
+}
+
+void TestMachineFaults::secondCopyChangesNothing()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    const PlayerLists saved = profileWithCredits(111);
+    saveAsEarlierRun(platform, saved);
+
+    Run first = startIn(platform);
+    QTRY_VERIFY(first.game->splash().loadComplete());
+    // What a second start-up would otherwise delete or overwrite.
+    writeFile(platform.path(PlayerArchive::kPlainFile), "a save of the first copy, under way");
+    const QMap<QString, QByteArray> before = snapshot(platform.dir.path());
+    QVERIFY(before.contains(ProfileLock::kFileName));
+
+    Run second = startIn(platform);
+    QTRY_VERIFY(second.game->hasEnded());
+    QCOMPARE(second.boxes->texts(), QStringList { profile_faults::kInUse });
+    QCOMPARE(second.boxes->texts().first(), QStringLiteral("This profile is already in use by another copy of the game."));
+    QCOMPARE(snapshot(platform.dir.path()), before);
+    second = {};
+
+    // The first copy goes on saving, and leaves the folder free.
+    QVERIFY(QFile::remove(platform.path(PlayerArchive::kPlainFile)));
+    const PlayerLists later = profileWithCredits(222);
+    first.game->lists() = later;
+    first.game->WritePlayerFile();
+    QTRY_VERIFY(first.game->archive().isIdle());
+    QVERIFY(first.boxes->shown.isEmpty());
+    first = {};
+    QVERIFY(!QFile::exists(platform.path(ProfileLock::kFileName)));
+    nextStartLoads(platform, later);
+}
+
+void TestMachineFaults::lockOfADeadCopyTakenOver()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    const PlayerLists saved = profileWithCredits(111);
+    saveAsEarlierRun(platform, saved);
+
+    // A copy killed while it played leaves its lock, naming a process that is gone.
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    QVERIFY(dead > 0);
+    QCOMPARE(::waitpid(dead, nullptr, 0), dead);
+    writeFile(platform.path(ProfileLock::kFileName),
+        QByteArray::number(dead) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+            + QSysInfo::machineHostName().toUtf8() + '\n');
+
+    nextStartLoads(platform, saved);
+}
+
+void TestMachineFaults::startupBlamesTheMachine_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asRoot"); // whether the fault can be made while running as root
+
+    QTest::newRow("archiver without its run bit")
+        << "archiver not executable"
+        << "Your profile could not be opened: the profile archiver kvxdata.dat could not be started. "
+           "Nothing was changed."
+        << true;
+    QTest::newRow("read-only folder") << "folder read-only"
+                                      << "Your profile could not be opened: the folder is read-only. Nothing was "
+                                         "changed."
+                                      << false;
+    QTest::newRow("unreadable archive")
+        << "archive unreadable"
+        << "Your profile could not be opened: the profile archive cannot be read (no permission). Nothing was "
+           "changed."
+        << false;
+}
+
+void TestMachineFaults::startupBlamesTheMachine()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+    QFETCH(bool, asRoot);
+    if (!asRoot && ::geteuid() == 0)
+        QSKIP("root reads and writes whatever the permissions say");
+
+    TestPlatform platform;
+    platform.installArchiver();
+    saveAsEarlierRun(platform, profileWithCredits(111));
+    const QString folder = platform.dir.path();
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    if (fault == "archiver not executable")
+        QVERIFY(QFile::setPermissions(platform.path(KvxdataProcess::kFileName), QFile::ReadOwner | QFile::WriteOwner));
+    else if (fault == "archive unreadable")
+        QVERIFY(QFile::setPermissions(platform.path(PlayerArchive::kArchive), QFile::WriteOwner));
+    if (fault == "folder read-only")
+        setFolderWritable(folder, false);
+
+    Run run = startIn(platform);
+    QTRY_VERIFY_WITH_TIMEOUT(run.game->hasEnded(), 10000);
+    setFolderWritable(folder, true);
+    QCOMPARE(run.boxes->texts(), QStringList { text });
+    QCOMPARE(run.boxes->shown.first().request.icon, BoxIcon::Critical);
+    run = {};
+    QFile::setPermissions(platform.path(PlayerArchive::kArchive), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(snapshot(folder), before);
+}
+
+QTEST_GUILESS_MAIN(TestMachineFaults)
+#include "test_machine_faults.moc"
