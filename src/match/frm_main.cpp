@@ -184,7 +184,10 @@ void FrmMain::decideBothStood()
 {
     const int own = m_lblYourTotal;
     const int opp = m_lblOppTotal;
-    if (own == opp)
+    // Standing above twenty loses, however the totals compare.
+    if (opp > kTwenty)
+        Bust(1, 1);
+    else if (own == opp)
         Bust(2, 1);
     else if (opp > own)
         Bust(0, 1);
@@ -419,6 +422,12 @@ bool FrmMain::receiveTurn()
     // The peer's buttons come with its card; only a player who has stood passes without one.
     if (!m_oppDealt && m_lblPTurnTag >= 0)
         return false;
+    // A peer that hands over the turn above twenty has lost the set, whether it says so or not;
+    // refusing the turn instead would let it stall the set.
+    if (m_lblOppTotal > kTwenty) {
+        Bust(1, 1);
+        return true;
+    }
     setLblPTurn(1);
     return true;
 }
