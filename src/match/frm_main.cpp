@@ -199,6 +199,7 @@ void FrmMain::opponentTurnBegins()
 {
     m_oppDealt = false;
     m_oppPlayedHand = false;
+    m_game.peerWatch().waitForPeer();
 }
 
 void FrmMain::setTurnControls(bool visible)
@@ -336,6 +337,7 @@ void FrmMain::greyMainDeckCards(QStringList& play, std::array<TablePlace, kPlace
 void FrmMain::Bust(int win, int triggerCall)
 {
     m_deal.stop();
+    m_game.peerWatch().stop();
     m_setRunning = false;
     m_yourTurn = false;
     m_lblResetSwtch = false;
@@ -428,6 +430,7 @@ bool FrmMain::receiveTurn()
         Bust(1, 1);
         return true;
     }
+    m_game.peerWatch().stop();
     setLblPTurn(1);
     return true;
 }
@@ -441,6 +444,7 @@ bool FrmMain::receiveStand()
         return false;
     greyMainDeckCards(m_lstOppPlay, m_oppPlay);
     m_lblPTurnTag = -m_lblPTurnTag;
+    m_game.peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -455,6 +459,7 @@ bool FrmMain::receiveCard(const QString& code)
     placeCard(m_lstOppPlay, m_oppPlay, code);
     m_lblOppTotal += signedValue(code);
     m_game.PlayWav(m_lblOppTotal > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
+    m_game.peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -476,6 +481,7 @@ bool FrmMain::receiveHand(const QString& payload)
     m_lblOppTotal += signedValue(code);
     m_lblYourTotalTag = m_lblOppTotal == kTwenty;
     m_game.PlayWav(QStringLiteral("play.wav"));
+    m_game.peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -507,6 +513,9 @@ bool FrmMain::receiveReset()
 {
     if (m_setRunning)
         return false;
+    // The peer's continue after a set; before the first set it is part of setting up.
+    if (m_match.bust())
+        m_game.peerWatch().stop();
     m_lblResetSwtch = true;
     emitChanged();
     return true;

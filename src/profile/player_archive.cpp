@@ -1,6 +1,7 @@
 #include "profile/player_archive.h"
 
 #include "app/platform.h"
+#include "common/numeric_text.h"
 #include "profile/player_file.h"
 
 #include <QCryptographicHash>
@@ -10,10 +11,14 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 const QString kPasswordKey = QStringLiteral("Archive/Password");
 const QString kNoStamp = QStringLiteral("0");
 const QChar kStampSeparator = QLatin1Char(';');
+// The stake of a wagered match not yet settled; empty when there is none.
+const QString kMatchKey = QStringLiteral("MatchUnderWay");
 } // namespace
 
 PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, ProfileArchiver& archiver, QObject* parent)
@@ -41,6 +46,26 @@ QString PlayerArchive::key(const QString& name) const
     // One stamp per profile folder, so two profiles of one user never refuse each other.
     const QString folderKey = QString::fromLatin1(QUrl::toPercentEncoding(m_folder.canonicalPath()));
     return QStringLiteral("Checker/%1/%2").arg(folderKey, name);
+}
+
+void PlayerArchive::rememberWageredMatch(qint64 stake)
+{
+    m_settings.setValue(key(kMatchKey), QString::number(stake));
+}
+
+void PlayerArchive::forgetWageredMatch()
+{
+    // Most links end with no match to forget: the settings file is written only when there is one.
+    if (unsettledMatch())
+        m_settings.setValue(key(kMatchKey), QString());
+}
+
+std::optional<qint64> PlayerArchive::unsettledMatch() const
+{
+    const QString stake = m_settings.value(key(kMatchKey), QString());
+    if (stake.isEmpty())
+        return std::nullopt;
+    return std::max<qint64>(0, numeric::valueOf(stake));
 }
 
 QString PlayerArchive::plainFileStamp() const

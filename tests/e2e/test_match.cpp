@@ -169,6 +169,8 @@ private Q_SLOTS:
     void linkLost_data();
     void linkLost();
     void hostilePeer();
+    void lastMessagesBeforeClose_data();
+    void lastMessagesBeforeClose();
 };
 
 void TestMatch::wholeMatchThenAnother()
@@ -329,7 +331,10 @@ void TestMatch::linkLost()
     bob.game.reset();
 
     QTRY_VERIFY(ann.backOnSetup());
-    QCOMPARE(ann.boxes->shown.last().request.text, QStringLiteral("Connection Closed"));
+    // The match had its result before the link went: the end took nothing.
+    QCOMPARE(ann.boxes->shown.last().request.text,
+        atEnd ? QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record.")
+              : QStringLiteral("Connection Closed\nYour stake of 40 credits was returned. A disconnect was recorded."));
     QVERIFY(!ann.game->currentMatch());
     for (const Screen screen : { Screen::Main, Screen::EndMatch, Screen::Bust, Screen::Waiting })
         QVERIFY(!ann.game->isShowing(screen));
@@ -385,6 +390,70 @@ void TestMatch::hostilePeer()
     QTRY_VERIFY(table.canEndTurn());
     QCOMPARE(table.lstYourPlay(), QStringList({ "n6", "n6" }));
     QVERIFY(ann.boxes->shown.isEmpty() && !ann.game->isEnding());
+}
+
+void TestMatch::lastMessagesBeforeClose_data()
+{
+    QTest::addColumn<bool>("quit"); // the last word is "[Quit]"; otherwise a conceded third set
+    QTest::newRow("quit, then close") << true;
+    QTest::newRow("third set conceded, then close") << false;
+}
+
+void TestMatch::lastMessagesBeforeClose()
+{
+    // What the peer said just before it closed is handled before the link's end is.
+    QFETCH(bool, quit);
+    const quint16 port = freePort();
+    Player ann(port);
+    ann.continueAs("Ann", Role::Host);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(peer.waitForConnected(5000));
+    QTRY_VERIFY(ann.game->lobby() && ann.game->lobby()->chatEnabled());
+    peer.write("[Name]Mallory\x87");
+    QTRY_COMPARE(ann.game->opponentName(), QStringLiteral("Mallory"));
+    // The peer starts every set; Ann is dealt fives and ends her turns.
+    ann.drawStarter("1");
+    ann.deals({ 5 });
+    ann.confirmDeck(kAnnHand, 30);
+    peer.write("[Play]\x87");
+    QTRY_VERIFY(ann.table() && ann.table()->setRunning());
+    FrmMain& table = *ann.table();
+
+    // Two sets that the peer ends above 20 and concedes: Ann has two set wins.
+    const auto peerReachesTwentyFour = [&] {
+        for (int turn = 0; turn < 2; ++turn) {
+            peer.write("[Card]n8\x87[Turn]\x87");
+            if (!QTest::qWaitFor([&] { return table.canEndTurn(); }))
+                return false;
+            table.cmdTurn_Click();
+        }
+        return QTest::qWaitFor([&] { return !table.yourTurn(); });
+    };
+    for (int set = 0; set < (quit ? 0 : 2); ++set) {
+        QVERIFY(peerReachesTwentyFour());
+        peer.write("[Card]n8\x87[Bust]1\x87");
+        QTRY_VERIFY(ann.game->match().bust() && ann.game->match().bust()->continueVisible());
+        ann.game->match().bust()->cmdcontinue_Click();
+        peer.write("[Rset]\x87");
+        QTRY_VERIFY(table.setRunning());
+    }
+    if (!quit) {
+        QVERIFY(peerReachesTwentyFour());
+        QCOMPARE(table.yourWins(), 2);
+    }
+
+    // The last word and the close leave together.
+    peer.write(quit ? "[Quit]\x87" : "[Card]n8\x87[Bust]1\x87");
+    peer.disconnectFromHost();
+    QTRY_VERIFY(ann.backOnSetup());
+    const QString box = ann.boxes->shown.last().request.text;
+    if (quit)
+        QCOMPARE(box, QStringLiteral("Opponent has quit! You Win!"));
+    else
+        QCOMPARE(box, QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record."));
+    // The match is won, both stakes are Ann's, and no disconnect is counted.
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(230, 1, 0, 0, "Ann"));
 }
 
 QTEST_GUILESS_MAIN(TestMatch)
