@@ -19,6 +19,12 @@ constexpr int kSilenceMs = 3 * kPingMs;
 constexpr int kQuitDelayMs = 1000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
+BoxRequest problemBox(int number, const QString& description)
+{
+    return { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
+        BoxIcon::Critical };
+}
+
 } // namespace
 
 void Game::setUpDispatcher()
@@ -128,18 +134,14 @@ void Game::linkClosed()
 void Game::linkFailed(int number, const QString& description)
 {
     // An error the system reports keeps the stake: nobody can tell whose side broke.
-    linkLost(false,
-        { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
-            BoxIcon::Critical });
+    linkLost(false, problemBox(number, description));
 }
 
 void Game::linkCutOff(int number, const QString& description)
 {
     // Silence or a flood is the peer's doing: the player who stayed gets the stake back, as when
     // the peer closes.
-    linkLost(true,
-        { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
-            BoxIcon::Critical });
+    linkLost(true, problemBox(number, description));
 }
 
 void Game::leaveIdlePeer()

@@ -69,6 +69,15 @@ struct HostAndRawPeer {
         return peer.waitForConnected(5000) && QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
     }
 
+    // Connected, and the peer has said its name.
+    bool connectAsMallory()
+    {
+        if (!connect())
+            return false;
+        peer.write("[Name]Mallory\x87");
+        return QTest::qWaitFor([this] { return host.game->opponentName() == QStringLiteral("Mallory"); });
+    }
+
     quint16 port;
     Player host;
     QTcpSocket peer;
@@ -367,11 +376,9 @@ void TestLink::rawPeer()
     QFETCH(QByteArray, flood);
     QFETCH(QString, problem);
     HostAndRawPeer link;
-    QVERIFY(link.connect());
+    QVERIFY(link.connectAsMallory());
     Player& host = link.host;
     QTcpSocket& peer = link.peer;
-    peer.write("[Name]Mallory\x87");
-    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
     if (problem.contains("10060"))
         link.keepAlive.stop();
 
@@ -527,11 +534,9 @@ void TestLink::lostLinkInWageredMatch()
     QFETCH(QString, problem);
     QFETCH(bool, stakeBack);
     HostAndRawPeer link;
-    QVERIFY(link.connect());
+    QVERIFY(link.connectAsMallory());
     Player& host = link.host;
     QTcpSocket& peer = link.peer;
-    peer.write("[Name]Mallory\x87");
-    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
     host.wager(40);
     MessagePump& pump = host.game->pump();
     // A player busy with a box: what the peer sends waits, so each bound is passed on its own.

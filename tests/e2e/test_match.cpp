@@ -11,6 +11,7 @@
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "net/frm_connect.h"
+#include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
 
@@ -127,6 +128,17 @@ struct Pair {
 
 using linked::record;
 
+// Ann hosts; a bare socket joins and says its name, Mallory.
+bool hostForRawPeer(Player& ann, QTcpSocket& peer, quint16 port)
+{
+    ann.continueAs("Ann", Role::Host);
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    return peer.waitForConnected(5000)
+        && QTest::qWaitFor([&] { return ann.game->lobby() && ann.game->lobby()->chatEnabled(); })
+        && peer.write("[Name]Mallory\x87") > 0
+        && QTest::qWaitFor([&] { return ann.game->opponentName() == QStringLiteral("Mallory"); });
+}
+
 QString statistics(const QString& opening, const QStringList& r)
 {
     return QStringLiteral("%1%2: %3 credits, %4 wins, %5 losses, %6 disconnects]")
@@ -169,6 +181,7 @@ private Q_SLOTS:
     void linkLost_data();
     void linkLost();
     void hostilePeer();
+    void opponentWhoDoesNotMoveCanBeLeft();
     void lastMessagesBeforeClose_data();
     void lastMessagesBeforeClose();
 };
@@ -346,13 +359,8 @@ void TestMatch::hostilePeer()
 {
     const quint16 port = freePort();
     Player ann(port);
-    ann.continueAs("Ann", Role::Host);
     QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(peer.waitForConnected(5000));
-    QTRY_VERIFY(ann.game->lobby() && ann.game->lobby()->chatEnabled());
-    peer.write("[Name]Mallory\x87");
-    QTRY_COMPARE(ann.game->opponentName(), QStringLiteral("Mallory"));
+    QVERIFY(hostForRawPeer(ann, peer, port));
     const auto sendAndWait = [&](const QByteArray& messages, const QString& marker) {
         peer.write(messages + "[Chat]" + marker.toLatin1() + "\x87");
         peer.flush();
@@ -392,6 +400,47 @@ void TestMatch::hostilePeer()
     QVERIFY(ann.boxes->shown.isEmpty() && !ann.game->isEnding());
 }
 
+void TestMatch::opponentWhoDoesNotMoveCanBeLeft()
+{
+    // A fast clock: three minutes pass in under two seconds.
+    const quint16 port = freePort();
+    Player ann(port, 0.01);
+    Player bob(port, 0.01);
+    ann.continueAs("Ann", Role::Host);
+    bob.continueAs("Bob", Role::Join);
+    QTRY_VERIFY(ann.chat().size() >= 3 && bob.chat().size() >= 3);
+    ann.drawStarter("0");
+    ann.deals({ 5, 5 });
+    bob.deals({ 4, 4 });
+    ann.confirmDeck(kAnnHand, 20);
+    bob.confirmDeck(kBobHand, 20);
+    QTRY_VERIFY(ann.table() && ann.table()->canEndTurn());
+    PeerMoveWatch& watch = ann.game->peerWatch();
+    QVERIFY(!watch.waiting());
+    ann.table()->cmdTurn_Click();
+
+    // Bob is dealt his card and then does nothing; the set goes on meanwhile.
+    QTRY_VERIFY(bob.table()->canEndTurn());
+    QVERIFY(watch.waiting() && !watch.overdue());
+    QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 10000);
+    QVERIFY(ann.table()->setRunning() && !bob.game->peerWatch().waiting());
+    // His move hides the notice.
+    bob.table()->cmdTurn_Click();
+    QTRY_VERIFY(!watch.overdue() && ann.table()->canEndTurn());
+    ann.table()->cmdTurn_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 10000);
+
+    // Leaving ends the link as a closed one, on both sides.
+    ann.game->leaveIdlePeer();
+    QTRY_VERIFY(ann.backOnSetup() && bob.backOnSetup());
+    const QString outcome = QStringLiteral("\nYour stake of 20 credits was returned. A disconnect was recorded.");
+    QCOMPARE(ann.boxes->shown.last().request.text,
+        QStringLiteral("You left: your opponent had not moved for 3 minutes.") + outcome);
+    QCOMPARE(bob.boxes->shown.last().request.text, QStringLiteral("Connection Closed") + outcome);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(200, 0, 0, 1, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(200, 0, 0, 1, "Bob"));
+}
+
 void TestMatch::lastMessagesBeforeClose_data()
 {
     QTest::addColumn<bool>("quit"); // the last word is "[Quit]"; otherwise a conceded third set
@@ -405,13 +454,8 @@ void TestMatch::lastMessagesBeforeClose()
     QFETCH(bool, quit);
     const quint16 port = freePort();
     Player ann(port);
-    ann.continueAs("Ann", Role::Host);
     QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(peer.waitForConnected(5000));
-    QTRY_VERIFY(ann.game->lobby() && ann.game->lobby()->chatEnabled());
-    peer.write("[Name]Mallory\x87");
-    QTRY_COMPARE(ann.game->opponentName(), QStringLiteral("Mallory"));
+    QVERIFY(hostForRawPeer(ann, peer, port));
     // The peer starts every set; Ann is dealt fives and ends her turns.
     ann.drawStarter("1");
     ann.deals({ 5 });

@@ -5,7 +5,9 @@
 
 #include "cards/card_pictures.h"
 #include "common/numeric_text.h"
+#include "net/peer_move_watch.h"
 #include "profile/player_archive.h"
+#include "wager/frm_wager.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void waitingScreen();
     void peerMovesChecked_data();
     void peerMovesChecked();
+    void peerMoveIsTimed();
     void peerAboveTwentyLoses_data();
     void peerAboveTwentyLoses();
     void starterFixedOnceBegun();
@@ -793,6 +796,45 @@ void TestTable::peerAboveTwentyLoses()
         QCOMPARE(t.sends().last(), kTurn);
     else
         QVERIFY(table.yourTurn() && t.waitDeal());
+}
+
+void TestTable::peerMoveIsTimed()
+{
+    // The count runs exactly while the move is the peer's: its turn, its continue, its answer.
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    const PeerMoveWatch& watch = t.game->peerWatch();
+    QVERIFY(!watch.waiting());
+    t.startSet();
+    QVERIFY(watch.waiting());
+    t.peer("[Card]n9");
+    QVERIFY(watch.waiting());
+    t.deals({ 4 });
+    t.peer(kTurn);
+    QVERIFY(!watch.waiting());
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    QVERIFY(watch.waiting());
+    t.peer("[Card]n3");
+    t.peer(kStnd);
+    QVERIFY(watch.waiting());
+    t.deals({ 2 });
+    t.peer(kTurn);
+    QVERIFY(t.waitDeal() && !watch.waiting());
+    table.cmdStand_Click(); // 6 against 12: the set is decided here
+    QVERIFY(t.match().bust());
+    QVERIFY(watch.waiting());
+    t.peer("[Rset]");
+    QVERIFY(!watch.waiting());
+
+    // The wager: from this player's offer until the answer.
+    FrmWager& wager = t.match().wager();
+    wager.enterScreen(QStringLiteral("200"));
+    QVERIFY(!watch.waiting());
+    wager.cmdcontinue_Click();
+    QVERIFY(watch.waiting());
+    wager.receiveOffer(QStringLiteral("10"));
+    QVERIFY(!watch.waiting());
 }
 
 QTEST_GUILESS_MAIN(TestTable)
