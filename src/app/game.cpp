@@ -15,6 +15,7 @@ Game::Game(Platform platform, QObject* parent)
     , m_splash(std::make_unique<FrmSplash>(*this))
     , m_player(std::make_unique<FrmPlayer>(*this))
     , m_pump(m_platform.timing)
+    , m_peerWatch(m_platform.timing)
 {
     setUpDispatcher();
     connect(m_archive.get(), &PlayerArchive::idle, this, [this] {
@@ -50,6 +51,7 @@ Match& Game::matchForSetUp()
 
 void Game::leaveMatch()
 {
+    m_peerWatch.stop();
     // A handler of the match may be on the stack.
     if (m_match)
         m_match.release()->deleteLater();

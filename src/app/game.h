@@ -6,6 +6,7 @@
 #include "cards/price_lists.h"
 #include "net/dispatcher.h"
 #include "net/message_pump.h"
+#include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
 #include "profile/player_lists.h"
 #include "profile/profile_lock.h"
@@ -59,8 +60,17 @@ public:
     void TCPSend(const QString& data) { m_pump.TCPSend(data); }
     void startLinkTimers();
     bool matchUnderWay() const;
+    // Also remembered in the settings of the profile folder while a wager is at stake, so that a
+    // run that never settles it counts the match at the next start.
     void setMatchUnderWay(bool underWay);
     void Disconnected();
+    // How long the peer takes over the move it owes; screens show its notice.
+    PeerMoveWatch& peerWatch() { return m_peerWatch; }
+    // "Leave" on that notice: the link ends as if the peer had closed it.
+    void leaveIdlePeer();
+    // Start-up: a wagered match the last run left unsettled counts as a disconnect; its stake is
+    // gone. True when the profile changed and needs saving.
+    bool settleInterruptedMatch();
     // "/quit" typed in a chat line: tell the peer, record the match, leave a second later.
     void quitCommand();
     // A match result: the win or the loss, the stakes, the flag, the save.
@@ -119,8 +129,13 @@ private:
     void setUpDispatcher();
     void linkClosed();
     void linkFailed(int number, const QString& description);
-    // The one way a link ends other than by "/quit": record, save, tell, tear down.
+    // This program ended the link because of what the peer did: a closed link for the record.
+    void linkCutOff(int number, const QString& description);
+    // The one way a link ends other than by "/quit": what arrived is handled, then record, save,
+    // tell, tear down.
     void linkLost(bool stakeBack, const BoxRequest& box);
+    // The line under every lost-link box: what the end did to the stake and the record.
+    QString lostLinkOutcome(bool wagered, bool stakeBack) const;
     // Shows a box while the pump holds every further message, then tears the link down.
     void boxThenDisconnect(const BoxRequest& request);
     void receiveQuit();
@@ -135,12 +150,15 @@ private:
     std::unique_ptr<FrmPlayer> m_player;
     MessagePump m_pump;
     Dispatcher m_dispatcher;
+    PeerMoveWatch m_peerWatch;
     QTimer m_tmrPing;
     QTimer m_tmrOff;
     std::unique_ptr<FrmConnect> m_connect;
     // Set from the first sign that the link is ending until the next link starts:
     // later socket events of the dying link are ignored.
     bool m_linkEnding = false;
+    // The last messages of an ending link are being handled.
+    bool m_handlingLastMessages = false;
     std::unique_ptr<Match> m_match;
     std::unique_ptr<Match> m_nextMatch;
     QSet<Screen> m_showing;

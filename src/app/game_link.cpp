@@ -8,6 +8,7 @@
 #include "match/match_messages.h"
 #include "net/frm_connect.h"
 #include "net/message_catalogue.h"
+#include "profile/player_archive.h"
 #include "wager/wager_messages.h"
 
 namespace {
@@ -18,12 +19,19 @@ constexpr int kSilenceMs = 3 * kPingMs;
 constexpr int kQuitDelayMs = 1000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
+BoxRequest problemBox(int number, const QString& description)
+{
+    return { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
+        BoxIcon::Critical };
+}
+
 } // namespace
 
 void Game::setUpDispatcher()
 {
     m_pump.setDispatcher([this](const QString& tag, const QString& payload) { m_dispatcher.dispatch(tag, payload); });
-    connect(&m_pump, &MessagePump::overflow, this, &Game::linkFailed);
+    // A peer that passes a bound of the pump is cut off by this program, not by the network.
+    connect(&m_pump, &MessagePump::overflow, this, &Game::linkCutOff);
 
     m_dispatcher.setHandler(MessageTag::Name, [this](const QString& payload) {
         if (m_connect)
@@ -54,6 +62,7 @@ void Game::openLobby(Role role, const QString& address)
     connect(&m_pump, &MessagePump::sendData, &socket, &Connection::send, Qt::UniqueConnection);
     connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);
     connect(&socket, &Connection::closed, this, &Game::linkClosed);
+    connect(&socket, &Connection::cutOff, this, &Game::linkCutOff);
     connect(&socket, &Connection::socketError, this, &Game::linkFailed);
 
     showScreen(Screen::Connect);
@@ -86,6 +95,25 @@ void Game::setMatchUnderWay(bool underWay)
 {
     if (m_connect)
         m_connect->tcpSock().setMatchUnderWay(underWay);
+    if (underWay && matchUnderWay())
+        m_archive->rememberWageredMatch(m_match ? numeric::valueOf(m_match->lastWager()) : 0);
+    else if (!underWay)
+        m_archive->forgetWageredMatch();
+}
+
+bool Game::settleInterruptedMatch()
+{
+    const std::optional<qint64> stake = m_archive->unsettledMatch();
+    if (!stake)
+        return false;
+    // The stake was taken and saved when the wager was agreed; only the disconnect is missing.
+    m_lists.add(Detail::Disconnects, 1);
+    m_archive->forgetWageredMatch();
+    showBox({ QStringLiteral("Your last match was interrupted. Your stake of %1 credits was lost and a disconnect "
+                             "was recorded.")
+                  .arg(*stake),
+        QStringLiteral("Kelvex Zizoza"), BoxIcon::Exclamation });
+    return true;
 }
 
 void Game::boxThenDisconnect(const BoxRequest& request)
@@ -105,21 +133,63 @@ void Game::linkClosed()
 
 void Game::linkFailed(int number, const QString& description)
 {
-    linkLost(false,
-        { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
-            BoxIcon::Critical });
+    // An error the system reports keeps the stake: nobody can tell whose side broke.
+    linkLost(false, problemBox(number, description));
+}
+
+void Game::linkCutOff(int number, const QString& description)
+{
+    // Silence or a flood is the peer's doing: the player who stayed gets the stake back, as when
+    // the peer closes.
+    linkLost(true, problemBox(number, description));
+}
+
+void Game::leaveIdlePeer()
+{
+    if (m_linkEnding || !m_peerWatch.overdue())
+        return;
+    linkLost(true,
+        { QStringLiteral("You left: your opponent had not moved for 3 minutes."), QStringLiteral("Connection Closed"),
+            BoxIcon::Information });
+}
+
+QString Game::lostLinkOutcome(bool wagered, bool stakeBack) const
+{
+    if (!wagered)
+        return QStringLiteral("The lost link changed neither your credits nor your record.");
+    const qint64 stake = m_match ? numeric::valueOf(m_match->lastWager()) : 0;
+    return (stakeBack ? QStringLiteral("Your stake of %1 credits was returned. A disconnect was recorded.")
+                      : QStringLiteral("Your stake of %1 credits was lost. A disconnect was recorded."))
+        .arg(stake);
 }
 
 void Game::linkLost(bool stakeBack, const BoxRequest& box)
 {
     if (m_linkEnding)
         return;
+    // Every whole message the peer sent before the end is its last word, taken through the same
+    // checks: a result or a quit among them decides how the link ended.
+    if (!m_handlingLastMessages) {
+        m_handlingLastMessages = true;
+        m_pump.handleAllReceived();
+        m_handlingLastMessages = false;
+        if (m_linkEnding)
+            return;
+    }
     m_linkEnding = true;
-    if (matchUnderWay()) {
+    m_peerWatch.stop();
+    const bool wagered = matchUnderWay();
+    if (wagered) {
         m_lists.add(Detail::Disconnects, 1);
         if (stakeBack && m_match)
             m_lists.add(Detail::Credits, numeric::valueOf(m_match->lastWager()));
     }
+    BoxRequest told = box;
+    // A join that never came up has nothing to tell about a match (the keep-alive runs while linked).
+    if (m_tmrPing.isActive())
+        told.text += QLatin1Char('\n') + lostLinkOutcome(wagered, stakeBack);
+    // Recorded: nothing is left for the next start to settle.
+    setMatchUnderWay(false);
     m_tmrPing.stop();
     // Saved before the box, so a player who ends the program there loses nothing.
     WritePlayerFile();
@@ -128,7 +198,7 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
     m_pump.clear();
     if (m_connect)
         m_connect->tcpSock().close();
-    boxThenDisconnect(box);
+    boxThenDisconnect(told);
 }
 
 void Game::receiveQuit()
@@ -148,6 +218,7 @@ void Game::receiveQuit()
 void Game::quitCommand()
 {
     m_linkEnding = true;
+    m_peerWatch.stop();
     TCPSend(QStringLiteral("[Quit]"));
     if (matchUnderWay())
         SaveDetails(false);
@@ -177,6 +248,7 @@ void Game::unload(Screen screen)
 
 void Game::Disconnected()
 {
+    m_peerWatch.stop();
     setMatchUnderWay(false);
     if (m_connect)
         m_connect->tcpSock().close();

@@ -30,6 +30,13 @@ ComputerPlayer::ComputerPlayer(Game& game, PlayerOptions options, Brain brain, Q
     connect(&m_tick, &QTimer::timeout, this, &ComputerPlayer::step);
     connect(&m_seat, &TableSeat::setEnded, this, &ComputerPlayer::onSetEnded);
     connect(&m_seat, &TableSeat::matchLeft, this, &ComputerPlayer::onMatchLeft);
+    // A peer that stops moving is left as a player would leave it: the link ends as a closed one.
+    connect(&m_game.peerWatch(), &PeerMoveWatch::overdueChanged, this, [this](bool overdue) {
+        if (overdue) {
+            Q_EMIT line(PeerMoveWatch::kNotice);
+            m_game.leaveIdlePeer();
+        }
+    });
     connect(&m_game, &Game::programEnded, this, [this] {
         m_tick.stop();
         Q_EMIT finished(m_failed ? 1 : 0);

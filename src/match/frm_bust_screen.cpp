@@ -1,12 +1,15 @@
 #include "match/frm_bust_screen.h"
 
 #include "match/frm_bust.h"
+#include "ui/peer_notice_strip.h"
 
-FrmBustScreen::FrmBustScreen(FrmBust& model, QWidget* parent)
+FrmBustScreen::FrmBustScreen(Game& game, FrmBust& model, QWidget* parent)
     : ResultScreen(FrmBust::kContinue, parent)
     , m_model(&model)
 {
     setWindowTitle(FrmBust::kCaption);
+    // The peer's continue is awaited here.
+    addStrip(new PeerNoticeStrip(game, this));
     connect(&model, &FrmBust::changed, this, &FrmBustScreen::refresh);
     refresh();
 }

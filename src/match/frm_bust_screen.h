@@ -5,13 +5,14 @@
 #include <QPointer>
 
 class FrmBust;
+class Game;
 
 // The end-of-set screen over the table: the set's result, then "continue", then "waiting...".
 class FrmBustScreen : public ResultScreen {
     Q_OBJECT
 
 public:
-    explicit FrmBustScreen(FrmBust& model, QWidget* parent = nullptr);
+    FrmBustScreen(Game& game, FrmBust& model, QWidget* parent = nullptr);
 
 protected:
     void pressed() override;

@@ -184,7 +184,10 @@ void FrmMain::decideBothStood()
 {
     const int own = m_lblYourTotal;
     const int opp = m_lblOppTotal;
-    if (own == opp)
+    // Standing above twenty loses, however the totals compare.
+    if (opp > kTwenty)
+        Bust(1, 1);
+    else if (own == opp)
         Bust(2, 1);
     else if (opp > own)
         Bust(0, 1);
@@ -196,6 +199,7 @@ void FrmMain::opponentTurnBegins()
 {
     m_oppDealt = false;
     m_oppPlayedHand = false;
+    m_game.peerWatch().waitForPeer();
 }
 
 void FrmMain::setTurnControls(bool visible)
@@ -333,6 +337,7 @@ void FrmMain::greyMainDeckCards(QStringList& play, std::array<TablePlace, kPlace
 void FrmMain::Bust(int win, int triggerCall)
 {
     m_deal.stop();
+    m_game.peerWatch().stop();
     m_setRunning = false;
     m_yourTurn = false;
     m_lblResetSwtch = false;
@@ -419,6 +424,13 @@ bool FrmMain::receiveTurn()
     // The peer's buttons come with its card; only a player who has stood passes without one.
     if (!m_oppDealt && m_lblPTurnTag >= 0)
         return false;
+    // A peer that hands over the turn above twenty has lost the set, whether it says so or not;
+    // refusing the turn instead would let it stall the set.
+    if (m_lblOppTotal > kTwenty) {
+        Bust(1, 1);
+        return true;
+    }
+    m_game.peerWatch().stop();
     setLblPTurn(1);
     return true;
 }
@@ -432,6 +444,7 @@ bool FrmMain::receiveStand()
         return false;
     greyMainDeckCards(m_lstOppPlay, m_oppPlay);
     m_lblPTurnTag = -m_lblPTurnTag;
+    m_game.peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -446,6 +459,7 @@ bool FrmMain::receiveCard(const QString& code)
     placeCard(m_lstOppPlay, m_oppPlay, code);
     m_lblOppTotal += signedValue(code);
     m_game.PlayWav(m_lblOppTotal > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
+    m_game.peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -467,6 +481,7 @@ bool FrmMain::receiveHand(const QString& payload)
     m_lblOppTotal += signedValue(code);
     m_lblYourTotalTag = m_lblOppTotal == kTwenty;
     m_game.PlayWav(QStringLiteral("play.wav"));
+    m_game.peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -498,6 +513,9 @@ bool FrmMain::receiveReset()
 {
     if (m_setRunning)
         return false;
+    // The peer's continue after a set; before the first set it is part of setting up.
+    if (m_match.bust())
+        m_game.peerWatch().stop();
     m_lblResetSwtch = true;
     emitChanged();
     return true;

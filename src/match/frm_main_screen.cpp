@@ -8,6 +8,7 @@
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
+#include "ui/peer_notice_strip.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -129,6 +130,8 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     buttons->addWidget(m_stand, 0, Qt::AlignHCenter);
     buttons->addStretch();
     grid->addLayout(buttons, 4, 2);
+    // Under the player's hand, while the opponent keeps the table waiting.
+    grid->addWidget(new PeerNoticeStrip(game, m_play, [this] { return m_model && m_model->setRunning(); }), 5, 0, 1, 3);
     grid->setColumnMinimumWidth(0, kInfoWidth);
     grid->setColumnMinimumWidth(2, kTotalWidth);
 

@@ -63,6 +63,8 @@ FrmBust& Match::showBust(const QString& text)
     m_bust = std::make_unique<FrmBust>(m_game, *this);
     Q_EMIT bustChanged();
     m_bust->showResult(text);
+    // The peer's continue is awaited from now on.
+    m_game.peerWatch().waitForPeer();
     return *m_bust;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
+#include "ui/peer_notice_strip.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -11,6 +12,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+namespace {
+constexpr QSize kSize(340, 150);
+}
+
 ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_text(new QLabel(this))
@@ -18,7 +23,7 @@ ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     , m_plainCaption(new QLabel(this))
 {
     colours::applyLook(*this);
-    setFixedSize(340, 150);
+    setFixedSize(kSize);
     setFocusPolicy(Qt::StrongFocus);
     m_text->setFont(colours::gameFont(15, true));
     m_text->setAlignment(Qt::AlignCenter);
@@ -52,6 +57,16 @@ ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     m_button->hide();
     m_plainCaption->hide();
     connect(m_button, &LabelButton::clicked, this, &ResultScreen::pressed);
+}
+
+void ResultScreen::addStrip(PeerNoticeStrip* strip)
+{
+    layout()->addWidget(strip);
+    const auto fit = [this, strip](bool shown) {
+        setFixedSize(kSize.width(), kSize.height() + (shown ? strip->sizeHint().height() : 0));
+    };
+    connect(strip, &PeerNoticeStrip::shownChanged, this, fit);
+    fit(!strip->isHidden());
 }
 
 void ResultScreen::present(const QString& text, const QString& caption, bool buttonVisible, bool captionVisible)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class LabelButton;
+class PeerNoticeStrip;
 class QLabel;
 
 // A small borderless screen over the table: an outline, one line of text, and a hover-only
@@ -15,6 +16,9 @@ public:
     ResultScreen(const QString& buttonCaption, QWidget* parent = nullptr);
 
     LabelButton& button() { return *m_button; }
+    // A strip under the button (the notice of a peer that does not move); the screen grows by its
+    // height while it shows.
+    void addStrip(PeerNoticeStrip* strip);
 
 protected:
     // What the screen shows: the text, the whole button, and the caption alone as plain text.

@@ -114,7 +114,7 @@ void Connection::checkSilence()
     if (++m_silentChecks < kSilenceChecks)
         return;
     dropSocket(false);
-    Q_EMIT socketError(kSilentLink, QStringLiteral("the peer has gone silent"));
+    Q_EMIT cutOff(kSilentLink, QStringLiteral("the peer has gone silent"));
 }
 
 void Connection::peerClosed()

@@ -13,11 +13,12 @@ class QTcpSocket;
 // stops listening, so a third program that tries to join is refused. The joiner connects.
 //
 // Each link ends in exactly one event: closed() when the peer closed it (also when the socket
-// reports the remote close as an error), or socketError() for any other failure, a failed join
-// included. A local close() raises no event, and nothing is emitted after it.
+// reports the remote close as an error), cutOff() when this side ended it because of the peer, or
+// socketError() for any other failure, a failed join included. A local close() raises no event,
+// and nothing is emitted after it.
 //
 // A peer that crashed, lost its cable or connected only to say nothing looks like a quiet one, so
-// a link that receives no byte for the silence limit is dead: socketError(kSilentLink, ...). The
+// a link that receives no byte for the silence limit is dead: cutOff(kSilentLink, ...). The
 // limit is counted in kSilenceChecks checks rather than one long timer, so that a program that was
 // busy for a while (a stalled event loop) never mistakes its own stall for a silent peer.
 class Connection : public QObject {
@@ -60,6 +61,8 @@ Q_SIGNALS:
     void connected();
     void dataArrived(const QByteArray& bytes);
     void closed();
+    // This side ended the link because of what the peer did (here: its silence).
+    void cutOff(int number, const QString& description);
     void socketError(int number, const QString& description);
 
 private:

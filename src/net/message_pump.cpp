@@ -60,6 +60,18 @@ void MessagePump::tick()
     handleOne();
 }
 
+void MessagePump::handleAllReceived()
+{
+    while (!m_overflowed && !isHeld()) {
+        if (!m_lstData.isEmpty())
+            handleOne();
+        else if (!m_lstRaw.isEmpty())
+            cutOne();
+        else
+            return;
+    }
+}
+
 void MessagePump::hold()
 {
     ++m_holds;

@@ -70,6 +70,11 @@ public:
     // One tick of tmrNet: count, send, cut, handle.
     void tick();
 
+    // Cuts and handles at once every complete message received, in order, as the ticks would:
+    // the link is ending and what arrived before its end must not be lost. Stops early when a
+    // handler holds the pump or empties it; a partial message at the end stays unhandled.
+    void handleAllReceived();
+
     // While held (a handler waits for a message box) no message is handled; ticks still count, send
     // and cut. Holds nest: each hold() is lifted by one release().
     void hold();

@@ -190,6 +190,8 @@ void FrmSplash::loadExtractedProfile()
 
 void FrmSplash::LoadFromList()
 {
+    // Before the stats are shown, so that they include it.
+    const bool settled = m_game.settleInterruptedMatch();
     const PlayerLists& lists = m_game.lists();
     FrmPlayer& player = m_game.player();
     player.setPlayerName(lists.detail(Detail::Name));
@@ -201,6 +203,8 @@ void FrmSplash::LoadFromList()
         stats += QStringLiteral(" (New Player)");
     player.setStats(stats);
     QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
+    if (settled)
+        m_game.WritePlayerFile();
     m_loadComplete = true;
     Q_EMIT changed();
 }

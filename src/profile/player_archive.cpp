@@ -1,6 +1,7 @@
 #include "profile/player_archive.h"
 
 #include "app/platform.h"
+#include "common/numeric_text.h"
 #include "profile/player_file.h"
 #include "profile/profile_faults.h"
 
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@ namespace {
 const QString kPasswordKey = QStringLiteral("Archive/Password");
 const QString kNoStamp = QStringLiteral("0");
 const QChar kStampSeparator = QLatin1Char(';');
+// The stake of a wagered match not yet settled; empty when there is none.
+const QString kMatchKey = QStringLiteral("MatchUnderWay");
 } // namespace
 
 PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, ProfileArchiver& archiver, QObject* parent)
@@ -45,6 +49,26 @@ QString PlayerArchive::key(const QString& name) const
     // One stamp per profile folder, so two profiles of one user never refuse each other.
     const QString folderKey = QString::fromLatin1(QUrl::toPercentEncoding(m_folder.canonicalPath()));
     return QStringLiteral("Checker/%1/%2").arg(folderKey, name);
+}
+
+void PlayerArchive::rememberWageredMatch(qint64 stake)
+{
+    m_settings.setValue(key(kMatchKey), QString::number(stake));
+}
+
+void PlayerArchive::forgetWageredMatch()
+{
+    // Most links end with no match to forget: the settings file is written only when there is one.
+    if (unsettledMatch())
+        m_settings.setValue(key(kMatchKey), QString());
+}
+
+std::optional<qint64> PlayerArchive::unsettledMatch() const
+{
+    const QString stake = m_settings.value(key(kMatchKey), QString());
+    if (stake.isEmpty())
+        return std::nullopt;
+    return std::max<qint64>(0, numeric::valueOf(stake));
 }
 
 QString PlayerArchive::plainFileStamp() const

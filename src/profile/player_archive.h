@@ -65,6 +65,13 @@ public:
     bool isIdle() const;
 
     QString password() const;
+
+    // A wagered match under way, remembered in the settings so that a run that ends without
+    // settling it (a crash, a kill) is counted at the next start: the stake, or nothing.
+    void rememberWageredMatch(qint64 stake);
+    void forgetWageredMatch();
+    std::optional<qint64> unsettledMatch() const;
+
     // The stamp's text form: the modification time to the second.
     static QString stampText(const QDateTime& modified);
 

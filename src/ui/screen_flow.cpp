@@ -41,7 +41,7 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     setFactory(Screen::Waiting, [this](Game&) -> QWidget* { return new FrmWaitingScreen(widget(Screen::Main)); });
     setFactory(Screen::Bust, [this](Game& g) -> QWidget* {
         FrmBust* bust = g.currentMatch() ? g.currentMatch()->bust() : nullptr;
-        return bust ? new FrmBustScreen(*bust, widget(Screen::Main)) : nullptr;
+        return bust ? new FrmBustScreen(g, *bust, widget(Screen::Main)) : nullptr;
     });
     setFactory(Screen::EndMatch, [this](Game& g) -> QWidget* {
         FrmEndMatch* end = g.currentMatch() ? g.currentMatch()->endMatch() : nullptr;

@@ -70,6 +70,8 @@ void FrmWager::enterScreen(const QString& credits)
     // credits; judge it again against the real ones.
     if (m_state == WagerState::Considering)
         judgeOffer();
+    else if (m_state == WagerState::Waiting)
+        m_game.peerWatch().waitForPeer(); // the host's first offer
     Q_EMIT changed();
 }
 
@@ -118,6 +120,7 @@ void FrmWager::cmdcontinue_Click()
     m_offerShow = ButtonShow::CaptionOnly;
     m_state = WagerState::Waiting;
     m_offered = true;
+    m_game.peerWatch().waitForPeer();
     Q_EMIT changed();
 }
 
@@ -141,6 +144,7 @@ void FrmWager::receiveOffer(const QString& amountText)
     txtWager_Change(numeric::text(std::max<qint64>(0, numeric::valueOf(amountText))));
     m_offerCaption = kCounter;
     m_state = WagerState::Considering;
+    m_game.peerWatch().stop();
     judgeOffer();
     Q_EMIT changed();
 }
@@ -168,6 +172,7 @@ bool FrmWager::Acceptwager()
     lists.add(Detail::Credits, -stake);
     m_game.WritePlayerFile();
     m_state = WagerState::Agreed;
+    m_game.peerWatch().stop();
     m_txtWagerEnabled = false;
     m_acceptVisible = false;
     m_offerShow = ButtonShow::Hidden;

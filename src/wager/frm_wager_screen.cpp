@@ -4,6 +4,7 @@
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
+#include "ui/peer_notice_strip.h"
 #include "wager/frm_wager.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kMaxAmountLength = 12;
+// Without the notice of an opponent who does not move.
+constexpr QSize kSize(300, 230);
 
 QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold = false)
 {
@@ -50,7 +53,6 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
 {
     setWindowTitle(FrmWager::kCaption);
     colours::applyLook(*this);
-    setFixedSize(300, 230);
 
     m_txtWager->setFont(colours::textFont(14));
     m_txtWager->setAlignment(Qt::AlignCenter);
@@ -80,6 +82,14 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     buttons->addStretch(1);
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setRowMinimumHeight(5, m_offer->sizeHint().height());
+    // The screen grows by the notice while it shows.
+    auto* notice = new PeerNoticeStrip(game, this);
+    grid->addWidget(notice, 6, 0, 1, 2);
+    const auto fit = [this, notice](bool shown) {
+        setFixedSize(kSize.width(), kSize.height() + (shown ? notice->sizeHint().height() : 0));
+    };
+    connect(notice, &PeerNoticeStrip::shownChanged, this, fit);
+    fit(!notice->isHidden());
     grid->setRowStretch(3, 1);
     setTabOrder(m_txtWager, m_offer);
     setTabOrder(m_offer, m_accept);

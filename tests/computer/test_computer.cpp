@@ -6,10 +6,13 @@
 #include "computer/headless_platform.h"
 #include "computer/simulation.h"
 #include "fake_platform.h"
+#include "net/peer_move_watch.h"
 #include "run_tests.h"
 
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace computer;
 
@@ -146,7 +149,8 @@ class TestWholeMatch : public QObject {
 
 private:
     struct Side {
-        explicit Side(quint16 port, quint64 seed)
+        explicit Side(quint16 port, quint64 seed, double timeScale = 0.05)
+            : platform(timeScale)
         {
             platform.installArchiver();
             Platform pieces = platform.take();
@@ -225,6 +229,32 @@ private Q_SLOTS:
         QCOMPARE(loser.number(Detail::Credits), qint64(180));
         QCOMPARE(loser.number(Detail::Losses), qint64(1));
         QCOMPARE(winner.number(Detail::Disconnects) + loser.number(Detail::Disconnects), qint64(0));
+    }
+
+    void leavesAnOpponentWhoDoesNotMove()
+    {
+        // A fast clock: three minutes pass in under two seconds.
+        const quint16 port = freePort();
+        Side computer(port, 5, 0.01);
+        computer.play({ true, QString(), QStringLiteral("Hal"), 1, Timing(0.01).interval(500) }, {});
+        computer.player->start();
+        QTRY_VERIFY(computer.game->lobby());
+        // A peer that greets, keeps the link alive and never answers the offer.
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(peer.waitForConnected(5000));
+        peer.write("[Name]Mallory\x87");
+        QTimer keepAlive;
+        connect(&keepAlive, &QTimer::timeout, &peer, [&peer] { peer.write("Dud\x87"); });
+        keepAlive.start(Timing(0.01).interval(5000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(computer.exitCode != -1, 30000);
+        QVERIFY(computer.lines.contains(PeerMoveWatch::kNotice));
+        QVERIFY2(computer.boxes.last().startsWith(QStringLiteral("You left: your opponent had not moved")),
+            qPrintable(computer.boxes.join('|')));
+        // It left before any match: a run that did not play its match.
+        QCOMPARE(computer.exitCode, 1);
+        QTRY_VERIFY(peer.state() == QAbstractSocket::UnconnectedState || peer.waitForDisconnected(1000));
     }
 
     void refusedJoin()

@@ -224,7 +224,7 @@ void TestHostilePeers::hostile()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(host.backOnSetup(), kPatienceMs);
         QCOMPARE(host.boxes->shown.size(), 1);
-        const QString text = host.boxes->shown.first().request.text;
+        const QString text = host.boxes->shown.first().request.text.section('\n', 0, 0);
         QVERIFY2(text.startsWith(problem) && text.endsWith(')'), qPrintable(text));
     }
 

@@ -8,9 +8,12 @@
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
+#include "profile/frm_splash.h"
+#include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
 
 #include <QFile>
+#include <sys/socket.h>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -66,6 +69,15 @@ struct HostAndRawPeer {
         return peer.waitForConnected(5000) && QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
     }
 
+    // Connected, and the peer has said its name.
+    bool connectAsMallory()
+    {
+        if (!connect())
+            return false;
+        peer.write("[Name]Mallory\x87");
+        return QTest::qWaitFor([this] { return host.game->opponentName() == QStringLiteral("Mallory"); });
+    }
+
     quint16 port;
     Player host;
     QTcpSocket peer;
@@ -100,6 +112,9 @@ private Q_SLOTS:
     void nameOnlyOncePerLink();
     void sendersKeepTheirLimits();
     void noMessageHandledWhileBoxWaits();
+    void lostLinkInWageredMatch_data();
+    void lostLinkInWageredMatch();
+    void killedProgramCountsTheMatch();
 };
 
 void TestLink::greetingsInOrder()
@@ -282,7 +297,9 @@ void TestLink::peerCloses()
 
     QTRY_VERIFY(pair.ann.backOnSetup());
     const BoxRequest box = pair.ann.boxes->shown.last().request;
-    QCOMPARE(box.text, QStringLiteral("Connection Closed"));
+    QCOMPARE(box.text,
+        wagered ? QStringLiteral("Connection Closed\nYour stake of 30 credits was returned. A disconnect was recorded.")
+                : QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record."));
     QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
     QCOMPARE(box.icon, BoxIcon::Critical);
     QCOMPARE(pair.ann.boxes->shown.size(), 1);
@@ -343,34 +360,25 @@ void TestLink::rawPeer_data()
 {
     QTest::addColumn<QByteArray>("flood");
     QTest::addColumn<QString>("problem"); // empty: the link survives
-    QTest::addColumn<bool>("wagered");
-    QTest::newRow("garbage") << QByteArray("[Card]n99\x87xyz\x87[chat]shout\x87\x87" "Dud\x87[Hand]p95\x87[Bust]7\x87") << QString()
-                             << false;
-    QTest::newRow("oversized frame") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << false;
-    QTest::newRow("oversized frame in a match") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << true;
-    QTest::newRow("byte flood") << QByteArray(2 * 1048576, '\x87') << "Connection Problem (1000" << false;
+    QTest::newRow("garbage") << QByteArray("[Card]n99\x87xyz\x87[chat]shout\x87\x87" "Dud\x87[Hand]p95\x87[Bust]7\x87") << QString();
+    QTest::newRow("oversized frame") << QByteArray(70000, 'a') << "Connection Problem (10001 - ";
+    QTest::newRow("byte flood") << QByteArray(2 * 1048576, '\x87') << "Connection Problem (1000";
     QByteArray messages;
     for (int i = 0; i < 12000; ++i)
         messages += "[Chat]x\x87";
-    QTest::newRow("message flood") << messages << "Connection Problem (10003 - " << false;
+    QTest::newRow("message flood") << messages << "Connection Problem (10003 - ";
     // Connected, named, then nothing more, not even the keep-alive: the link is dead.
-    QTest::newRow("silent peer") << QByteArray() << "Connection Problem (10060 - the peer has gone silent)" << false;
-    QTest::newRow("silent peer in a match") << QByteArray() << "Connection Problem (10060 - " << true;
+    QTest::newRow("silent peer") << QByteArray() << "Connection Problem (10060 - the peer has gone silent)";
 }
 
 void TestLink::rawPeer()
 {
     QFETCH(QByteArray, flood);
     QFETCH(QString, problem);
-    QFETCH(bool, wagered);
     HostAndRawPeer link;
-    QVERIFY(link.connect());
+    QVERIFY(link.connectAsMallory());
     Player& host = link.host;
     QTcpSocket& peer = link.peer;
-    peer.write("[Name]Mallory\x87");
-    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
-    if (wagered)
-        host.wager(40);
     if (problem.contains("10060"))
         link.keepAlive.stop();
 
@@ -388,8 +396,7 @@ void TestLink::rawPeer()
     QVERIFY2(host.boxes->shown.first().request.text.startsWith(problem),
         qPrintable(host.boxes->shown.first().request.text));
     QTRY_VERIFY(host.game->archive().isIdle());
-    // An error counts the disconnect but gives no stake back.
-    QCOMPARE(record(host.saved()->lstPlayerDetails), record(wagered ? 160 : 200, 0, 0, wagered ? 1 : 0, "Ann"));
+    QCOMPARE(record(host.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Ann"));
 }
 
 void TestLink::keepAliveOnlyWhileLinked()
@@ -502,6 +509,119 @@ void TestLink::sendersKeepTheirLimits()
     const QString line = name + QStringLiteral(": ") + QStringLiteral("x").repeated(200);
     QCOMPARE(host.chat().first(), line);
     QTRY_COMPARE(guest.chat().first(), line);
+}
+
+void TestLink::lostLinkInWageredMatch_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("problem"); // how the box begins
+    QTest::addColumn<bool>("stakeBack");
+    // Whatever ends the link because of the peer gives the player who stayed the stake back.
+    QTest::newRow("silence") << "silence" << "Connection Problem (10060 - the peer has gone silent)" << true;
+    QTest::newRow("frame over 64 KiB") << "frame" << "Connection Problem (10001 - " << true;
+    QTest::newRow("over 10,000 messages") << "messages" << "Connection Problem (10003 - " << true;
+    QTest::newRow("over 1 MiB waiting") << "bytes" << "Connection Problem (10002 - " << true;
+    QTest::newRow("peer closes") << "close" << "Connection Closed" << true;
+    // The system reads a reset link as a closed one.
+    QTest::newRow("socket reset") << "reset" << "Connection Closed" << true;
+    // Only an error the system reports keeps the stake.
+    QTest::newRow("socket error") << "error" << "Connection Problem (7 - Network unreachable)" << false;
+}
+
+void TestLink::lostLinkInWageredMatch()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, problem);
+    QFETCH(bool, stakeBack);
+    HostAndRawPeer link;
+    QVERIFY(link.connectAsMallory());
+    Player& host = link.host;
+    QTcpSocket& peer = link.peer;
+    host.wager(40);
+    MessagePump& pump = host.game->pump();
+    // A player busy with a box: what the peer sends waits, so each bound is passed on its own.
+    const bool held = how == "messages" || how == "bytes";
+    if (held)
+        pump.hold();
+
+    if (how == "silence") {
+        link.keepAlive.stop();
+    } else if (how == "frame") {
+        peer.write(QByteArray(70000, 'a'));
+    } else if (how == "messages") {
+        for (int i = 0; i <= MessagePump::kMaxWaitingMessages; ++i)
+            peer.write("Dud\x87");
+    } else if (how == "bytes") {
+        const QByteArray frame = "[Chat]" + QByteArray(1000, 'x') + "\x87";
+        for (qsizetype sent = 0; sent <= MessagePump::kMaxWaitingBytes; sent += frame.size())
+            peer.write(frame);
+    } else if (how == "close") {
+        peer.disconnectFromHost();
+    } else if (how == "reset") {
+        // No lingering: the close is a reset.
+        const linger now { 1, 0 };
+        QVERIFY(::setsockopt(int(peer.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now) == 0);
+        peer.abort();
+    } else {
+        Q_EMIT host.lobby().tcpSock().socketError(
+            int(QAbstractSocket::NetworkError), QStringLiteral("Network unreachable"));
+    }
+    peer.flush();
+
+    QTRY_VERIFY(host.backOnSetup());
+    if (held)
+        pump.release();
+    QCOMPARE(host.boxes->shown.size(), 1);
+    const QStringList lines = host.boxes->shown.first().request.text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().startsWith(problem), qPrintable(lines.first()));
+    QCOMPARE(lines.last(),
+        stakeBack ? QStringLiteral("Your stake of 40 credits was returned. A disconnect was recorded.")
+                  : QStringLiteral("Your stake of 40 credits was lost. A disconnect was recorded."));
+    QCOMPARE(record(host.saved()->lstPlayerDetails), record(stakeBack ? 200 : 160, 0, 0, 1, "Ann"));
+}
+
+void TestLink::killedProgramCountsTheMatch()
+{
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    Player& ann = pair.ann;
+    ann.wager(25);
+    ann.game->WritePlayerFile();
+    QTRY_VERIFY(ann.game->archive().isIdle());
+    // Killed mid-match: nothing of the program runs after this.
+    ann.game.reset();
+
+    const auto startAgain = [&ann](FakeBoxes*& boxes) {
+        auto ownBoxes = std::make_unique<FakeBoxes>();
+        boxes = ownBoxes.get();
+        Platform platform;
+        platform.boxes = std::move(ownBoxes);
+        platform.sounds = std::make_unique<FakeSounds>();
+        platform.random = std::make_unique<ScriptedRandom>();
+        platform.settings = SettingsStore::inFile(ann.platform.settingsPath());
+        platform.timing = Timing(0.05);
+        platform.folder = QDir(ann.platform.dir.path());
+        platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, QFile(QStringLiteral(KVXDATA_PATH)).size());
+        platform.port = freePort();
+        ann.game = std::make_unique<Game>(std::move(platform));
+        ann.game->start();
+        return QTest::qWaitFor([&ann] { return ann.game->splash().loadComplete() && ann.game->archive().isIdle(); });
+    };
+    FakeBoxes* boxes = nullptr;
+    QVERIFY(startAgain(boxes));
+    QCOMPARE(boxes->texts(),
+        QStringList({ "Your last match was interrupted. Your stake of 25 credits was lost and a disconnect was "
+                      "recorded." }));
+    QCOMPARE(record(ann.game->lists().lstPlayerDetails), record(175, 0, 0, 1, "Ann"));
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(175, 0, 0, 1, "Ann"));
+    QVERIFY(ann.game->player().stats().contains("1 disconnects"));
+
+    // Counted once: the start after that has nothing to tell.
+    ann.game.reset();
+    QVERIFY(startAgain(boxes));
+    QVERIFY(boxes->shown.isEmpty());
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(175, 0, 0, 1, "Ann"));
 }
 
 QTEST_GUILESS_MAIN(TestLink)

@@ -11,6 +11,7 @@
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "net/frm_connect.h"
+#include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
 
@@ -127,6 +128,17 @@ struct Pair {
 
 using linked::record;
 
+// Ann hosts; a bare socket joins and says its name, Mallory.
+bool hostForRawPeer(Player& ann, QTcpSocket& peer, quint16 port)
+{
+    ann.continueAs("Ann", Role::Host);
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    return peer.waitForConnected(5000)
+        && QTest::qWaitFor([&] { return ann.game->lobby() && ann.game->lobby()->chatEnabled(); })
+        && peer.write("[Name]Mallory\x87") > 0
+        && QTest::qWaitFor([&] { return ann.game->opponentName() == QStringLiteral("Mallory"); });
+}
+
 QString statistics(const QString& opening, const QStringList& r)
 {
     return QStringLiteral("%1%2: %3 credits, %4 wins, %5 losses, %6 disconnects]")
@@ -169,6 +181,9 @@ private Q_SLOTS:
     void linkLost_data();
     void linkLost();
     void hostilePeer();
+    void opponentWhoDoesNotMoveCanBeLeft();
+    void lastMessagesBeforeClose_data();
+    void lastMessagesBeforeClose();
 };
 
 void TestMatch::wholeMatchThenAnother()
@@ -329,7 +344,10 @@ void TestMatch::linkLost()
     bob.game.reset();
 
     QTRY_VERIFY(ann.backOnSetup());
-    QCOMPARE(ann.boxes->shown.last().request.text, QStringLiteral("Connection Closed"));
+    // The match had its result before the link went: the end took nothing.
+    QCOMPARE(ann.boxes->shown.last().request.text,
+        atEnd ? QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record.")
+              : QStringLiteral("Connection Closed\nYour stake of 40 credits was returned. A disconnect was recorded."));
     QVERIFY(!ann.game->currentMatch());
     for (const Screen screen : { Screen::Main, Screen::EndMatch, Screen::Bust, Screen::Waiting })
         QVERIFY(!ann.game->isShowing(screen));
@@ -341,13 +359,8 @@ void TestMatch::hostilePeer()
 {
     const quint16 port = freePort();
     Player ann(port);
-    ann.continueAs("Ann", Role::Host);
     QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(peer.waitForConnected(5000));
-    QTRY_VERIFY(ann.game->lobby() && ann.game->lobby()->chatEnabled());
-    peer.write("[Name]Mallory\x87");
-    QTRY_COMPARE(ann.game->opponentName(), QStringLiteral("Mallory"));
+    QVERIFY(hostForRawPeer(ann, peer, port));
     const auto sendAndWait = [&](const QByteArray& messages, const QString& marker) {
         peer.write(messages + "[Chat]" + marker.toLatin1() + "\x87");
         peer.flush();
@@ -385,6 +398,106 @@ void TestMatch::hostilePeer()
     QTRY_VERIFY(table.canEndTurn());
     QCOMPARE(table.lstYourPlay(), QStringList({ "n6", "n6" }));
     QVERIFY(ann.boxes->shown.isEmpty() && !ann.game->isEnding());
+}
+
+void TestMatch::opponentWhoDoesNotMoveCanBeLeft()
+{
+    // A fast clock: three minutes pass in under two seconds.
+    const quint16 port = freePort();
+    Player ann(port, 0.01);
+    Player bob(port, 0.01);
+    ann.continueAs("Ann", Role::Host);
+    bob.continueAs("Bob", Role::Join);
+    QTRY_VERIFY(ann.chat().size() >= 3 && bob.chat().size() >= 3);
+    ann.drawStarter("0");
+    ann.deals({ 5, 5 });
+    bob.deals({ 4, 4 });
+    ann.confirmDeck(kAnnHand, 20);
+    bob.confirmDeck(kBobHand, 20);
+    QTRY_VERIFY(ann.table() && ann.table()->canEndTurn());
+    PeerMoveWatch& watch = ann.game->peerWatch();
+    QVERIFY(!watch.waiting());
+    ann.table()->cmdTurn_Click();
+
+    // Bob is dealt his card and then does nothing; the set goes on meanwhile.
+    QTRY_VERIFY(bob.table()->canEndTurn());
+    QVERIFY(watch.waiting() && !watch.overdue());
+    QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 10000);
+    QVERIFY(ann.table()->setRunning() && !bob.game->peerWatch().waiting());
+    // His move hides the notice.
+    bob.table()->cmdTurn_Click();
+    QTRY_VERIFY(!watch.overdue() && ann.table()->canEndTurn());
+    ann.table()->cmdTurn_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 10000);
+
+    // Leaving ends the link as a closed one, on both sides.
+    ann.game->leaveIdlePeer();
+    QTRY_VERIFY(ann.backOnSetup() && bob.backOnSetup());
+    const QString outcome = QStringLiteral("\nYour stake of 20 credits was returned. A disconnect was recorded.");
+    QCOMPARE(ann.boxes->shown.last().request.text,
+        QStringLiteral("You left: your opponent had not moved for 3 minutes.") + outcome);
+    QCOMPARE(bob.boxes->shown.last().request.text, QStringLiteral("Connection Closed") + outcome);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(200, 0, 0, 1, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(200, 0, 0, 1, "Bob"));
+}
+
+void TestMatch::lastMessagesBeforeClose_data()
+{
+    QTest::addColumn<bool>("quit"); // the last word is "[Quit]"; otherwise a conceded third set
+    QTest::newRow("quit, then close") << true;
+    QTest::newRow("third set conceded, then close") << false;
+}
+
+void TestMatch::lastMessagesBeforeClose()
+{
+    // What the peer said just before it closed is handled before the link's end is.
+    QFETCH(bool, quit);
+    const quint16 port = freePort();
+    Player ann(port);
+    QTcpSocket peer;
+    QVERIFY(hostForRawPeer(ann, peer, port));
+    // The peer starts every set; Ann is dealt fives and ends her turns.
+    ann.drawStarter("1");
+    ann.deals({ 5 });
+    ann.confirmDeck(kAnnHand, 30);
+    peer.write("[Play]\x87");
+    QTRY_VERIFY(ann.table() && ann.table()->setRunning());
+    FrmMain& table = *ann.table();
+
+    // Two sets that the peer ends above 20 and concedes: Ann has two set wins.
+    const auto peerReachesTwentyFour = [&] {
+        for (int turn = 0; turn < 2; ++turn) {
+            peer.write("[Card]n8\x87[Turn]\x87");
+            if (!QTest::qWaitFor([&] { return table.canEndTurn(); }))
+                return false;
+            table.cmdTurn_Click();
+        }
+        return QTest::qWaitFor([&] { return !table.yourTurn(); });
+    };
+    for (int set = 0; set < (quit ? 0 : 2); ++set) {
+        QVERIFY(peerReachesTwentyFour());
+        peer.write("[Card]n8\x87[Bust]1\x87");
+        QTRY_VERIFY(ann.game->match().bust() && ann.game->match().bust()->continueVisible());
+        ann.game->match().bust()->cmdcontinue_Click();
+        peer.write("[Rset]\x87");
+        QTRY_VERIFY(table.setRunning());
+    }
+    if (!quit) {
+        QVERIFY(peerReachesTwentyFour());
+        QCOMPARE(table.yourWins(), 2);
+    }
+
+    // The last word and the close leave together.
+    peer.write(quit ? "[Quit]\x87" : "[Card]n8\x87[Bust]1\x87");
+    peer.disconnectFromHost();
+    QTRY_VERIFY(ann.backOnSetup());
+    const QString box = ann.boxes->shown.last().request.text;
+    if (quit)
+        QCOMPARE(box, QStringLiteral("Opponent has quit! You Win!"));
+    else
+        QCOMPARE(box, QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record."));
+    // The match is won, both stakes are Ann's, and no disconnect is counted.
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(230, 1, 0, 0, "Ann"));
 }
 
 QTEST_GUILESS_MAIN(TestMatch)

@@ -245,7 +245,7 @@ void TestRoad::linkLost()
     bob.game.reset(); // the other program is gone
 
     QTRY_VERIFY(ann.backOnSetup());
-    QCOMPARE(ann.boxes->shown.last().request.text, QStringLiteral("Connection Closed"));
+    QCOMPARE(ann.boxes->shown.last().request.text.section('\n', 0, 0), QStringLiteral("Connection Closed"));
     QVERIFY(!ann.game->currentMatch());
     for (const Screen screen : { Screen::Cards, Screen::Wager, Screen::Main, Screen::Waiting })
         QVERIFY(!ann.game->isShowing(screen));

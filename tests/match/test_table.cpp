@@ -5,7 +5,9 @@
 
 #include "cards/card_pictures.h"
 #include "common/numeric_text.h"
+#include "net/peer_move_watch.h"
 #include "profile/player_archive.h"
+#include "wager/frm_wager.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ private Q_SLOTS:
     void waitingScreen();
     void peerMovesChecked_data();
     void peerMovesChecked();
+    void peerMoveIsTimed();
+    void peerAboveTwentyLoses_data();
+    void peerAboveTwentyLoses();
     void starterFixedOnceBegun();
     void resultRecordedOnce();
 };
@@ -723,6 +728,113 @@ void TestTable::resultRecordedOnce()
     QCOMPARE(lists.number(Detail::Wins), numeric::kNumberLimit);
     QCOMPARE(lists.number(Detail::Credits), numeric::kNumberLimit);
     QCOMPARE(lists.number(Detail::Losses), 0);
+}
+
+
+void TestTable::peerAboveTwentyLoses_data()
+{
+    // The peer reaches a total above 20 with its card, then goes on with a sequence of its own.
+    // Whatever it says, a turn handed over or a stand completed above 20 is its loss; only a minus
+    // card that brings it back to 20 or below keeps the set going.
+    QTest::addColumn<int>("peerTotal");
+    QTest::addColumn<QStringList>("sequence");
+    QTest::addColumn<bool>("stood"); // this player stood before the peer's last turn
+    QTest::addColumn<bool>("lost"); // the peer loses the set
+    QTest::addColumn<bool>("decidedHere"); // this table decides and sends "[Bust]0"
+    const QList<QStringList> sequences = { { kTurn }, { kStnd, kTurn }, { kStnd, "[Bust]1" }, { "[Hand]m61", kTurn } };
+    for (const int total : { 21, 25, 30 }) {
+        for (const QStringList& sequence : sequences) {
+            for (const bool stood : { false, true }) {
+                const bool minus = sequence.first().startsWith("[Hand]");
+                const bool lost = !minus || total - 6 > FrmMain::kTwenty;
+                QTest::addRow("%d %s%s", total, qPrintable(sequence.join('+')), stood ? " after a stand" : "")
+                    << total << sequence << stood << lost << (lost && sequence.last() == kTurn);
+            }
+        }
+    }
+}
+
+void TestTable::peerAboveTwentyLoses()
+{
+    QFETCH(int, peerTotal);
+    QFETCH(QStringList, sequence);
+    QFETCH(bool, stood);
+    QFETCH(bool, lost);
+    QFETCH(bool, decidedHere);
+    // The peer starts; two turns each at 10 and 2 leave it at 20 and this player at 4.
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    t.startSet();
+    t.deals({ 2, 2 });
+    for (int turn = 0; turn < 2; ++turn) {
+        t.peer("[Card]n10");
+        t.peer(kTurn);
+        QVERIFY(t.waitDeal());
+        if (turn == 1 && stood)
+            table.cmdStand_Click();
+        else
+            table.cmdTurn_Click();
+    }
+    t.peer(QStringLiteral("[Card]n%1").arg(peerTotal - 20));
+    QCOMPARE(table.lblOppTotal(), peerTotal);
+    t.mark();
+    for (const QString& message : sequence)
+        t.peer(message);
+
+    QCOMPARE(table.setRunning(), !lost);
+    QCOMPARE(t.since().contains("[Bust]0"), decidedHere);
+    QCOMPARE(table.yourWins(), lost ? 1 : 0);
+    QCOMPARE(table.oppWins(), 0);
+    if (lost) {
+        QCOMPARE(t.match().bust()->lblBust(), FrmBust::kWon);
+        QCOMPARE(t.since().last(), QStringLiteral("♪win.wav"));
+        return;
+    }
+    // Back at 20 or below: the turn is this player's, or, having stood, it goes straight back.
+    QVERIFY(table.lblOppTotal() <= FrmMain::kTwenty);
+    if (stood)
+        QCOMPARE(t.sends().last(), kTurn);
+    else
+        QVERIFY(table.yourTurn() && t.waitDeal());
+}
+
+void TestTable::peerMoveIsTimed()
+{
+    // The count runs exactly while the move is the peer's: its turn, its continue, its answer.
+    TableFixture t(Role::Join, "0");
+    FrmMain& table = t.table();
+    const PeerMoveWatch& watch = t.game->peerWatch();
+    QVERIFY(!watch.waiting());
+    t.startSet();
+    QVERIFY(watch.waiting());
+    t.peer("[Card]n9");
+    QVERIFY(watch.waiting());
+    t.deals({ 4 });
+    t.peer(kTurn);
+    QVERIFY(!watch.waiting());
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    QVERIFY(watch.waiting());
+    t.peer("[Card]n3");
+    t.peer(kStnd);
+    QVERIFY(watch.waiting());
+    t.deals({ 2 });
+    t.peer(kTurn);
+    QVERIFY(t.waitDeal() && !watch.waiting());
+    table.cmdStand_Click(); // 6 against 12: the set is decided here
+    QVERIFY(t.match().bust());
+    QVERIFY(watch.waiting());
+    t.peer("[Rset]");
+    QVERIFY(!watch.waiting());
+
+    // The wager: from this player's offer until the answer.
+    FrmWager& wager = t.match().wager();
+    wager.enterScreen(QStringLiteral("200"));
+    QVERIFY(!watch.waiting());
+    wager.cmdcontinue_Click();
+    QVERIFY(watch.waiting());
+    wager.receiveOffer(QStringLiteral("10"));
+    QVERIFY(!watch.waiting());
 }
 
 QTEST_GUILESS_MAIN(TestTable)

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void timerKeepsTheCount();
     void holdStopsOnlyHandling();
     void handlerMayClearTheLink();
+    void handleAllReceivedAtTheEnd();
     void bounds_data();
     void bounds();
     void clearAfterOverflowStartsAfresh();

@@ -21,6 +21,7 @@ struct Watch {
         , data(&connection, &Connection::dataArrived)
         , closed(&connection, &Connection::closed)
         , errors(&connection, &Connection::socketError)
+        , cutOffs(&connection, &Connection::cutOff)
     {
     }
     QByteArray bytes() const
@@ -34,6 +35,7 @@ struct Watch {
     QSignalSpy data;
     QSignalSpy closed;
     QSignalSpy errors;
+    QSignalSpy cutOffs;
 };
 
 // Host listens on a free port and join connects; returns the port, 0 when no link came up.
@@ -206,12 +208,14 @@ void TestConnection::silentLinkIsDead()
     chatter.start(50);
     QTest::qWait(900);
     QVERIFY(host.isConnected());
-    QCOMPARE(h.errors.size(), 0);
+    QCOMPARE(h.cutOffs.size(), 0);
 
     chatter.stop();
-    QTRY_COMPARE(h.errors.size(), 1);
-    QCOMPARE(h.errors.at(0).at(0).toInt(), Connection::kSilentLink);
-    QCOMPARE(h.errors.at(0).at(1).toString(), QStringLiteral("the peer has gone silent"));
+    // Ended by this side because of the peer: not a socket error.
+    QTRY_COMPARE(h.cutOffs.size(), 1);
+    QCOMPARE(h.cutOffs.at(0).at(0).toInt(), Connection::kSilentLink);
+    QCOMPARE(h.cutOffs.at(0).at(1).toString(), QStringLiteral("the peer has gone silent"));
+    QCOMPARE(h.errors.size(), 0);
     QCOMPARE(h.closed.size(), 0);
     QVERIFY(!host.isConnected());
     // The silent side finds the link closed.

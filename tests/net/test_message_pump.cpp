@@ -226,6 +226,33 @@ void TestMessagePump::handlerMayClearTheLink()
     QVERIFY(pump.carried().isEmpty());
 }
 
+void TestMessagePump::handleAllReceivedAtTheEnd()
+{
+    // The link is ending: every whole message still waiting is handled at once, in order, as
+    // the ticks would have handled it; the start of an unfinished one is left.
+    MessagePump pump { Timing() };
+    QStringList handled;
+    pump.setDispatcher([&](const QString& tag, const QString& payload) {
+        handled.append(tag + payload);
+        if (payload == QLatin1String("box"))
+            pump.hold(); // a handler that shows a box: the rest waits for it
+    });
+    pump.dataArrived(wire("[Chat]a|[Chat]b|"));
+    ticks(pump, 2); // one chunk cut, one message handled
+    pump.dataArrived(wire("[Chat]c|[Bu"));
+    pump.dataArrived(wire("st]1|[Chat]box|[Chat]d|[Tu"));
+    QCOMPARE(handled, QStringList { "[Chat]a" });
+
+    pump.handleAllReceived();
+    QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b", "[Chat]c", "[Bust]1", "[Chat]box" }));
+    QCOMPARE(pump.lstData(), QStringList { "[Chat]d" });
+    pump.release();
+    pump.handleAllReceived();
+    QCOMPARE(handled.last(), QStringLiteral("[Chat]d"));
+    QVERIFY(pump.lstRaw().isEmpty() && pump.lstData().isEmpty());
+    QCOMPARE(pump.carried(), QStringLiteral("[Tu"));
+}
+
 void TestMessagePump::bounds_data()
 {
     QTest::addColumn<QByteArrayList>("chunks");

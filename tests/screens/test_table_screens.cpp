@@ -14,10 +14,13 @@
 #include "match/table_parts.h"
 #include "net/frm_connect.h"
 #include "net/message_pump.h"
+#include "net/peer_move_watch.h"
 #include "paint_counter.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
+#include "ui/peer_notice_strip.h"
 #include "ui/screen_flow.h"
+#include "wager/frm_wager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,8 +37,9 @@ namespace {
 // A game in a lobby with Bob, holding a match whose table has its hand.
 class TableScreens {
 public:
-    explicit TableScreens(
-        const QString& starter = QStringLiteral("0"), const QStringList& hand = { "m3", "g2", "p1", "p5" })
+    explicit TableScreens(const QString& starter = QStringLiteral("0"),
+        const QStringList& hand = { "m3", "g2", "p1", "p5" }, double timeScale = 0.05)
+        : platform(timeScale)
     {
         platform.installArchiver();
         random = platform.random;
@@ -134,6 +138,7 @@ private Q_SLOTS:
     void linkTicksRepaintNothing();
     void closingTableQuits();
     void turnButtonsHover();
+    void opponentWhoDoesNotMove();
 
 private:
     void save(const QImage& image, const QString& name);
@@ -450,6 +455,67 @@ void TestTableScreens::turnButtonsHover()
     QTest::mouseMove(endTurn, QPoint(5, 5));
     QTest::mouseMove(t.part<CardPlace>("oppPlay0")->parentWidget(), QPoint(2, 2));
     QCOMPARE(endTurn->colour(), colours::normal);
+}
+
+void TestTableScreens::opponentWhoDoesNotMove()
+{
+    // A fast clock: the opponent's three minutes pass in a fraction of a second.
+    TableScreens t("1", { "m3", "g2", "p1", "p5" }, 0.002);
+    FrmMain& table = t.table();
+    t.game->showScreen(Screen::Main);
+    QWidget* main = t.screen(Screen::Main);
+    PeerMoveWatch& watch = t.game->peerWatch();
+    const auto notice = [&](QWidget* screen) { return screen->findChild<PeerNoticeStrip*>(); };
+    t.game->match().waiting().startWaiting();
+    t.peer("[Play]");
+    QTRY_VERIFY(table.setRunning());
+
+    // The opponent's turn: the notice comes, the table goes on showing.
+    QVERIFY(notice(main)->isHidden());
+    QTRY_VERIFY(watch.overdue());
+    QVERIFY(notice(main)->isVisibleTo(main));
+    QVERIFY(notice(main)->findChild<QLabel*>()->text() == PeerMoveWatch::kNotice);
+    QVERIFY(table.setRunning() && table.enabled());
+    save(main, "table-opponent-idle");
+    // Its card hides it; the notice comes back if it then stops again.
+    t.peer("[Card]n3");
+    QVERIFY(notice(main)->isHidden());
+
+    // Set result: the opponent's continue is awaited.
+    t.peer("[Stnd]");
+    t.deals({ 2 });
+    t.peer("[Turn]");
+    QVERIFY(t.waitDeal());
+    table.cmdStand_Click();
+    FrmBust* bust = t.game->match().bust();
+    QVERIFY(bust);
+    QWidget* bustScreen = t.screen(Screen::Bust);
+    QTRY_VERIFY(bust->continueVisible() && watch.overdue());
+    QVERIFY(notice(bustScreen)->isVisibleTo(bustScreen));
+    QVERIFY(notice(main)->isHidden()); // one notice, on the screen in front
+    save(over(main, bustScreen), "end-of-set-opponent-idle");
+    t.peer("[Rset]");
+    QVERIFY(notice(bustScreen)->isHidden());
+
+    // The wager: this player has offered and the opponent does not answer.
+    TableScreens w("0", { "m3", "g2", "p1", "p5" }, 0.002);
+    FrmWager& wager = w.game->match().wager();
+    w.game->showScreen(Screen::Wager);
+    wager.enterScreen(QStringLiteral("200"));
+    wager.setTxtWager(QStringLiteral("20"));
+    wager.cmdcontinue_Click();
+    QWidget* wagerScreen = w.screen(Screen::Wager);
+    QVERIFY(notice(wagerScreen)->isHidden());
+    QTRY_VERIFY(w.game->peerWatch().overdue());
+    QVERIFY(notice(wagerScreen)->isVisibleTo(wagerScreen));
+    save(wagerScreen, "wager-opponent-idle");
+
+    // Leave: the link ends as a closed one.
+    auto* leave = notice(wagerScreen)->findChild<LabelButton*>();
+    QCOMPARE(leave->caption(), PeerMoveWatch::kLeave);
+    QTest::mouseClick(leave, Qt::LeftButton);
+    QTRY_VERIFY(w.game->isShowing(Screen::Player) && !w.game->lobby());
+    QVERIFY(w.platform.boxes->texts().last().startsWith("You left: your opponent had not moved for 3 minutes."));
 }
 
 QTEST_MAIN(TestTableScreens)

@@ -21,7 +21,8 @@
 namespace linked {
 
 struct Player {
-    explicit Player(quint16 port)
+    explicit Player(quint16 port, double timeScale = 0.05)
+        : platform(timeScale)
     {
         platform.installArchiver();
         boxes = platform.boxes;
