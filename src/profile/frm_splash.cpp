@@ -102,6 +102,8 @@ void FrmSplash::tmrShowDelay_Timer()
         return;
     }
 
+    // A new profile owes nothing for a match the deleted one left unsettled.
+    m_game.archive().forgetWageredMatch();
     // The new player's defaults are loaded once the player has read the notice.
     m_game.showBox({ QStringLiteral("No player file detected. New character will be created."),
                        QStringLiteral("Kelvex Zizoza"), BoxIcon::Information },

@@ -622,6 +622,14 @@ void TestLink::killedProgramCountsTheMatch()
     QVERIFY(startAgain(boxes));
     QVERIFY(boxes->shown.isEmpty());
     QCOMPARE(record(ann.saved()->lstPlayerDetails), record(175, 0, 0, 1, "Ann"));
+
+    // A profile deleted meanwhile: the new one owes nothing for the old one's match.
+    ann.game->archive().rememberWageredMatch(25);
+    ann.game.reset();
+    QVERIFY(QFile::remove(ann.platform.path(PlayerArchive::kArchive)));
+    QVERIFY(startAgain(boxes));
+    QCOMPARE(boxes->texts(), QStringList({ "No player file detected. New character will be created." }));
+    QCOMPARE(ann.game->lists().number(Detail::Disconnects), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLink)
