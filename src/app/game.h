@@ -63,6 +63,8 @@ public:
     void Disconnected();
     // "/quit" typed in a chat line: tell the peer, record the match, leave a second later.
     void quitCommand();
+    // The program is asked to end from outside (a logout, Ctrl+C): as if the player closed the window.
+    void closeRequested();
     // A match result: the win or the loss, the stakes, the flag, the save.
     void SaveDetails(bool won);
 
@@ -109,6 +111,8 @@ Q_SIGNALS:
     // A screen's model was dropped; its widget goes with it.
     void screenUnloaded(Screen screen);
     void programEnded();
+    // A match's result is in the profile and on its way to the disk.
+    void matchRecorded(bool won);
 
 private:
     // The setup screen's continue: the lobby takes over and the link starts.
@@ -119,6 +123,11 @@ private:
     void setUpDispatcher();
     void linkClosed();
     void linkFailed(int number, const QString& description);
+    // A lost link without the stake back, with `text` in the box.
+    void failLink(const QString& text);
+    // The peer's first message must be its name, as every game's is.
+    bool takeGreeting(const QString& tag, const QString& payload);
+    void notAGame();
     // The one way a link ends other than by "/quit": record, save, tell, tear down.
     void linkLost(bool stakeBack, const BoxRequest& box);
     // Shows a box while the pump holds every further message, then tears the link down.
@@ -137,6 +146,8 @@ private:
     Dispatcher m_dispatcher;
     QTimer m_tmrPing;
     QTimer m_tmrOff;
+    QTimer m_tmrGreeting;
+    bool m_peerGreeted = false;
     std::unique_ptr<FrmConnect> m_connect;
     // Set from the first sign that the link is ending until the next link starts:
     // later socket events of the dying link are ignored.

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void knownCharacters();
     void sanitizeTypedText_data();
     void sanitizeTypedText();
+    void onlyWholeMessagesAreLife_data();
+    void onlyWholeMessagesAreLife();
 };
 
 // The catalogue's grammar and the dispatcher, through the receive path.
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void portInUse();
     void thirdProgramIsRefused();
     void silentLinkIsDead();
+    void loopbackOnlyWhenAsked();
     void pumpsOverLoopback();
 };
 
