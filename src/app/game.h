@@ -73,6 +73,8 @@ public:
     bool settleInterruptedMatch();
     // "/quit" typed in a chat line: tell the peer, record the match, leave a second later.
     void quitCommand();
+    // The program is asked to end from outside (a logout, Ctrl+C): as if the player closed the window.
+    void closeRequested();
     // A match result: the win or the loss, the stakes, the flag, the save.
     void SaveDetails(bool won);
 
@@ -119,6 +121,8 @@ Q_SIGNALS:
     // A screen's model was dropped; its widget goes with it.
     void screenUnloaded(Screen screen);
     void programEnded();
+    // A match's result is in the profile and on its way to the disk.
+    void matchRecorded(bool won);
 
 private:
     // The setup screen's continue: the lobby takes over and the link starts.
@@ -131,6 +135,11 @@ private:
     void linkFailed(int number, const QString& description);
     // This program ended the link because of what the peer did: a closed link for the record.
     void linkCutOff(int number, const QString& description);
+    // A lost link without the stake back, with `text` in the box.
+    void failLink(const QString& text);
+    // The peer's first message must be its name, as every game's is.
+    bool takeGreeting(const QString& tag, const QString& payload);
+    void notAGame();
     // The one way a link ends other than by "/quit": what arrived is handled, then record, save,
     // tell, tear down.
     void linkLost(bool stakeBack, const BoxRequest& box);
@@ -153,6 +162,8 @@ private:
     PeerMoveWatch m_peerWatch;
     QTimer m_tmrPing;
     QTimer m_tmrOff;
+    QTimer m_tmrGreeting;
+    bool m_peerGreeted = false;
     std::unique_ptr<FrmConnect> m_connect;
     // Set from the first sign that the link is ending until the next link starts:
     // later socket events of the dying link are ignored.

@@ -17,6 +17,8 @@ constexpr int kPingMs = 10000;
 // Both sides send the keep-alive: three of them missed and the peer is gone.
 constexpr int kSilenceMs = 3 * kPingMs;
 constexpr int kQuitDelayMs = 1000;
+// A game greets at once; whatever has not within this time is some other program.
+constexpr int kGreetingMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
 BoxRequest problemBox(int number, const QString& description)
@@ -29,7 +31,10 @@ BoxRequest problemBox(int number, const QString& description)
 
 void Game::setUpDispatcher()
 {
-    m_pump.setDispatcher([this](const QString& tag, const QString& payload) { m_dispatcher.dispatch(tag, payload); });
+    m_pump.setDispatcher([this](const QString& tag, const QString& payload) {
+        if (m_peerGreeted || takeGreeting(tag, payload))
+            m_dispatcher.dispatch(tag, payload);
+    });
     // A peer that passes a bound of the pump is cut off by this program, not by the network.
     connect(&m_pump, &MessagePump::overflow, this, &Game::linkCutOff);
 
@@ -47,6 +52,9 @@ void Game::setUpDispatcher()
 
     m_tmrPing.setInterval(timing().interval(kPingMs));
     connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });
+    m_tmrGreeting.setInterval(timing().interval(kGreetingMs));
+    m_tmrGreeting.setSingleShot(true);
+    connect(&m_tmrGreeting, &QTimer::timeout, this, &Game::notAGame);
     m_tmrOff.setInterval(timing().interval(kQuitDelayMs));
     m_tmrOff.setSingleShot(true);
     connect(&m_tmrOff, &QTimer::timeout, this, &Game::endProgram);
@@ -55,10 +63,12 @@ void Game::setUpDispatcher()
 void Game::openLobby(Role role, const QString& address)
 {
     m_linkEnding = false;
+    m_peerGreeted = false;
     m_connect = std::make_unique<FrmConnect>(*this, role);
     Connection& socket = m_connect->tcpSock();
     socket.setSilenceLimit(timing().interval(kSilenceMs));
     connect(&socket, &Connection::dataArrived, &m_pump, &MessagePump::dataArrived);
+    connect(&m_pump, &MessagePump::lifeSign, &socket, &Connection::noteLife);
     connect(&m_pump, &MessagePump::sendData, &socket, &Connection::send, Qt::UniqueConnection);
     connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);
     connect(&socket, &Connection::closed, this, &Game::linkClosed);
@@ -72,7 +82,8 @@ void Game::openLobby(Role role, const QString& address)
         socket.connectTo(address, m_platform.port);
         return;
     }
-    if (!socket.listen(m_platform.port)) {
+    // A practice partner runs on this machine: nobody else need reach the game.
+    if (!socket.listen(m_platform.port, m_player->practice())) {
         // Nothing to save: no link ever came up.
         m_linkEnding = true;
         boxThenDisconnect({ QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
@@ -84,6 +95,24 @@ void Game::startLinkTimers()
 {
     m_pump.start();
     m_tmrPing.start();
+    m_tmrGreeting.start();
+}
+
+bool Game::takeGreeting(const QString& tag, const QString& payload)
+{
+    if (tagFromText(tag) != MessageTag::Name || !payloadFits(MessageTag::Name, payload)) {
+        notAGame();
+        return false;
+    }
+    m_peerGreeted = true;
+    m_tmrGreeting.stop();
+    return true;
+}
+
+void Game::notAGame()
+{
+    // Before the greeting no match can be under way: this ends as a lost link with nothing to record.
+    failLink(QStringLiteral("The other side is not a Kelvex game."));
 }
 
 bool Game::matchUnderWay() const
@@ -163,6 +192,11 @@ QString Game::lostLinkOutcome(bool wagered, bool stakeBack) const
         .arg(stake);
 }
 
+void Game::failLink(const QString& text)
+{
+    linkLost(false, { text, kSocketErrorTitle, BoxIcon::Critical });
+}
+
 void Game::linkLost(bool stakeBack, const BoxRequest& box)
 {
     if (m_linkEnding)
@@ -191,6 +225,7 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
     // Recorded: nothing is left for the next start to settle.
     setMatchUnderWay(false);
     m_tmrPing.stop();
+    m_tmrGreeting.stop();
     // Saved before the box, so a player who ends the program there loses nothing.
     WritePlayerFile();
     // Nothing more is sent or handled on the dead link; a peer that flooded is cut off now.
@@ -226,6 +261,19 @@ void Game::quitCommand()
     m_tmrOff.start();
 }
 
+void Game::closeRequested()
+{
+    // As closing the window on the screen: a match is left as "/quit" leaves it, anything else
+    // ends the program; either way the last save is finished first.
+    const bool inMatch = m_connect && !m_linkEnding
+        && (isShowing(Screen::Cards) || isShowing(Screen::Wager) || isShowing(Screen::Main)
+            || isShowing(Screen::Waiting) || isShowing(Screen::Bust) || isShowing(Screen::EndMatch));
+    if (inMatch)
+        quitCommand();
+    else
+        endProgram();
+}
+
 void Game::SaveDetails(bool won)
 {
     if (won) {
@@ -238,6 +286,7 @@ void Game::SaveDetails(bool won)
     }
     setMatchUnderWay(false);
     WritePlayerFile();
+    Q_EMIT matchRecorded(won);
 }
 
 void Game::unload(Screen screen)
@@ -254,6 +303,7 @@ void Game::Disconnected()
         m_connect->tcpSock().close();
     m_pump.stop();
     m_tmrPing.stop();
+    m_tmrGreeting.stop();
     showScreen(Screen::Player);
     unload(Screen::Connect);
     for (const Screen screen :

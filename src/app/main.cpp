@@ -1,6 +1,7 @@
 #include "app/clock_random.h"
 #include "app/dev_hooks.h"
 #include "app/game.h"
+#include "app/stop_signals.h"
 #include "computer/practice_partner.h"
 #include "ui/screen_flow.h"
 #include "archiver_size.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
         QDir(QApplication::applicationDirPath()).filePath(computer::PracticePartner::kProgram),
         QDir(QDir::current().filePath(computer::PracticePartner::kFolder)), port);
     QObject::connect(&game, &Game::programEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    // A logout or Ctrl+C leaves the game as closing its window does.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &game, &Game::closeRequested);
     dev_hooks::hostWhenLoaded(game);
     game.start();
     return QApplication::exec();

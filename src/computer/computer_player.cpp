@@ -6,6 +6,7 @@
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "profile/frm_splash.h"
+#include "profile/player_archive.h"
 #include "wager/frm_wager.h"
 
 #include <algorithm>
@@ -39,8 +40,30 @@ ComputerPlayer::ComputerPlayer(Game& game, PlayerOptions options, Brain brain, Q
     });
     connect(&m_game, &Game::programEnded, this, [this] {
         m_tick.stop();
-        Q_EMIT finished(m_failed ? 1 : 0);
+        Q_EMIT finished(int(exitStatus()));
     });
+    // A match counts once its result is recorded, even if the link ends before "ok" is clicked.
+    connect(&m_game, &Game::matchRecorded, this, [this] { ++m_matchesPlayed; });
+    connect(&m_game.archive(), &PlayerArchive::saveFailed, this, [this] { m_saveFailed = true; });
+}
+
+ExitStatus ComputerPlayer::exitStatus() const
+{
+    if (!m_profileLoaded)
+        return ExitStatus::ProfileUnavailable;
+    if (m_saveFailed)
+        return ExitStatus::NotSaved;
+    if (m_matchesPlayed >= m_options.matches)
+        return ExitStatus::Played;
+    if (m_stopped)
+        return ExitStatus::Stopped;
+    return ExitStatus::LinkEnded;
+}
+
+void ComputerPlayer::stop()
+{
+    m_stopped = true;
+    m_game.closeRequested();
 }
 
 qint64 ComputerPlayer::offerFor(qint64 credits)
@@ -71,8 +94,10 @@ void ComputerPlayer::step()
     if (m_game.isEnding() || m_finished)
         return;
     if (m_game.isShowing(Screen::Splash)) {
-        if (m_game.splash().loadComplete())
+        if (m_game.splash().loadComplete()) {
+            m_profileLoaded = true;
             m_game.splash().Continue();
+        }
         return;
     }
     if (m_game.isShowing(Screen::Player)) {
@@ -202,7 +227,6 @@ void ComputerPlayer::onSetEnded(SetResult result)
 
 void ComputerPlayer::onMatchLeft(bool won, int ownWins, int oppWins)
 {
-    ++m_matchesPlayed;
     say(won ? QStringLiteral("Good game, %1!").arg(m_game.opponentName())
             : QStringLiteral("Well played, %1.").arg(m_game.opponentName()));
     Q_EMIT line(QStringLiteral("%1 %2\u2013%3 against %4, credits %5")

@@ -19,6 +19,16 @@ struct PlayerOptions {
     int tickMs = 500; // the pause between two moves, like a player's
 };
 
+// What a run came to, as kelvex-computer's exit status.
+enum class ExitStatus {
+    Played = 0, // every match played, its result recorded and saved
+    LinkEnded = 1, // the link ended (or was never made) before the last match had its result
+    Usage = 2, // the command line or the folder would not do
+    NotSaved = 3, // a save of the profile failed: results may be missing from the disk
+    ProfileUnavailable = 4, // the profile could not be opened (in use, damaged, or the machine's fault)
+    Stopped = 5, // a signal ended it before its matches were played
+};
+
 // A whole player on a headless Game: starts it, passes the start and setup screens, greets,
 // negotiates the wager, confirms the side deck, plays every set and, after its matches, quits
 // as a player types "/quit". Every step is one of the actions a player's click or key makes.
@@ -39,6 +49,9 @@ public:
     int matchesPlayed() const { return m_matchesPlayed; }
     // The run ended in a way that is an error: a lost link, a refused join, a broken profile.
     bool failed() const { return m_failed; }
+    ExitStatus exitStatus() const;
+    // Asked to end from outside (a signal): it leaves as a player closing the window would.
+    void stop();
 
     // A wager this player would offer, and the most it accepts, with `credits` to its name.
     static qint64 offerFor(qint64 credits);
@@ -68,6 +81,9 @@ private:
     bool m_quitting = false;
     bool m_failed = false;
     bool m_finished = false;
+    bool m_profileLoaded = false;
+    bool m_saveFailed = false;
+    bool m_stopped = false;
     int m_matchesPlayed = 0;
     int m_setsPlayed = 0;
 };

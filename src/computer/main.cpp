@@ -2,6 +2,7 @@
 
 #include "app/clock_random.h"
 #include "app/game.h"
+#include "app/stop_signals.h"
 #include "archiver_size.h"
 #include "computer/computer_player.h"
 #include "computer/headless_platform.h"
@@ -27,7 +28,7 @@ void print(FILE* stream, const QString& text)
 int fail(const QString& text)
 {
     print(stderr, QStringLiteral("kelvex-computer: ") + text);
-    return 2;
+    return int(computer::ExitStatus::Usage);
 }
 
 // The profile folder needs the archiver; the one beside the program is copied in when it is missing or differs.
@@ -76,8 +77,10 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "A computer player for Kelvex. It hosts a game or joins one, greets, agrees a wager, confirms its side\n"
         "deck, plays its matches and quits from the lobby as a player types \"/quit\"; one line per match.\n"
-        "Its profile lives in its own folder. Exit status 0 after all matches, non-zero when the link is\n"
-        "lost, a join is refused or the profile is broken.\n\n"
+        "Its profile lives in its own folder, which it keeps to itself while it runs. Exit status: 0 all\n"
+        "matches played and saved; 1 the link ended first (or no link was made); 2 a bad command line or\n"
+        "folder; 3 a save failed; 4 the profile could not be opened (in use by another copy, damaged, or\n"
+        "the machine's fault); 5 stopped by SIGTERM, SIGHUP or SIGINT before its matches were played.\n\n"
         "--simulate SETS plays the computer against a plain player (stands from 17) through the game's own\n"
         "table and prints the share of decided sets it wins."));
     parser.addHelpOption();
@@ -152,6 +155,9 @@ int main(int argc, char** argv)
     QObject::connect(&computerPlayer, &computer::ComputerPlayer::line, &app, [](const QString& text) { print(stdout, text); });
     QObject::connect(&computerPlayer, &computer::ComputerPlayer::finished, &app,
         [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    // A signal ends it as a player closing the window would: a match under way is left as "/quit" leaves it.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &computerPlayer, &computer::ComputerPlayer::stop);
     computerPlayer.start();
     return QCoreApplication::exec();
 }

@@ -21,12 +21,12 @@ Connection::~Connection()
     dropSocket(false);
 }
 
-bool Connection::listen(quint16 port)
+bool Connection::listen(quint16 port, bool loopbackOnly)
 {
     close();
     m_matchUnderWay = false;
     m_errorString.clear();
-    if (m_server.listen(QHostAddress::Any, port))
+    if (m_server.listen(loopbackOnly ? QHostAddress::LocalHost : QHostAddress::Any, port))
         return true;
     m_errorString = m_server.serverError() == QAbstractSocket::AddressInUseError
         ? QStringLiteral("Port %1 is in use by another program").arg(port)
@@ -92,7 +92,6 @@ void Connection::readAvailable()
     const QByteArray bytes = m_socket->readAll();
     if (bytes.isEmpty())
         return;
-    m_silentChecks = 0;
     Q_EMIT dataArrived(bytes);
 }
 

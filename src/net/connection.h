@@ -18,7 +18,8 @@ class QTcpSocket;
 // and nothing is emitted after it.
 //
 // A peer that crashed, lost its cable or connected only to say nothing looks like a quiet one, so
-// a link that receives no byte for the silence limit is dead: cutOff(kSilentLink, ...). The
+// a link without a sign of life (noteLife(): the owner has received a whole, well-formed message;
+// bare bytes are no sign) for the silence limit is dead: cutOff(kSilentLink, ...). The
 // limit is counted in kSilenceChecks checks rather than one long timer, so that a program that was
 // busy for a while (a stalled event loop) never mistakes its own stall for a silent peer.
 class Connection : public QObject {
@@ -34,8 +35,10 @@ public:
 
     // Host. Port 0 picks a free port (see serverPort()). False when the system refuses at once
     // (port in use, no permission); errorString() then says why, in words for the player.
-    bool listen(quint16 port);
+    // `loopbackOnly` when the peer is on this machine (practice): nobody else can reach the game.
+    bool listen(quint16 port, bool loopbackOnly = false);
     quint16 serverPort() const { return m_server.serverPort(); }
+    QHostAddress serverAddress() const { return m_server.serverAddress(); }
     bool isListening() const { return m_server.isListening(); }
     QString errorString() const { return m_errorString; }
 
@@ -45,6 +48,8 @@ public:
     // The longest a live link may stay silent; 0 (the default) waits forever. Applies from the next
     // link on.
     void setSilenceLimit(int ms) { m_silenceLimitMs = ms; }
+    // The peer has shown that it lives: the silence is counted from now.
+    void noteLife() { m_silentChecks = 0; }
 
     // Dropped when there is no link.
     void send(const QByteArray& bytes);

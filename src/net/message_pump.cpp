@@ -1,6 +1,7 @@
 #include "net/message_pump.h"
 
 #include "common/windows1252.h"
+#include "net/message_catalogue.h"
 
 MessagePump::MessagePump(const Timing& timing, QObject* parent)
     : QObject(parent)
@@ -94,6 +95,14 @@ void MessagePump::clear()
     m_overflowed = false;
 }
 
+bool MessagePump::isWellFormed(const QString& message)
+{
+    if (message == kKeepAlive)
+        return true;
+    const std::optional<MessageTag> tag = tagFromText(message.left(kTagLength));
+    return tag && payloadFits(*tag, message.mid(kTagLength));
+}
+
 QString MessagePump::sanitizeTypedText(const QString& text)
 {
     return QString(text).replace(kDelimiter, kDelimiterStandIn);
@@ -119,15 +128,20 @@ void MessagePump::cutOne()
     m_carried.clear();
     const QString tooLong = QStringLiteral("the peer sent a message longer than %1 bytes").arg(kMaxFrameChars);
     qsizetype begin = 0;
+    bool alive = false;
     for (qsizetype end = text.indexOf(kDelimiter); end >= 0; end = text.indexOf(kDelimiter, begin)) {
         if (end - begin > kMaxFrameChars) {
             overflowed(kFrameTooLong, tooLong);
             return;
         }
-        if (!appendMessage(text.mid(begin, end - begin)))
+        QString message = text.mid(begin, end - begin);
+        alive = alive || isWellFormed(message);
+        if (!appendMessage(std::move(message)))
             return;
         begin = end + 1;
     }
+    if (alive)
+        Q_EMIT lifeSign();
     if (text.size() - begin > kMaxFrameChars) {
         overflowed(kFrameTooLong, tooLong);
         return;

@@ -100,9 +100,15 @@ public:
     qsizetype waitingBytes() const { return m_rawChars + m_carried.size() + m_dataChars; }
     bool hasOverflowed() const { return m_overflowed; }
 
+    // A whole message the catalogue accepts, or the keep-alive: the only sign that the peer is a
+    // live game rather than any program that sends bytes.
+    static bool isWellFormed(const QString& message);
+
 Q_SIGNALS:
     // One framed message, encoded, for the socket.
     void sendData(const QByteArray& bytes);
+    // A received chunk held at least one well-formed message.
+    void lifeSign();
     void overflow(int number, const QString& description);
 
 private:

@@ -129,7 +129,8 @@ void TestHostilePeers::hostile_data()
     QTest::newRow("one frame of 1 MiB") << Hostility::HugeFrame << "Connection Problem (1000";
     QTest::newRow("100,000 messages out of place") << Hostility::OutOfPlace << "Connection Problem (1000";
     QTest::newRow("every tag malformed") << Hostility::Malformed << QString();
-    QTest::newRow("one byte a second") << Hostility::Trickle << QString();
+    // Bytes that never make a message are no sign of life.
+    QTest::newRow("one byte a second") << Hostility::Trickle << "Connection Problem (10060 - the peer has gone silent";
 }
 
 void TestHostilePeers::hostile()
@@ -200,15 +201,16 @@ void TestHostilePeers::hostile()
         }
         break;
     case Hostility::Trickle: {
-        // Longer than the silence limit in all, with no keep-alive: each byte alone shows the peer alive.
+        // Longer than the silence limit in all, with no keep-alive: bytes alone do not keep the link.
         keepAlive.stop();
         const QByteArray slow = "[Chat]" + QByteArray(40, '.') + "slow\x87";
         for (const char byte : slow) {
+            if (!host.game->lobby())
+                break;
             peer.write(&byte, 1);
             sent += 1;
             QTest::qWait(scaled(kSecondMs));
         }
-        QVERIFY(host.game->lobby());
         break;
     }
     }
@@ -219,8 +221,6 @@ void TestHostilePeers::hostile()
         peer.write("[Chat]still here\x87");
         QTRY_VERIFY_WITH_TIMEOUT(host.chat().contains(QStringLiteral("still here")), kPatienceMs);
         QVERIFY2(host.boxes->shown.isEmpty(), qPrintable(host.boxes->texts().join('|')));
-        if (hostility == Hostility::Trickle)
-            QVERIFY(host.chat().contains(QString(40, '.') + "slow"));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(host.backOnSetup(), kPatienceMs);
         QCOMPARE(host.boxes->shown.size(), 1);

@@ -11,6 +11,7 @@
 #include "profile/frm_splash.h"
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
+#include "app/stop_signals.h"
 
 #include <QFile>
 #include <sys/socket.h>
@@ -18,6 +19,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -62,11 +65,15 @@ struct HostAndRawPeer {
         QObject::connect(&keepAlive, &QTimer::timeout, &peer, [this] { peer.write("Dud\x87"); });
     }
 
-    bool connect()
+    // Connects and greets with `name`, as a game would at once.
+    bool connect(const QByteArray& name = "Mallory")
     {
         peer.connectToHost(QHostAddress::LocalHost, port);
         keepAlive.start(scaled(kPingMs));
-        return peer.waitForConnected(5000) && QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
+        if (!peer.waitForConnected(5000) || !QTest::qWaitFor([this] { return host.lobby().chatEnabled(); }))
+            return false;
+        peer.write("[Name]" + name + "\x87");
+        return true;
     }
 
     // Connected, and the peer has said its name.
@@ -74,7 +81,6 @@ struct HostAndRawPeer {
     {
         if (!connect())
             return false;
-        peer.write("[Name]Mallory\x87");
         return QTest::qWaitFor([this] { return host.game->opponentName() == QStringLiteral("Mallory"); });
     }
 
@@ -115,6 +121,11 @@ private Q_SLOTS:
     void lostLinkInWageredMatch_data();
     void lostLinkInWageredMatch();
     void killedProgramCountsTheMatch();
+    void notAGame_data();
+    void notAGame();
+    void bytesAloneAreNoLife();
+    void stopSignalLeavesAsTheWindowDoes_data();
+    void stopSignalLeavesAsTheWindowDoes();
 };
 
 void TestLink::greetingsInOrder()
@@ -466,9 +477,8 @@ void TestLink::noMessageHandledWhileBoxWaits()
 void TestLink::receivedTextStaysOnItsLine()
 {
     HostAndRawPeer link;
-    QVERIFY(link.connect());
+    QVERIFY(link.connect("Mal\r\n[(You) Ann]"));
     Player& host = link.host;
-    link.peer.write("[Name]Mal\r\n[(You) Ann]\x87");
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mal  [(You) Ann]"));
     QCOMPARE(host.chat().size(), 2);
     link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
@@ -630,6 +640,114 @@ void TestLink::killedProgramCountsTheMatch()
     QVERIFY(startAgain(boxes));
     QCOMPARE(boxes->texts(), QStringList({ "No player file detected. New character will be created." }));
     QCOMPARE(ann.game->lists().number(Detail::Disconnects), 0);
+void TestLink::notAGame_data()
+{
+    QTest::addColumn<bool>("hosting"); // this game
+    QTest::addColumn<QByteArray>("said"); // what the other side sends once linked
+    QTest::addColumn<int>("repeatMs"); // and again every so often (design time); 0 once
+
+    QTest::newRow("hosting: a client that waits for us to speak") << true << QByteArray() << 0;
+    QTest::newRow("hosting: hello every 5 s, never a message") << true << QByteArray("hello") << 5000;
+    QTest::newRow("hosting: a keep-alive before any name") << true << QByteArray("Dud\x87") << 0;
+    QTest::newRow("hosting: a chat line before any name") << true << QByteArray("[Chat]hi\x87") << 0;
+    QTest::newRow("joining: a web server") << false << QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n") << 0;
+    QTest::newRow("joining: a server that waits") << false << QByteArray() << 0;
+}
+
+void TestLink::notAGame()
+{
+    QFETCH(bool, hosting);
+    QFETCH(QByteArray, said);
+    QFETCH(int, repeatMs);
+
+    const quint16 port = freePort();
+    Player player(port);
+    QTcpServer server;
+    QTcpSocket client;
+    QTcpSocket* other = &client;
+    if (hosting) {
+        player.continueAs("Ann", Role::Host);
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(client.waitForConnected(5000));
+    } else {
+        QVERIFY(server.listen(QHostAddress::LocalHost, port));
+        player.continueAs("Ann", Role::Join);
+        QTRY_VERIFY(server.hasPendingConnections());
+        other = server.nextPendingConnection();
+    }
+    QStringList heard; // whatever reaches the lobby's chat log
+    QTRY_VERIFY(player.game->lobby());
+    QObject::connect(&player.lobby().chatLog(), &ChatLog::lineAdded, &player.lobby().chatLog(),
+        [&heard](const QString& line) { heard.append(line); });
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, other, [other, said] { other->write(said); });
+    other->write(said);
+    if (repeatMs > 0)
+        again.start(scaled(repeatMs));
+
+    QTRY_VERIFY(player.backOnSetup());
+    QCOMPARE(player.boxes->texts(), QStringList { QStringLiteral("The other side is not a Kelvex game.") });
+    QCOMPARE(player.boxes->shown.first().request.title, QStringLiteral("TCP/IP WinSock Error"));
+    // Nothing from the other side reached the lobby; nothing is recorded.
+    QVERIFY2(!heard.join('|').contains(QStringLiteral("hi")), qPrintable(heard.join('|')));
+    QCOMPARE(record(player.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Ann"));
+    QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestLink::bytesAloneAreNoLife()
+{
+    // A greeted peer that only ever sends bytes that make no message is as good as silent.
+    HostAndRawPeer link;
+    QVERIFY(link.connect());
+    QTRY_COMPARE(link.host.game->opponentName(), QStringLiteral("Mallory"));
+    link.keepAlive.stop();
+    QTimer hello;
+    QObject::connect(&hello, &QTimer::timeout, &link.peer, [&link] { link.peer.write("hello"); });
+    hello.start(scaled(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(link.host.backOnSetup(), 4 * scaled(kSilenceMs));
+    QCOMPARE(link.host.boxes->texts(),
+        QStringList { QStringLiteral("Connection Problem (10060 - the peer has gone silent)") });
+}
+
+void TestLink::stopSignalLeavesAsTheWindowDoes_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("wagered");
+    QTest::newRow("SIGTERM in a wagered match") << SIGTERM << true;
+    QTest::newRow("SIGHUP in a wagered match") << SIGHUP << true;
+    QTest::newRow("SIGINT in a wagered match") << SIGINT << true;
+    QTest::newRow("SIGTERM in the lobby") << SIGTERM << false;
+}
+
+void TestLink::stopSignalLeavesAsTheWindowDoes()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, wagered);
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    if (wagered) {
+        pair.ann.wager(50);
+        pair.bob.wager(50);
+        pair.ann.game->showScreen(Screen::Wager);
+    }
+    StopSignals signals;
+    connect(&signals, &StopSignals::stopRequested, pair.ann.game.get(), &Game::closeRequested);
+
+    ::raise(signalNumber);
+    QTRY_VERIFY(pair.ann.game->hasEnded());
+    if (wagered) {
+        QTRY_VERIFY(pair.bob.backOnSetup());
+        // As "/quit": the match is lost and saved, the opponent is told and wins it.
+        QCOMPARE(pair.bob.boxes->texts(), QStringList { QStringLiteral("Opponent has quit! You Win!") });
+        QCOMPARE(record(pair.ann.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Ann"));
+        QCOMPARE(record(pair.bob.saved()->lstPlayerDetails), record(250, 1, 0, 0, "Bob"));
+    } else {
+        // The program would end here, and its link with it.
+        pair.ann.game.reset();
+        QTRY_VERIFY(pair.bob.backOnSetup());
+        QCOMPARE(pair.bob.boxes->texts(), QStringList { QStringLiteral("Connection Closed") });
+        QCOMPARE(record(pair.bob.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Bob"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLink)

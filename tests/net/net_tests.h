@@ -23,6 +23,8 @@ private Q_SLOTS:
     void knownCharacters();
     void sanitizeTypedText_data();
     void sanitizeTypedText();
+    void onlyWholeMessagesAreLife_data();
+    void onlyWholeMessagesAreLife();
 };
 
 // The catalogue's grammar and the dispatcher, through the receive path.
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void portInUse();
     void thirdProgramIsRefused();
     void silentLinkIsDead();
+    void loopbackOnlyWhenAsked();
     void pumpsOverLoopback();
 };
 

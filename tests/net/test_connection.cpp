@@ -202,7 +202,9 @@ void TestConnection::silentLinkIsDead()
     Watch j(join);
     QVERIFY(link(host, h, join, j));
 
-    // A peer that keeps talking keeps the link, however long it lasts.
+    // A peer that keeps talking keeps the link, however long it lasts; the owner notes each whole
+    // message as a sign of life, as the game's pump does.
+    connect(&host, &Connection::dataArrived, &host, &Connection::noteLife);
     QTimer chatter;
     connect(&chatter, &QTimer::timeout, &join, [&join] { join.send("Dud\x87"); });
     chatter.start(50);
@@ -220,6 +222,16 @@ void TestConnection::silentLinkIsDead()
     QVERIFY(!host.isConnected());
     // The silent side finds the link closed.
     QTRY_COMPARE(j.closed.size(), 1);
+}
+
+void TestConnection::loopbackOnlyWhenAsked()
+{
+    Connection practice;
+    QVERIFY(practice.listen(0, true));
+    QCOMPARE(practice.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    Connection open;
+    QVERIFY(open.listen(0));
+    QCOMPARE(open.serverAddress(), QHostAddress(QHostAddress::Any));
 }
 
 void TestConnection::pumpsOverLoopback()

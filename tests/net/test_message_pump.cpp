@@ -445,3 +445,33 @@ void TestMessagePump::sanitizeTypedText()
     QCOMPARE(handled.tags, QStringList { "[Chat]" });
     QCOMPARE(handled.payloads.at(0).size(), sanitized.size());
 }
+
+void TestMessagePump::onlyWholeMessagesAreLife_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<int>("lifeSigns");
+
+    QTest::newRow("keep-alive") << QByteArrayList { wire("Dud|") } << 1;
+    QTest::newRow("a chat line") << QByteArrayList { wire("[Chat]hello|") } << 1;
+    QTest::newRow("a message in pieces") << QByteArrayList { wire("[Ch"), wire("at]hi|") } << 1;
+    QTest::newRow("one per chunk, however many it holds") << QByteArrayList { wire("Dud|Dud|[Turn]|") } << 1;
+    QTest::newRow("a whole one after junk") << QByteArrayList { wire("junk|[Turn]|") } << 1;
+    QTest::newRow("bytes without a delimiter") << QByteArrayList { wire("hello"), wire("hello") } << 0;
+    QTest::newRow("a greeting of another service") << QByteArrayList { wire("hello|") } << 0;
+    QTest::newRow("an unknown tag") << QByteArrayList { wire("[Ping]|") } << 0;
+    QTest::newRow("a payload that does not fit") << QByteArrayList { wire("[Card]n99|") } << 0;
+    QTest::newRow("empty messages") << QByteArrayList { wire("|||") } << 0;
+    QTest::newRow("HTTP") << QByteArrayList { "HTTP/1.1 400 Bad Request\r\n\r\n" } << 0;
+}
+
+void TestMessagePump::onlyWholeMessagesAreLife()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(int, lifeSigns);
+    MessagePump pump { Timing() };
+    QSignalSpy life(&pump, &MessagePump::lifeSign);
+    for (const QByteArray& chunk : chunks)
+        pump.dataArrived(chunk);
+    ticks(pump, 4 * int(chunks.size()));
+    QCOMPARE(life.size(), lifeSigns);
+}
