@@ -7,7 +7,8 @@
 
 #include <memory>
 
-// The shipped archiver kvxdata.dat, run as a child process in the working folder.
+// The shipped archiver kvxdata.dat, run as a child process with the profile's folder as its
+// working folder, wherever the program itself lies.
 // It is started with an argument list (never a shell) and reads the password from
 // its standard input, so the password shows in no process list. The program never
 // waits for it; its exit status and its one line on standard error are the result.
@@ -17,7 +18,8 @@ class KvxdataProcess : public ProfileArchiver {
 public:
     static inline const QString kFileName = QStringLiteral("kvxdata.dat");
 
-    KvxdataProcess(const QDir& folder, qint64 expectedSize, QObject* parent = nullptr);
+    // `program`: the archiver to run and to check; `folder`: the profile's folder.
+    KvxdataProcess(QString program, const QDir& folder, qint64 expectedSize, QObject* parent = nullptr);
     ~KvxdataProcess() override;
 
     Installed installed() const override;
@@ -32,6 +34,7 @@ private:
     void start(Job& job, Report report, const QStringList& arguments, const QString& password);
     void finish(Job& job, Report report, bool ok, const QString& error);
 
+    QString m_program;
     QDir m_folder;
     qint64 m_expectedSize;
     Job m_extractor;
