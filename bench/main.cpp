@@ -96,9 +96,8 @@ QProcessEnvironment Bench::environment() const
 
 std::unique_ptr<Measured> Bench::startGame(const QString& profile, const QProcessEnvironment& env) const
 {
-    auto game = std::make_unique<Measured>(
-        m_options.gameDir.filePath(QStringLiteral("kelvex")), QStringList { QStringLiteral("--player"), profile },
-        workPath(QStringLiteral(".")), env);
+    auto game = std::make_unique<Measured>(m_options.gameDir.filePath(QStringLiteral("kelvex")),
+        QStringList { QStringLiteral("--player"), profile }, workPath(QStringLiteral(".")), env);
     if (!game->started())
         fail(QStringLiteral("cannot start %1").arg(m_options.gameDir.filePath(QStringLiteral("kelvex"))));
     return game;

@@ -10,24 +10,23 @@ namespace {
 QString helpText()
 {
     const QString folder = player_folder::pathFor(QStringLiteral("NAME"));
-    return QStringLiteral(
-        "Usage: kelvex [--player NAME]\n"
-        "A two-player card game over one direct connection: one player hosts, the other joins.\n"
-        "\n"
-        "Options:\n"
-        "  --player NAME   play with the profile of NAME (default: default), a plain word of\n"
-        "                  letters, digits, '-' and '_'\n"
-        "  -h, --help      print this help and exit\n"
-        "  -v, --version   print the version and exit\n"
-        "\n"
-        "Files:\n"
-        "  %1/player.kvx\n"
-        "                  the profile of NAME, in a password-protected archive\n"
-        "  ~/.config/Kvx/Kvx.conf\n"
-        "                  the settings: the archive password and the save stamps\n"
-        "\n"
-        "Exit status: 0 when the game ends, 2 for a bad command line, 1 when the player's folder\n"
-        "cannot be made.\n")
+    return QStringLiteral("Usage: kelvex [--player NAME]\n"
+                          "A two-player card game over one direct connection: one player hosts, the other joins.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --player NAME   play with the profile of NAME (default: default), a plain word of\n"
+                          "                  letters, digits, '-' and '_'\n"
+                          "  -h, --help      print this help and exit\n"
+                          "  -v, --version   print the version and exit\n"
+                          "\n"
+                          "Files:\n"
+                          "  %1/player.kvx\n"
+                          "                  the profile of NAME, in a password-protected archive\n"
+                          "  ~/.config/Kvx/Kvx.conf\n"
+                          "                  the settings: the archive password and the save stamps\n"
+                          "\n"
+                          "Exit status: 0 when the game ends, 2 for a bad command line, 1 when the player's folder\n"
+                          "cannot be made.\n")
         .arg(folder.isEmpty() ? QStringLiteral("$XDG_DATA_HOME/kelvex/NAME") : folder);
 }
 

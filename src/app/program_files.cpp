@@ -24,8 +24,8 @@ ProgramFiles ProgramFiles::besidePrograms(const QString& programFolder)
         files.sounds = programs.filePath(QStringLiteral("sounds"));
         return files;
     }
-    files.archiver
-        = QDir::cleanPath(programs.filePath(QString::fromUtf8(kInstalledArchiverFolder) + QLatin1Char('/') + kArchiver));
+    files.archiver = QDir::cleanPath(
+        programs.filePath(QString::fromUtf8(kInstalledArchiverFolder) + QLatin1Char('/') + kArchiver));
     files.sounds = QDir::cleanPath(programs.filePath(QString::fromUtf8(kInstalledSoundsFolder)));
     return files;
 }

@@ -7,9 +7,9 @@
 // build tree they lie beside the program; installed, the archiver lies in libexec/kelvex/ and
 // the sounds in share/kelvex/sounds/, each relative to bin/.
 struct ProgramFiles {
-    QString archiver;  // kvxdata.dat
-    QString sounds;    // the folder of the WAV files
-    QString computer;  // kelvex-computer
+    QString archiver; // kvxdata.dat
+    QString sounds; // the folder of the WAV files
+    QString computer; // kelvex-computer
 
     // The files of the programs in `programFolder`.
     static ProgramFiles besidePrograms(const QString& programFolder);

@@ -23,7 +23,7 @@ void touch(const QString& path, const QByteArray& bytes = "x")
 
 int modeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
@@ -110,8 +110,8 @@ void TestFolders::madeOwnerOnly()
     const std::optional<QDir> made = player_folder::make(path, error);
     QVERIFY2(made, qPrintable(error));
     QCOMPARE(made->path(), QFileInfo(path).canonicalFilePath());
-    for (const QString& folder : { scratch.filePath(QStringLiteral("data home")),
-             scratch.filePath(QStringLiteral("data home/kelvex")), path })
+    for (const QString& folder :
+        { scratch.filePath(QStringLiteral("data home")), scratch.filePath(QStringLiteral("data home/kelvex")), path })
         QCOMPARE(modeOf(folder), 0700);
 
     // A folder an earlier version made with the usual rights is closed; what it holds stays.
@@ -133,8 +133,8 @@ void TestFolders::oldCopiesGo()
     const QDir folder(scratch.path());
     const QStringList copies = { "kelvex", "kelvex-computer", "kvxdata.dat", "sounds/click.wav", "sounds/defeat.wav",
         "computer/kvxdata.dat" };
-    const QStringList kept = { "player.kvx", "player.tmp", "notes.txt", "computer/player.kvx",
-        "computer/settings.ini" };
+    const QStringList kept
+        = { "player.kvx", "player.tmp", "notes.txt", "computer/player.kvx", "computer/settings.ini" };
     for (const QString& name : copies + kept)
         touch(folder.filePath(name));
 

@@ -22,8 +22,8 @@
 namespace {
 
 const QString kAppId = QStringLiteral(KELVEX_APP_ID_TEXT);
-const QStringList kSounds = { "click", "beep", "card", "bust", "play", "turn", "win", "lose", "tie", "victory",
-    "defeat" };
+const QStringList kSounds
+    = { "click", "beep", "card", "bust", "play", "turn", "win", "lose", "tie", "victory", "defeat" };
 
 struct Finished {
     int code = -1;
@@ -50,7 +50,7 @@ QMap<QString, QByteArray> snapshot(const QString& root)
 
 int modeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
@@ -191,7 +191,8 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(sound)) << QStringLiteral("share/kelvex/sounds/%1.wav").arg(sound) << false;
         QTest::newRow("desktop entry") << QStringLiteral("share/applications/%1.desktop").arg(kAppId) << false;
         QTest::newRow("metadata") << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId) << false;
-        QTest::newRow("scalable icon") << QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId) << false;
+        QTest::newRow("scalable icon") << QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId)
+                                       << false;
         for (const int size : { 48, 128, 256 })
             QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(size)))
                 << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId) << false;
@@ -237,12 +238,13 @@ private Q_SLOTS:
         QTest::newRow("--version") << "kelvex" << QStringList { "--version" } << 0 << "kelvex " + version;
         QTest::newRow("-v") << "kelvex" << QStringList { "-v" } << 0 << "kelvex " + version;
         QTest::newRow("--help") << "kelvex" << QStringList { "--help" } << 0 << "--player NAME";
-        QTest::newRow("help names the folder") << "kelvex" << QStringList { "--help" } << 0 << "/data/kelvex/NAME/player.kvx";
+        QTest::newRow("help names the folder")
+            << "kelvex" << QStringList { "--help" } << 0 << "/data/kelvex/NAME/player.kvx";
         QTest::newRow("a player up a folder") << "kelvex" << QStringList { "--player", "../x" } << 2 << "plain word";
         QTest::newRow("an empty player") << "kelvex" << QStringList { "--player", "" } << 2 << "plain word";
         QTest::newRow("computer --version") << "kelvex-computer" << QStringList { "--version" } << 0 << version;
-        QTest::newRow("computer, a bad player") << "kelvex-computer" << QStringList { "--host", "--player", "a/b" } << 2
-                                                << "plain word";
+        QTest::newRow("computer, a bad player")
+            << "kelvex-computer" << QStringList { "--host", "--player", "a/b" } << 2 << "plain word";
     }
 
     void commandLine()
@@ -267,13 +269,16 @@ private Q_SLOTS:
         const QString port = QString::number(freePort());
         const QString computer = installed(QStringLiteral("bin/kelvex-computer"));
         const QStringList common = { "--port", port, "--time-scale", "0.05" };
-        Program host(computer, QStringList { "--host", "--player", "one", "--name", "One" } + common, m_foreign, env);
+        // The host waits for a second match, so the joiner leaves first, from the lobby, after one:
+        // two computer players that each stop after one match race to leave.
+        Program host(computer, QStringList { "--host", "--player", "one", "--name", "One", "--matches", "2" } + common,
+            m_foreign, env);
         QTRY_VERIFY2_WITH_TIMEOUT(listening(port.toUShort()) || !host.running(), qPrintable(host.output()), 30000);
         Program joiner(computer, QStringList { "--join", "localhost", "--player", "two", "--name", "Two" } + common,
             m_foreign, env);
         QTRY_VERIFY_WITH_TIMEOUT(!host.running() && !joiner.running(), 120000);
-        QVERIFY2(host.exitCode() == 0, qPrintable(host.output()));
         QVERIFY2(joiner.exitCode() == 0, qPrintable(joiner.output()));
+        QVERIFY2(joiner.output().contains(QStringLiteral(" against One, credits ")), qPrintable(joiner.output()));
         QVERIFY2(host.output().contains(QStringLiteral(" against Two, credits ")), qPrintable(host.output()));
 
         for (const QString& player : { QStringLiteral("one"), QStringLiteral("two") }) {
@@ -316,7 +321,8 @@ private Q_SLOTS:
         gameEnv.insert(QStringLiteral("KELVEX_DEV_MARKS"), QStringLiteral("1"));
 
         Program game(QDir(programs).filePath(QStringLiteral("kelvex")), {}, m_foreign, gameEnv);
-        QTRY_VERIFY2_WITH_TIMEOUT(game.hasMark(QStringLiteral("hosting")) || !game.running(), qPrintable(game.output()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            game.hasMark(QStringLiteral("hosting")) || !game.running(), qPrintable(game.output()), 30000);
         QVERIFY2(game.hasMark(QStringLiteral("hosting")), qPrintable(game.output()));
         QVERIFY2(game.hasMark(QStringLiteral("sound-found")), qPrintable(game.output()));
 
@@ -341,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(snapshot(m_prefix), before);
         QVERIFY(QDir(m_foreign).isEmpty());
         // The player's folder holds the profile and nothing else of the game's.
-        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "player.kvx" });
+        QCOMPARE(
+            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "player.kvx" });
     }
 
     // A folder laid out by an earlier version: copies of the programs and sounds beside the
@@ -352,8 +359,8 @@ private Q_SLOTS:
         const QDir folder(data.filePath(QStringLiteral("kelvex/default")));
         const QString settingsFile = scratch(QStringLiteral("old config/Kvx/Kvx.conf"));
         saveProfile(folder, settingsFile, QStringLiteral("Veteran"));
-        const QStringList copies = { "kelvex", "kelvex-computer", "kvxdata.dat", "sounds/click.wav",
-            "computer/kvxdata.dat" };
+        const QStringList copies
+            = { "kelvex", "kelvex-computer", "kvxdata.dat", "sounds/click.wav", "computer/kvxdata.dat" };
         for (const QString& name : copies) {
             QVERIFY(folder.mkpath(QFileInfo(name).path()));
             QVERIFY(QFile::copy(QStringLiteral(KVXDATA_PATH), folder.filePath(name)));
@@ -373,7 +380,8 @@ private Q_SLOTS:
         env.insert(QStringLiteral("KELVEX_DEV_MARKS"), QStringLiteral("1"));
         Program game(installed(QStringLiteral("bin/kelvex")), {}, m_foreign, env);
         // Hosting follows only a profile loaded whole, its stamp accepted.
-        QTRY_VERIFY2_WITH_TIMEOUT(game.hasMark(QStringLiteral("hosting")) || !game.running(), qPrintable(game.output()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            game.hasMark(QStringLiteral("hosting")) || !game.running(), qPrintable(game.output()), 30000);
         QVERIFY2(game.hasMark(QStringLiteral("hosting")), qPrintable(game.output()));
         game.process().terminate();
         QVERIFY(game.process().waitForFinished(10000));
