@@ -86,9 +86,13 @@ std::optional<QDir> make(const QString& path, QString& error)
         error = QStringLiteral("%1 is no folder this user can write to").arg(path);
         return std::nullopt;
     }
+    // Another user's folder would hand them the profile, or make it theirs.
+    if (folder.ownerId() != ::geteuid()) {
+        error = QStringLiteral("%1 belongs to another user").arg(path);
+        return std::nullopt;
+    }
     // A folder made by an earlier version with the default rights is closed to others too.
-    if (folder.ownerId() == ::geteuid())
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return QDir(folder.canonicalFilePath());
 }
 

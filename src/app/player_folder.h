@@ -22,7 +22,8 @@ QString nameRule();
 QString pathFor(const QString& player);
 
 // Makes `path` and every missing folder above it owner-only, and takes group and other rights
-// off `path` itself. The canonical folder, or nullopt with the reason in `error`.
+// off `path` itself; a folder of another user is refused. The canonical folder, or nullopt with
+// the reason in `error`.
 std::optional<QDir> make(const QString& path, QString& error);
 
 // Earlier versions ran the game from the player's folder with copies of the programs and the

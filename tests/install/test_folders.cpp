@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +126,15 @@ void TestFolders::madeOwnerOnly()
     QVERIFY(!player_folder::make(scratch.filePath(QStringLiteral("a file/kelvex")), error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!player_folder::make(QStringLiteral("relative/kelvex"), error));
+
+    // Another user's folder is never taken (only root can give one away here).
+    if (::geteuid() == 0) {
+        const QString theirs = scratch.filePath(QStringLiteral("theirs"));
+        QVERIFY(QDir().mkpath(theirs));
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        QVERIFY(!player_folder::make(theirs, error));
+        QVERIFY2(error.contains(QStringLiteral("another user")), qPrintable(error));
+    }
 }
 
 void TestFolders::oldCopiesGo()
