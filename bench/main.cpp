@@ -63,6 +63,8 @@ public:
 private:
     QString workPath(const QString& name) const { return m_kept ? m_kept->filePath(name) : m_work.filePath(name); }
     QDir folder(const QString& name) const { return QDir(workPath(name)); }
+    // The game keeps a player's profile in its own folder under XDG_DATA_HOME.
+    QDir profileFolder(const QString& player) const { return folder(QStringLiteral("data/kelvex/") + player); }
     QProcessEnvironment environment() const;
     std::unique_ptr<Measured> startGame(const QString& profile, const QProcessEnvironment& env) const;
     std::unique_ptr<Measured> startFloor(bool withLinkAndSound = false) const;
@@ -86,6 +88,7 @@ QProcessEnvironment Bench::environment() const
     // never the user's.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), workPath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), workPath(QStringLiteral("data")));
     env.insert(QStringLiteral("KELVEX_DEV_MARKS"), QStringLiteral("1"));
     env.remove(QStringLiteral("KELVEX_DEV_HOST"));
     return env;
@@ -93,8 +96,8 @@ QProcessEnvironment Bench::environment() const
 
 std::unique_ptr<Measured> Bench::startGame(const QString& profile, const QProcessEnvironment& env) const
 {
-    auto game = std::make_unique<Measured>(
-        m_options.gameDir.filePath(QStringLiteral("kelvex")), QStringList(), folder(profile).path(), env);
+    auto game = std::make_unique<Measured>(m_options.gameDir.filePath(QStringLiteral("kelvex")),
+        QStringList { QStringLiteral("--player"), profile }, workPath(QStringLiteral(".")), env);
     if (!game->started())
         fail(QStringLiteral("cannot start %1").arg(m_options.gameDir.filePath(QStringLiteral("kelvex"))));
     return game;
@@ -119,10 +122,9 @@ void Bench::prepare()
 {
     if (m_kept ? !m_kept->mkpath(QStringLiteral(".")) : !m_work.isValid())
         fail(QStringLiteral("no folder to work in"));
-    QString error;
     for (const QString& name : { QStringLiteral("p10"), QStringLiteral("p10000") }) {
-        if (!layOutFolder(folder(name), m_options.gameDir, error))
-            fail(error);
+        if (!profileFolder(name).mkpath(QStringLiteral(".")))
+            fail(QStringLiteral("cannot make %1").arg(profileFolder(name).path()));
     }
     if (!folder(QStringLiteral("floor")).mkpath(QStringLiteral(".")))
         fail(QStringLiteral("cannot make the floor's folder"));
@@ -137,7 +139,7 @@ void Bench::saves(QList<Figure>& figures)
         { std::pair { QStringLiteral("p10"), 10 }, std::pair { QStringLiteral("p10000"), 10000 } }) {
         // The first save makes the profile the start-up runs load.
         const std::optional<QList<double>> samples
-            = timeSaves(folder(name), settings, cards, m_options.runs + 1, error);
+            = timeSaves(profileFolder(name), m_options.gameDir, settings, cards, m_options.runs + 1, error);
         if (!samples)
             fail(error);
         Figure figure { QStringLiteral("one save, %1 cards (player file + archive)")

@@ -9,27 +9,6 @@
 
 #include <QFile>
 
-bool layOutFolder(const QDir& folder, const QDir& gameDir, QString& error)
-{
-    if (!folder.mkpath(QStringLiteral("."))) {
-        error = QStringLiteral("cannot make %1").arg(folder.path());
-        return false;
-    }
-    const QString archiver = folder.filePath(KvxdataProcess::kFileName);
-    QFile::remove(archiver);
-    if (!QFile::copy(gameDir.filePath(KvxdataProcess::kFileName), archiver)) {
-        error = QStringLiteral("cannot copy the archiver from %1").arg(gameDir.path());
-        return false;
-    }
-    const QString sounds = folder.filePath(QStringLiteral("sounds"));
-    QFile::remove(sounds);
-    if (!QFile::link(gameDir.filePath(QStringLiteral("sounds")), sounds)) {
-        error = QStringLiteral("cannot link the sounds into %1").arg(folder.path());
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 PlayerLists profileWith(int cards)
@@ -45,10 +24,10 @@ PlayerLists profileWith(int cards)
 } // namespace
 
 std::optional<QList<double>> timeSaves(
-    const QDir& folder, const QString& settingsFile, int cards, int times, QString& error)
+    const QDir& folder, const QDir& gameDir, const QString& settingsFile, int cards, int times, QString& error)
 {
     std::unique_ptr<SettingsStore> settings = SettingsStore::inFile(settingsFile);
-    KvxdataProcess archiver(folder, kBuiltArchiverSize);
+    KvxdataProcess archiver(gameDir.filePath(KvxdataProcess::kFileName), folder, kBuiltArchiverSize);
     PlayerArchive archive(folder, *settings, archiver);
     QString failure;
     QObject::connect(&archive, &PlayerArchive::saveFailed, &archive, [&failure](const QString& why) { failure = why; });

@@ -1,40 +1,88 @@
 #include "app/clock_random.h"
+#include "app/command_line.h"
 #include "app/dev_hooks.h"
 #include "app/game.h"
+#include "app/player_folder.h"
+#include "app/program_files.h"
 #include "app/stop_signals.h"
-#include "computer/practice_partner.h"
-#include "ui/screen_flow.h"
 #include "archiver_size.h"
+#include "computer/practice_partner.h"
 #include "profile/kvxdata_process.h"
+#include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/qt_message_boxes.h"
+#include "ui/screen_flow.h"
 #include "ui/wav_player.h"
 
 #include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Prints what the command line asked for; true when the program goes on.
+bool follow(const GameCommandLine& line)
+{
+    std::fputs(qPrintable(line.output), stdout);
+    std::fputs(qPrintable(line.error), stderr);
+    return line.next == GameCommandLine::Next::Play;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a bad name are answered before the window system is reached.
+    const GameCommandLine early = GameCommandLine::read(rawArguments(argc, argv), false);
+    if (!follow(early))
+        return early.exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvex"));
+    QApplication::setDesktopFileName(app_icon::kDesktopId);
+    QApplication::setWindowIcon(app_icon::icon());
     // Screens come and go; the game decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     colours::applyLook(app);
 
+    const GameCommandLine line = GameCommandLine::read(QApplication::arguments(), true);
+    if (!follow(line))
+        return line.exitCode;
+
+    QString error;
+    const std::optional<QDir> folder = player_folder::make(player_folder::pathFor(line.player), error);
+    if (!folder) {
+        const QString text = QStringLiteral("The player's folder cannot be made: %1.").arg(error);
+        std::fputs(qPrintable(QStringLiteral("kelvex: %1\n").arg(text)), stderr);
+        QMessageBox::critical(nullptr, QStringLiteral("Error!"), text);
+        return 1;
+    }
+    player_folder::removeOldCopies(*folder, QApplication::applicationDirPath());
+    const ProgramFiles files = ProgramFiles::ofRunningProgram();
+
     Platform platform;
     platform.boxes = std::make_unique<QtMessageBoxes>();
-    platform.sounds = std::make_unique<WavPlayer>(QDir::current().filePath(QStringLiteral("sounds")));
+    platform.sounds = std::make_unique<WavPlayer>(files.sounds);
     platform.random = std::make_unique<ClockRandom>();
     platform.settings = SettingsStore::forUser();
-    platform.folder = QDir::current();
-    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize, platform.timing);
+    platform.folder = *folder;
+    platform.archiver = std::make_unique<KvxdataProcess>(files.archiver, platform.folder, kBuiltArchiverSize, platform.timing);
     platform.port = dev_hooks::hostPort().value_or(platform.port);
 
     const quint16 port = platform.port;
     Game game(std::move(platform));
     ScreenFlow flow(game);
-    computer::PracticePartner partner(game,
-        QDir(QApplication::applicationDirPath()).filePath(computer::PracticePartner::kProgram),
-        QDir(QDir::current().filePath(computer::PracticePartner::kFolder)), port);
+    computer::PracticePartner partner(
+        game, files.computer, QDir(folder->filePath(computer::PracticePartner::kFolder)), port);
     QObject::connect(&game, &Game::programEnded, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     // A logout or Ctrl+C leaves the game as closing its window does.
     StopSignals stopSignals;

@@ -2,8 +2,11 @@
 
 #include "app/clock_random.h"
 #include "app/game.h"
+#include "app/player_folder.h"
+#include "app/program_files.h"
 #include "app/stop_signals.h"
 #include "archiver_size.h"
+#include "install_layout.h"
 #include "computer/computer_player.h"
 #include "computer/headless_platform.h"
 #include "computer/simulation.h"
@@ -12,8 +15,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -31,21 +32,30 @@ int fail(const QString& text)
     return int(computer::ExitStatus::Usage);
 }
 
-// The profile folder needs the archiver; the one beside the program is copied in when it is missing or differs.
-bool provideArchiver(const QDir& folder, QString& error)
+// The folder given, or the player's own folder; the archiver and the sounds stay with the program.
+std::optional<QDir> profileFolder(const QString& given, const QString& player)
 {
-    const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(KvxdataProcess::kFileName);
-    const QString target = folder.filePath(KvxdataProcess::kFileName);
-    if (QFileInfo(source) == QFileInfo(target))
-        return true;
-    if (QFileInfo(target).size() == kBuiltArchiverSize)
-        return true;
-    QFile::remove(target);
-    if (!QFile::copy(source, target)) {
-        error = QStringLiteral("cannot copy the archiver %1 into %2").arg(source, folder.path());
-        return false;
+    if (!given.isEmpty()) {
+        QDir profile(given);
+        if (!profile.mkpath(QStringLiteral("."))) {
+            fail(QStringLiteral("cannot make the profile folder %1").arg(profile.path()));
+            return std::nullopt;
+        }
+        profile.makeAbsolute();
+        return profile;
     }
-    return true;
+    if (!player_folder::isPlainName(player)) {
+        fail(player_folder::nameRule());
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<QDir> profile = player_folder::make(player_folder::pathFor(player), error);
+    if (!profile) {
+        fail(QStringLiteral("cannot make the player's folder: %1").arg(error));
+        return std::nullopt;
+    }
+    player_folder::removeOldCopies(*profile, QCoreApplication::applicationDirPath());
+    return profile;
 }
 
 int simulate(const QString& setsText, const QString& seedText)
@@ -73,22 +83,27 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvex-computer"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(kKelvexVersion));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A computer player for Kelvex. It hosts a game or joins one, greets, agrees a wager, confirms its side\n"
         "deck, plays its matches and quits from the lobby as a player types \"/quit\"; one line per match.\n"
-        "Its profile lives in its own folder, which it keeps to itself while it runs. Exit status: 0 all\n"
-        "matches played and saved; 1 the link ended first (or no link was made); 2 a bad command line or\n"
+        "Its profile lives in its own player's folder, which it keeps to itself while it runs. Exit status: 0\n"
+        "all matches played and saved; 1 the link ended first (or no link was made); 2 a bad command line or\n"
         "folder; 3 a save failed; 4 the profile could not be opened (in use by another copy, damaged, or\n"
         "the machine's fault); 5 stopped by SIGTERM, SIGHUP or SIGINT before its matches were played.\n\n"
         "--simulate SETS plays the computer against a plain player (stands from 17) through the game's own\n"
         "table and prints the share of decided sets it wins."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Host a game and wait for a player."));
     const QCommandLineOption join(QStringLiteral("join"), QStringLiteral("Join the game hosted at ADDRESS."), QStringLiteral("ADDRESS"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("The port (default 3456)."), QStringLiteral("N"), QStringLiteral("3456"));
+    const QCommandLineOption playerName(QStringLiteral("player"),
+        QStringLiteral("Its profile is the player NAME's (default computer), in $XDG_DATA_HOME/kelvex/NAME/."),
+        QStringLiteral("NAME"), QStringLiteral("computer"));
     const QCommandLineOption folder(QStringLiteral("folder"),
-        QStringLiteral("The folder of its profile (default: computer/ beside the program)."), QStringLiteral("DIR"));
+        QStringLiteral("The folder of its profile, instead of a player's folder."), QStringLiteral("DIR"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The name it plays under (default Computer)."),
         QStringLiteral("NAME"), QStringLiteral("Computer"));
     const QCommandLineOption matches(QStringLiteral("matches"), QStringLiteral("Matches to play before it quits (default 1)."),
@@ -100,7 +115,7 @@ int main(int argc, char** argv)
     QCommandLineOption timeScale(QStringLiteral("time-scale"), QStringLiteral("Scales every delay (tests)."),
         QStringLiteral("X"), QStringLiteral("1"));
     timeScale.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({ host, join, port, folder, name, matches, simulateOption, seed, timeScale });
+    parser.addOptions({ host, join, port, playerName, folder, name, matches, simulateOption, seed, timeScale });
     parser.process(app);
 
     if (parser.isSet(simulateOption))
@@ -119,14 +134,9 @@ int main(int argc, char** argv)
     if (!ok || scale <= 0)
         return fail(QStringLiteral("--time-scale takes a number above 0"));
 
-    QDir profile(parser.isSet(folder) ? parser.value(folder)
-                                      : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("computer")));
-    if (!profile.mkpath(QStringLiteral(".")))
-        return fail(QStringLiteral("cannot make the profile folder %1").arg(profile.path()));
-    profile.makeAbsolute();
-    QString error;
-    if (!provideArchiver(profile, error))
-        return fail(error);
+    std::optional<QDir> profile = profileFolder(parser.isSet(folder) ? parser.value(folder) : QString(), parser.value(playerName));
+    if (!profile)
+        return 2;
 
     computer::PlayerOptions options;
     options.host = parser.isSet(host);
@@ -143,10 +153,11 @@ int main(int argc, char** argv)
     });
     platform.sounds = std::make_unique<computer::SilentSounds>();
     platform.random = std::make_unique<ClockRandom>();
-    platform.settings = SettingsStore::inFile(profile.filePath(QStringLiteral("settings.ini")));
+    platform.settings = SettingsStore::inFile(profile->filePath(QStringLiteral("settings.ini")));
     platform.timing = Timing(scale);
-    platform.folder = profile;
-    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize, platform.timing);
+    platform.folder = *profile;
+    platform.archiver = std::make_unique<KvxdataProcess>(
+        ProgramFiles::ofRunningProgram().archiver, platform.folder, kBuiltArchiverSize, platform.timing);
     platform.port = quint16(portNumber);
 
     Game game(std::move(platform));

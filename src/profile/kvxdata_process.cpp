@@ -7,8 +7,9 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-KvxdataProcess::KvxdataProcess(const QDir& folder, qint64 expectedSize, Timing timing, QObject* parent)
+KvxdataProcess::KvxdataProcess(QString program, const QDir& folder, qint64 expectedSize, Timing timing, QObject* parent)
     : ProfileArchiver(parent)
+    , m_program(std::move(program))
     , m_folder(folder)
     , m_expectedSize(expectedSize)
     , m_timeLimitMs(qMax(timing.interval(kTimeLimitMs), kShortestLimitMs))
@@ -28,7 +29,7 @@ KvxdataProcess::~KvxdataProcess()
 
 ProfileArchiver::Installed KvxdataProcess::installed() const
 {
-    const QFileInfo file(m_folder.filePath(kFileName));
+    const QFileInfo file(m_program);
     if (!file.exists())
         return Installed::Missing;
     return file.size() == m_expectedSize ? Installed::Ready : Installed::Damaged;
@@ -75,7 +76,7 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
     job = std::make_unique<QProcess>();
     QProcess* process = job.get();
     process->setWorkingDirectory(m_folder.path());
-    process->setProgram(m_folder.filePath(kFileName));
+    process->setProgram(m_program);
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // An archiver outliving a killed program could still move files under the next

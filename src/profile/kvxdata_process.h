@@ -7,7 +7,8 @@
 
 #include <memory>
 
-// The shipped archiver kvxdata.dat, run as a child process in the working folder.
+// The shipped archiver kvxdata.dat, run as a child process with the profile's folder as its
+// working folder, wherever the program itself lies.
 // It is started with an argument list (never a shell) and reads the password from
 // its standard input, so the password shows in no process list. The program never
 // waits for it; its exit status is the result, and its one line on standard error
@@ -21,7 +22,9 @@ public:
     // Tests scale the limit down, never below this: a loaded machine is slow, not hung.
     static constexpr int kShortestLimitMs = 2000;
 
-    KvxdataProcess(const QDir& folder, qint64 expectedSize, Timing timing = Timing(), QObject* parent = nullptr);
+    // `program`: the archiver to run and to check; `folder`: the profile's folder.
+    KvxdataProcess(QString program, const QDir& folder, qint64 expectedSize, Timing timing = Timing(),
+        QObject* parent = nullptr);
     ~KvxdataProcess() override;
 
     Installed installed() const override;
@@ -40,6 +43,7 @@ private:
     void start(Job& job, Report report, const QStringList& arguments, const QString& password);
     void finish(Job& job, Report report, Result result);
 
+    QString m_program;
     QDir m_folder;
     qint64 m_expectedSize;
     int m_timeLimitMs;

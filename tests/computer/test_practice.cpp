@@ -76,8 +76,9 @@ private Q_SLOTS:
         game.lobby()->txtSend_KeyPress(FrmConnect::kEnterKey);
         QTRY_VERIFY(game.hasEnded());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)), 15000);
-        // Its own profile, in its own folder.
-        QVERIFY(QFile::exists(platform.path(QStringLiteral("computer/kvxdata.dat"))));
+        // Its own folder, with no copy of the archiver: that stays with the program.
+        QVERIFY(QDir(platform.path(QStringLiteral("computer"))).exists());
+        QVERIFY(!QFile::exists(platform.path(QStringLiteral("computer/kvxdata.dat"))));
     }
 
     void aComputerThatCannotStart()

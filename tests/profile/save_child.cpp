@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     platform.settings = SettingsStore::inFile(args[2]);
     platform.timing = Timing(0.05);
     platform.folder = QDir(args[1]);
-    platform.archiver = std::make_unique<KvxdataProcess>(
+    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder.filePath(KvxdataProcess::kFileName),
         platform.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), platform.timing);
     Game game(std::move(platform));
     game.start();

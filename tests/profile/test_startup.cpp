@@ -27,7 +27,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void saveProfile(const TestPlatform& platform, const PlayerLists& lists)
 {
     auto settings = SettingsStore::inFile(platform.settingsPath());
-    KvxdataProcess archiver(QDir(platform.dir.path()), QFile(platform.path("kvxdata.dat")).size());
+    KvxdataProcess archiver(platform.path("kvxdata.dat"), QDir(platform.dir.path()), QFile(platform.path("kvxdata.dat")).size());
     PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
     archive.WritePlayerFile(lists);
     QTRY_VERIFY(archive.isIdle());
@@ -271,7 +271,7 @@ void TestStartup::savesAreSerialised()
     TestPlatform platform;
     platform.installArchiver();
     auto settings = SettingsStore::inFile(platform.settingsPath());
-    KvxdataProcess archiver(QDir(platform.dir.path()), platform.installArchiver());
+    KvxdataProcess archiver(platform.path("kvxdata.dat"), QDir(platform.dir.path()), platform.installArchiver());
     PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
     PlayerLists lists = PlayerLists::defaults();
     for (int credits = 1; credits <= 5; ++credits) {

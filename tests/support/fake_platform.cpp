@@ -75,7 +75,8 @@ Platform TestPlatform::take()
     p.timing = Timing(m_timeScale);
     p.folder = QDir(dir.path());
     p.archiver = archiver ? std::move(archiver)
-                          : std::make_unique<KvxdataProcess>(p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
+                          : std::make_unique<KvxdataProcess>(p.folder.filePath(KvxdataProcess::kFileName), p.folder,
+                              QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
     // Never the game's own port: a test must not meet another test, or a real game, there.
     p.port = freePort();
     return p;
@@ -93,7 +94,8 @@ Platform TestPlatform::nextRun(FakeBoxes*& boxes, std::unique_ptr<ProfileArchive
     p.timing = Timing(m_timeScale);
     p.folder = QDir(dir.path());
     p.archiver = archiver ? std::move(archiver)
-                          : std::make_unique<KvxdataProcess>(p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
+                          : std::make_unique<KvxdataProcess>(
+                              p.folder.filePath(KvxdataProcess::kFileName), p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
     p.port = freePort();
     return p;
 }

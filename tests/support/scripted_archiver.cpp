@@ -7,7 +7,7 @@
 
 ScriptedArchiver::ScriptedArchiver(const QDir& folder, qint64 expectedSize)
     : m_folder(folder)
-    , m_real(folder, expectedSize)
+    , m_real(folder.filePath(KvxdataProcess::kFileName), folder, expectedSize)
 {
     connect(&m_real, &ProfileArchiver::extracted, this, &ProfileArchiver::extracted);
     connect(&m_real, &ProfileArchiver::added, this, &ProfileArchiver::added);
