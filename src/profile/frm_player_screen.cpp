@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +88,14 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     grid->addWidget(m_txtPlayerName, 1, 1, 1, 2);
     grid->addWidget(m_optServer, 2, 0);
     grid->addWidget(m_optComputer, 2, 1);
-    grid->addWidget(m_cboLevel, 2, 2);
+    // The level chooser, with its name, beside "Computer".
+    auto* levelBox = new QWidget(this);
+    levelBox->setObjectName(QStringLiteral("levelBox"));
+    auto* levelRow = new QHBoxLayout(levelBox);
+    levelRow->setContentsMargins(0, 0, 0, 0);
+    levelRow->addWidget(label(QStringLiteral("level"), levelBox, 8));
+    levelRow->addWidget(m_cboLevel);
+    grid->addWidget(levelBox, 2, 2);
     grid->addWidget(m_optJoin, 3, 0);
     grid->addWidget(m_txtIP, 3, 1, 1, 2);
     grid->addWidget(hint, 4, 0, 1, 3);
@@ -118,7 +126,7 @@ void FrmPlayerScreen::refresh()
     m_optServer->setChecked(m_model.role() == Role::Host && !m_model.practice());
     m_optComputer->setChecked(m_model.practice());
     m_optJoin->setChecked(m_model.role() == Role::Join);
-    m_cboLevel->setVisible(m_model.practice());
+    m_cboLevel->parentWidget()->setVisible(m_model.practice());
     m_cboLevel->setCurrentIndex(m_cboLevel->findData(int(m_model.computerLevel())));
     m_txtIP->setEnabled(m_model.addressEnabled());
     paintField(*m_txtIP, m_model.addressEnabled() ? QColor(255, 255, 255) : QColor(128, 128, 128));

@@ -58,7 +58,7 @@ private:
                 QTest::keyClick(levels, index > levels->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
             QCOMPARE(QString::fromLatin1(computer::levelName(game.player().computerLevel())), level);
         }
-        save(screen, QStringLiteral("setup-computer"));
+        save(screen, level.isEmpty() ? QStringLiteral("setup-computer") : QStringLiteral("setup-computer-") + level);
         QTest::keyClick(screen, Qt::Key_Return);
     }
 
