@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <ctime>
 #include <random>
 

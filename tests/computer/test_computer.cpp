@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(first.won + first.lost + first.tied, first.sets);
         QCOMPARE(second.row(QStringLiteral("x")), first.row(QStringLiteral("x")));
         QVERIFY(first.won > 0 && first.lost > 0);
-        // 60 sets hold at least 60 / 5 whole matches minus the one cut off (a match lasts 3 to 5 decided sets, and ties).
+        // 60 sets make a handful of whole matches: three to five decided sets each, and the ties.
         QVERIFY(first.matches >= 1 && first.matches <= 20);
         QVERIFY(first.matchesWon <= first.matches);
     }
