@@ -1,6 +1,7 @@
 // kelvex-bench: measures the release build of the game against the floor program and
 // prints one table. Run through ./scripts/bench, which builds both first.
 
+#include "computer.h"
 #include "figures.h"
 #include "processes.h"
 #include "profiles.h"
@@ -25,6 +26,7 @@ struct Options {
     int settleSeconds = 5;
     qsizetype streamBytes = 64 * 1024 * 1024;
     QStringList only; // empty: every part
+    ComputerBench computer;
     QString work; // empty: a temporary folder
 };
 
@@ -318,6 +320,12 @@ QList<Figure> Bench::run()
         lobby(figures);
     if (wanted(QStringLiteral("receive")))
         receive(figures);
+    if (wanted(QStringLiteral("computer"))) {
+        say(QStringLiteral("computer: decisions, and every level against both plain players, %1 sets each, seed %2")
+                .arg(m_options.computer.sets)
+                .arg(m_options.computer.seed));
+        figures.append(measureComputer(m_options.computer));
+    }
     return figures;
 }
 
@@ -339,13 +347,18 @@ int main(int argc, char** argv)
         QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"),
         QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-        QStringLiteral("Measure only these parts: save, start, lobby, receive (comma-separated)."),
+        QStringLiteral("Measure only these parts: save, start, lobby, receive, computer (comma-separated)."),
         QStringLiteral("PARTS"));
     const QCommandLineOption work(QStringLiteral("work"),
         QStringLiteral(
             "Work in DIR and keep it (profiles, settings), for a closer look; by default a temporary folder."),
         QStringLiteral("DIR"));
-    parser.addOptions({ game, floor, runs, lobbyRuns, only, work });
+    const QCommandLineOption sets(QStringLiteral("sets"),
+        QStringLiteral("Sets of each level against each plain player (default 10000)."), QStringLiteral("N"),
+        QStringLiteral("10000"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed of those sets (default 1)."),
+        QStringLiteral("S"), QStringLiteral("1"));
+    parser.addOptions({ game, floor, runs, lobbyRuns, only, work, sets, seed });
     parser.process(app);
     if (!parser.isSet(game) || !parser.isSet(floor))
         fail(QStringLiteral("give --game DIR and --floor PATH (see --help)"));
@@ -358,6 +371,8 @@ int main(int argc, char** argv)
     options.lobbyRuns = qMax(1, parser.value(lobbyRuns).toInt());
     if (parser.isSet(work))
         options.work = QFileInfo(parser.value(work)).absoluteFilePath();
+    options.computer.sets = qMax(qint64(1), parser.value(sets).toLongLong());
+    options.computer.seed = parser.value(seed).toULongLong();
     if (parser.isSet(only))
         options.only = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 

@@ -39,6 +39,8 @@ public:
     const Timing& timing() const { return m_platform.timing; }
     RandomSource& random() { return *m_platform.random; }
     QString filePath(const QString& name) const { return m_platform.folder.filePath(name); }
+    // The per-user settings, for the few choices a player makes once and expects kept.
+    SettingsStore& settings() { return *m_platform.settings; }
 
     PlayerLists& lists() { return m_lists; }
     const PlayerLists& lists() const { return m_lists; }

@@ -1,5 +1,6 @@
 #include "computer/computer_player.h"
 
+#include "computer/policies.h"
 #include "app/game.h"
 #include "cards/frm_cards.h"
 #include "match/frm_main.h"
@@ -25,7 +26,7 @@ ComputerPlayer::ComputerPlayer(Game& game, PlayerOptions options, Brain brain, Q
     : QObject(parent)
     , m_game(game)
     , m_options(std::move(options))
-    , m_seat(game, brain ? std::move(brain) : Brain([](const Position& position) { return decide(position); }), 0)
+    , m_seat(game, brain ? std::move(brain) : brainOf(m_options.level), 0)
 {
     m_tick.setInterval(m_options.tickMs);
     connect(&m_tick, &QTimer::timeout, this, &ComputerPlayer::step);
@@ -64,6 +65,11 @@ void ComputerPlayer::stop()
 {
     m_stopped = true;
     m_game.closeRequested();
+}
+
+QString ComputerPlayer::greeting(const QString& opponent, Level level)
+{
+    return QStringLiteral("Hello %1, good luck! I play at level %2.").arg(opponent, QString::fromLatin1(levelName(level)));
 }
 
 qint64 ComputerPlayer::offerFor(qint64 credits)
@@ -142,7 +148,7 @@ void ComputerPlayer::inLobby()
         return;
     if (!m_greeted && !m_game.opponentName().isEmpty()) {
         m_greeted = true;
-        say(QStringLiteral("Hello %1, good luck!").arg(m_game.opponentName()));
+        say(greeting(m_game.opponentName(), m_options.level));
         return;
     }
     if (m_matchesPlayed >= m_options.matches) {

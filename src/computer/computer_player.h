@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform.h"
+#include "computer/level.h"
 #include "computer/table_seat.h"
 
 #include <QObject>
@@ -17,6 +18,7 @@ struct PlayerOptions {
     QString name = QStringLiteral("Computer");
     int matches = 1;
     int tickMs = 500; // the pause between two moves, like a player's
+    Level level = kDefaultLevel;
 };
 
 // What a run came to, as kelvex-computer's exit status.
@@ -36,7 +38,11 @@ class ComputerPlayer : public QObject {
     Q_OBJECT
 
 public:
+    // Plays at its options' level unless `brain` is given.
     ComputerPlayer(Game& game, PlayerOptions options, Brain brain = {}, QObject* parent = nullptr);
+
+    // The greeting in the lobby: the opponent's name and the level it plays at.
+    static QString greeting(const QString& opponent, Level level);
 
     void start();
     // One look at the game; at most one action.

@@ -1,235 +1,302 @@
 #include "computer/decision.h"
 
-#include "match/frm_main.h"
-
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace computer {
 
 namespace {
 
-constexpr int kTwenty = FrmMain::kTwenty;
-constexpr int kMainDeckHigh = 10;
-constexpr int kPlaces = FrmMain::kPlaces;
-constexpr int kHandSlots = FrmMain::kHandSlots;
-constexpr int kOffset = 64; // totals from -64 up to 95 fit the tables
-constexpr int kTotals = 160;
+using namespace rules;
+
 constexpr int kMasks = 1 << kHandSlots;
-constexpr double kTie = 0.5;
-constexpr double kNone = -1.0;
+constexpr int kOppCounts = kHandSlots + 1;
+// Totals kept apart in the tables, from -kLowest to 20 (a turn starts only below 20, and the
+// other side is not above it); a total beyond either end shares the end's entry.
+constexpr int kLowest = kHandSlots * kHandHigh;
+constexpr int kTotals = kLowest + kTwenty + 1;
+constexpr double kWin = 1.0;
+constexpr double kLoss = 0.0;
+constexpr float kUnknown = -1e9F;
+constexpr int kDeals = kMainDeckHigh - kMainDeckLow + 1;
 
-// The opponent's answer to a stand on `stood`: it draws until it is past that total or out,
-// ties when drawing on is worse for it, and may use a hand card to come back or to jump over.
-class StandTable {
-public:
-    StandTable(const Position& position, const Weights& weights)
-        : m_position(position)
-        , m_help(1.0 - std::pow(1.0 - std::clamp(weights.oppCardHelp, 0.0, 1.0), std::max(0, position.oppHandCount)))
-    {
-        m_value.fill(kNone);
-    }
-
-    double at(int stood)
-    {
-        if (stood > kTwenty)
-            return 0.0;
-        if (stood < -kOffset)
-            stood = -kOffset;
-        double& value = m_value.at(stood + kOffset);
-        if (value == kNone)
-            value = compute(stood);
-        return value;
-    }
-
-private:
-    double compute(int stood) const
-    {
-        const int opp = m_position.oppTotal;
-        if (m_position.oppStood)
-            return stood > opp ? 1.0 : stood == opp ? kTie : 0.0;
-        if (opp > kTwenty)
-            return 1.0;
-        std::array<double, kTwenty + 1 + kOffset> draws;
-        draws.fill(kNone);
-        return choose(opp, stood, draws);
-    }
-
-    // The opponent at `total` before its draw, choosing what is worst for us.
-    double choose(int total, int stood, std::array<double, kTwenty + 1 + kOffset>& draws) const
-    {
-        if (total > stood)
-            return 0.0;
-        if (total == stood)
-            return std::min(kTie, draw(total, stood, draws));
-        return draw(total, stood, draws);
-    }
-
-    double draw(int total, int stood, std::array<double, kTwenty + 1 + kOffset>& draws) const
-    {
-        double& memo = draws.at(std::max(total, -kOffset) + kOffset);
-        if (memo != kNone)
-            return memo;
-        double sum = 0;
-        for (int card = 1; card <= kMainDeckHigh; ++card) {
-            const int after = total + card;
-            if (after > kTwenty)
-                sum += after - kTwenty <= 6 ? 1.0 - m_help : 1.0;
-            else if (after > stood)
-                sum += 0.0;
-            else if (after == stood)
-                sum += std::min(kTie, draw(after, stood, draws));
-            else if (stood - after <= 6 && stood < kTwenty)
-                sum += (1.0 - m_help) * draw(after, stood, draws);
-            else
-                sum += draw(after, stood, draws);
-        }
-        memo = sum / kMainDeckHigh;
-        return memo;
-    }
-
-    const Position& m_position;
-    double m_help;
-    std::array<double, kTotals> m_value {};
-};
+int totalIndex(int total)
+{
+    return std::clamp(total + kLowest, 0, kTotals - 1);
+}
 
 struct Option {
     int delta;
     bool minus;
 };
 
-std::vector<Option> options(const HandCard& card)
+int options(const HandCard& card, std::array<Option, 2>& out)
 {
     switch (card.kind) {
     case HandKind::Plus:
-        return { { card.value, false } };
+        out[0] = { card.value, false };
+        return 1;
     case HandKind::Minus:
-        return { { -card.value, true } };
+        out[0] = { -card.value, true };
+        return 1;
     case HandKind::Flip:
-        return { { card.value, false }, { -card.value, true } };
+        out[0] = { card.value, false };
+        out[1] = { -card.value, true };
+        return 2;
     }
-    return {};
+    return 0;
 }
 
-// The chance of the set from our own moves to come, with the hand's future worth taken off each card played.
-class Planner {
+// The rest of the set from one moment on, worked out to its end. Our side: total, the hand
+// cards left (a mask of slots), whether we have stood. Theirs: total, how many hand cards they
+// hold, whether they have stood. Two kinds of moment are remembered: the start of our turn
+// (we have not stood) and the start of theirs (they have not stood); every other moment is
+// worked out from those.
+class SetGame {
 public:
-    Planner(const Position& position, const Weights& weights)
-        : m_position(position)
-        , m_stand(position, weights)
+    SetGame(const Position& position, const Weights& weights) { reset(position, weights); }
+
+    // A new hand, score or weights: the tables start over (in the memory they already have).
+    void reset(const Position& position, const Weights& weights)
     {
-        const bool lastSetNear = std::max(position.ownWins, position.oppWins) >= 2;
-        const double stage = lastSetNear ? 0.5 : 1.0;
+        m_hand = position.hand;
+        m_ownWins = position.ownWins;
+        m_oppWins = position.oppWins;
+        m_oppLacks = position.oppLacks;
+        m_oppPlaysCards = playsCards(position);
+        m_weights = weights;
+        m_mask = 0;
+        m_cost.fill(0);
+        std::fill(m_ours.begin(), m_ours.end(), kUnknown);
+        std::fill(m_theirs.begin(), m_theirs.end(), kUnknown);
+        const double share = laterSetsShare(position.ownWins, position.oppWins);
         for (int i = 0; i < kHandSlots; ++i) {
             const std::optional<HandCard>& card = position.hand.at(i);
             if (!card)
                 continue;
-            m_startMask |= 1 << i;
+            m_mask |= 1 << i;
             const double keep = card->kind == HandKind::Plus ? weights.keepPlus
                 : card->kind == HandKind::Minus             ? weights.keepMinus
                                                             : weights.keepFlip;
-            m_cost.at(i) = keep * stage;
+            m_cost.at(i) = keep * share;
+        }
+        m_oppSpent = weights.oppSpent * share;
+        // A player who has not yet played a hand card this match is taken not to play them.
+        const double belief = m_oppPlaysCards ? 1.0 : 0.0;
+        for (int count = 0; count < kOppCounts; ++count) {
+            for (int value = 0; value <= kHandHigh; ++value) {
+                const bool lacks = (position.oppLacks >> value) & 1;
+                const double cardShare = std::clamp(weights.oppPlusShare.at(value) * belief, 0.0, 1.0);
+                m_holds.at(count).at(value) = lacks ? 0.0 : 1.0 - std::pow(1.0 - cardShare, count);
+            }
         }
     }
 
-    int startMask() const { return m_startMask; }
-    double stand(int total) { return m_stand.at(total); }
+    // The tables hold for every position with the same hand, score, weights and signs of the opponent's hand.
+    bool holdsFor(const Position& position, const Weights& weights) const
+    {
+        return position.hand == m_hand && position.ownWins == m_ownWins && position.oppWins == m_oppWins
+            && position.oppLacks == m_oppLacks && playsCards(position) == m_oppPlaysCards && weights == m_weights;
+    }
+
+    int mask() const { return m_mask; }
+
+    static bool playsCards(const Position& position) { return position.oppHandCount < kHandSlots; }
     double cost(int slot) const { return m_cost.at(slot); }
 
-    // After a hand card: 20 stands by itself, above 20 is lost, otherwise stand or go on.
-    double afterCard(int total, int mask, int cards)
+    // Our total just changed (a deal or a hand card) and we may still stand or end the turn.
+    double standOrEnd(int own, int opp, int mask, int count, bool oppStood)
     {
-        if (total == kTwenty)
-            return stand(total);
-        if (total > kTwenty)
-            return 0.0;
-        return std::max(stand(total), goOn(total, mask, cards));
+        if (own > kTwenty)
+            return kLoss;
+        if (own == kTwenty)
+            return stand(own, opp, mask, count, oppStood);
+        return std::max(stand(own, opp, mask, count, oppStood), endTurn(own, opp, mask, count, oppStood));
     }
 
-    // Ending the turn on `total`: the next turn deals a card, unless the row is full.
-    double goOn(int total, int mask, int cards)
+    // Right after our deal, no hand card played yet this turn.
+    double afterDeal(int own, int opp, int mask, int count, bool oppStood)
     {
-        if (total > kTwenty)
-            return 0.0;
-        if (cards >= kPlaces)
-            return stand(total);
-        double sum = 0;
-        for (int card = 1; card <= kMainDeckHigh; ++card)
-            sum += turn(total + card, mask, cards + 1);
-        return sum / kMainDeckHigh;
-    }
-
-    // A turn just after its deal, with no hand card played yet.
-    double turn(int total, int mask, int cards)
-    {
-        if (total == kTwenty)
-            return stand(total);
-        const int key = ((std::clamp(total, -kOffset, kTotals - kOffset - 1) + kOffset) * kMasks + mask) * (kPlaces + 1)
-            + std::min(cards, kPlaces);
-        if (key >= 0 && key < int(m_turn.size()) && m_turn.at(key) != kNone)
-            return m_turn.at(key);
-        double best = total > kTwenty ? 0.0 : std::max(stand(total), goOn(total, mask, cards));
-        if (cards < kPlaces)
-            best = std::max(best, bestCard(total, mask, cards).first);
-        m_turn.at(key) = best;
-        return best;
-    }
-
-    // The best hand card now: its value (cost taken off) and which slot and sign; slot 0 when none.
-    std::pair<double, Move> bestCard(int total, int mask, int cards)
-    {
-        double best = kNone;
-        Move move;
+        if (own == kTwenty)
+            return stand(own, opp, mask, count, oppStood);
+        double best = standOrEnd(own, opp, mask, count, oppStood);
         for (int i = 0; i < kHandSlots; ++i) {
             if (!(mask & (1 << i)))
                 continue;
-            for (const Option& option : options(*m_position.hand.at(i))) {
-                const double value = afterCard(total + option.delta, mask & ~(1 << i), cards + 1) - cost(i);
-                if (value > best) {
-                    best = value;
-                    move = { Action::Play, i + 1, option.minus, value + cost(i) };
-                }
-            }
+            std::array<Option, 2> choices {};
+            const int n = options(*m_hand.at(i), choices);
+            for (int c = 0; c < n; ++c)
+                best = std::max(best,
+                    standOrEnd(own + choices.at(c).delta, opp, mask & ~(1 << i), count, oppStood) - cost(i));
         }
-        return { best, move };
+        return best;
+    }
+
+    double stand(int own, int opp, int mask, int count, bool oppStood)
+    {
+        if (own > kTwenty)
+            return kLoss;
+        return oppStood ? compare(own, opp) : theirTurn(own, opp, mask, count, true);
+    }
+
+    double endTurn(int own, int opp, int mask, int count, bool oppStood)
+    {
+        if (own > kTwenty)
+            return kLoss;
+        return oppStood ? ourTurn(own, opp, mask, count, true) : theirTurn(own, opp, mask, count, false);
     }
 
 private:
-    const Position& m_position;
-    StandTable m_stand;
-    int m_startMask = 0;
+    // Our turn starts (they have stood or not; we have not): a card is dealt.
+    double ourTurn(int own, int opp, int mask, int count, bool oppStood)
+    {
+        // Their hand no longer counts once they have stood.
+        float& memo = m_ours[key(own, opp, mask, oppStood ? 0 : count, oppStood)];
+        if (memo != kUnknown)
+            return memo;
+        double sum = 0;
+        for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
+            sum += afterDeal(own + card, opp, mask, count, oppStood);
+        memo = float(sum / kDeals);
+        return memo;
+    }
+
+    // Their turn starts (they have not stood): a card is dealt to them, then they answer.
+    double theirTurn(int own, int opp, int mask, int count, bool ownStood)
+    {
+        // Nor does ours once we have stood: the cards we played are charged already.
+        if (ownStood)
+            mask = 0;
+        float& memo = m_theirs[key(own, opp, mask, count, ownStood)];
+        if (memo != kUnknown)
+            return memo;
+        double sum = 0;
+        for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
+            sum += theirAnswer(own, opp + card, mask, count, ownStood);
+        memo = float(sum / kDeals);
+        return memo;
+    }
+
+    // Their total after the deal: a hand card to 20 when they hold one, otherwise stand or draw on.
+    double theirAnswer(int own, int opp, int mask, int count, bool ownStood)
+    {
+        if (opp == kTwenty)
+            return theyStand(own, opp, mask, count, ownStood);
+        const int need = kTwenty - opp;
+        const double holds = need >= 1 && need <= kHandHigh ? m_holds.at(count).at(need) : 0.0;
+        double value = 0;
+        if (holds > 0)
+            value += holds * (theyStand(own, kTwenty, mask, count - 1, ownStood) + m_oppSpent);
+        if (holds < 1) {
+            double plain;
+            if (opp > kTwenty)
+                plain = kWin;
+            else if (opp >= m_weights.oppStandsFrom ? !ownStood || opp >= own || !m_weights.oppDrawsWhenBehind
+                                                    : ownStood && opp > own)
+                plain = theyStand(own, opp, mask, count, ownStood);
+            else
+                plain = ownStood ? theirTurn(own, opp, mask, count, true) : ourTurn(own, opp, mask, count, false);
+            value += (1 - holds) * plain;
+        }
+        return value;
+    }
+
+    double compare(int own, int opp) const { return own > opp ? kWin : own == opp ? m_weights.tieWorth : kLoss; }
+
+    double theyStand(int own, int opp, int mask, int count, bool ownStood)
+    {
+        return ownStood ? compare(own, opp) : ourTurn(own, opp, mask, count, true);
+    }
+
+    static std::size_t key(int own, int opp, int mask, int count, bool flag)
+    {
+        return ((((std::size_t(totalIndex(own)) * kTotals + std::size_t(totalIndex(opp))) * kMasks + std::size_t(mask))
+                        * kOppCounts
+                    + std::size_t(std::clamp(count, 0, kHandSlots)))
+                   * 2)
+            + (flag ? 1 : 0);
+    }
+
+    static constexpr std::size_t kStates = std::size_t(kTotals) * kTotals * kMasks * kOppCounts * 2;
+
+    std::array<std::optional<HandCard>, kHandSlots> m_hand {};
+    int m_ownWins = 0;
+    int m_oppWins = 0;
+    int m_oppLacks = 0;
+    bool m_oppPlaysCards = false;
+    Weights m_weights;
+    int m_mask = 0;
     std::array<double, kHandSlots> m_cost {};
-    std::vector<double> m_turn = std::vector<double>(kTotals * kMasks * (kPlaces + 1), kNone);
+    double m_oppSpent = 0;
+    std::array<std::array<double, kHandHigh + 1>, kOppCounts> m_holds {};
+    std::vector<float> m_ours = std::vector<float>(kStates, kUnknown);
+    std::vector<float> m_theirs = std::vector<float>(kStates, kUnknown);
 };
+
+// The expected number of sets a match still lasts after the current one from a score, with a
+// set won or lost alike and one in ten tied.
+double setsAfter(int ownWins, int oppWins)
+{
+    constexpr double kDecided = 0.45;
+    constexpr double kTied = 1 - 2 * kDecided;
+    // Sets from (x, y) on, the current one counted: e = 1 + won·e(x+1, y) + lost·e(x, y+1) + tied·e.
+    std::array<std::array<double, kWinsToTakeMatch + 1>, kWinsToTakeMatch + 1> sets {};
+    for (int x = kWinsToTakeMatch - 1; x >= 0; --x) {
+        for (int y = kWinsToTakeMatch - 1; y >= 0; --y)
+            sets[x][y] = (1 + kDecided * sets[x + 1][y] + kDecided * sets[x][y + 1]) / (1 - kTied);
+    }
+    const int x = std::clamp(ownWins, 0, kWinsToTakeMatch - 1);
+    const int y = std::clamp(oppWins, 0, kWinsToTakeMatch - 1);
+    return sets[x][y] - 1;
+}
 
 } // namespace
 
-double standChance(int total, const Position& position, const Weights& weights)
+double laterSetsShare(int ownWins, int oppWins)
 {
-    return StandTable(position, weights).at(total);
+    return setsAfter(ownWins, oppWins) / setsAfter(0, 0);
 }
 
 Move decide(const Position& position, const Weights& weights)
 {
-    Planner planner(position, weights);
-    const int total = position.ownTotal;
-    const int cards = position.ownCardsOnTable;
-    const bool lost = total > kTwenty;
+    // Most turns of a set share one hand and score: what was worked out for the last one holds.
+    static thread_local std::unique_ptr<SetGame> last;
+    if (!last)
+        last = std::make_unique<SetGame>(position, weights);
+    else if (!last->holdsFor(position, weights))
+        last->reset(position, weights);
+    SetGame& game = *last;
+    const int own = position.ownTotal;
+    const int opp = position.oppTotal;
+    const int count = std::clamp(position.oppHandCount, 0, kHandSlots);
+    const bool oppStood = position.oppStood;
+    const int mask = game.mask();
 
+    // A full row takes no more cards: standing now is what the next turn would do anyway.
+    if (position.ownCardsOnTable >= kPlaces)
+        return { Action::Stand, 0, false, game.stand(own, opp, mask, count, oppStood) };
     // Ending the turn comes first among equals: it never throws a set away that standing would.
-    Move best { Action::EndTurn, 0, false, lost ? 0.0 : planner.goOn(total, planner.startMask(), cards) };
-    const double standing = lost ? 0.0 : planner.stand(total);
-    // A full row gets no more cards: standing now is what the next turn would do anyway.
-    if (standing > best.chance || (!lost && cards >= kPlaces))
+    Move best { Action::EndTurn, 0, false, game.endTurn(own, opp, mask, count, oppStood) };
+    const double standing = game.stand(own, opp, mask, count, oppStood);
+    if (standing > best.chance)
         best = { Action::Stand, 0, false, standing };
+    if (position.handPlayedThisTurn)
+        return best;
     double bestValue = best.chance;
-    if (!position.handPlayedThisTurn && cards < kPlaces) {
-        const auto [value, move] = planner.bestCard(total, planner.startMask(), cards);
-        if (move.slot != 0 && value > bestValue + 1e-9) {
-            best = move;
-            bestValue = value;
+    for (int i = 0; i < kHandSlots; ++i) {
+        if (!(mask & (1 << i)))
+            continue;
+        std::array<Option, 2> choices {};
+        const int n = options(*position.hand.at(i), choices);
+        for (int c = 0; c < n; ++c) {
+            const double after = game.standOrEnd(own + choices.at(c).delta, opp, mask & ~(1 << i), count, oppStood);
+            // A card is spent only for a clear gain.
+            if (after - game.cost(i) > bestValue + 1e-9) {
+                bestValue = after - game.cost(i);
+                best = { Action::Play, i + 1, choices.at(c).minus, after };
+            }
         }
     }
     return best;

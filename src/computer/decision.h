@@ -1,6 +1,9 @@
 #pragma once
 
+#include "computer/rules.h"
+
 #include <array>
+#include <functional>
 #include <optional>
 
 // The computer player's choice at its turn on the table: a pure function of what it can see.
@@ -11,17 +14,22 @@ enum class HandKind { Plus, Minus, Flip };
 struct HandCard {
     HandKind kind = HandKind::Plus;
     int value = 1; // 1..6
+
+    bool operator==(const HandCard&) const = default;
 };
 
 struct Position {
     int ownTotal = 0;
     // Slots 1..4 at index 0..3; an empty entry is a slot already played.
-    std::array<std::optional<HandCard>, 4> hand {};
+    std::array<std::optional<HandCard>, rules::kHandSlots> hand {};
     bool handPlayedThisTurn = false;
     int ownCardsOnTable = 0; // the table holds nine cards a side
     int oppTotal = 0;
     bool oppStood = false;
     int oppHandCount = 4;
+    // Bit v (1..6) set: the opponent has shown this set that it holds no card of +v, by ending a
+    // turn or standing on 20 - v without playing one.
+    int oppLacks = 0;
     int ownWins = 0;
     int oppWins = 0;
 };
@@ -32,7 +40,7 @@ struct Move {
     Action action = Action::EndTurn;
     int slot = 0; // 1..4 for Play
     bool minus = false; // for Play: the card counts against the total (a minus card, or a flip card turned)
-    double chance = 0; // the estimated chance of winning the set after this move (a tie counts half)
+    double chance = 0; // the worth of the set after this move: a win 1, a tie a half, less the cards spent
 
     bool operator==(const Move& other) const
     {
@@ -40,18 +48,38 @@ struct Move {
     }
 };
 
-// What a hand card is worth keeping for later sets, in chances of a set; tuned by simulation.
+// A player's choice at its turn, once its card of the turn is dealt.
+using Brain = std::function<Move(const Position&)>;
+
+// What the strongest level assumes and weighs; tuned by simulation.
 struct Weights {
-    double keepPlus = 0.06;
-    double keepMinus = 0.10;
-    double keepFlip = 0.12;
-    // How much each hand card the opponent still holds helps it out of a bust or up to 20.
-    double oppCardHelp = 0.08;
+    // What a hand card kept is worth in later sets, in sets, at the start of a match; it falls
+    // with the sets the match is likely still to last.
+    double keepPlus = 0.2;
+    double keepMinus = 0.25;
+    double keepFlip = 0.3;
+    // A tied set is played again: it is worth about what a new set is.
+    double tieWorth = 0.5;
+    // What a card the opponent spends is worth to this player.
+    double oppSpent = 0.2;
+    // The opponent's side deck is unseen: taken as the new player's, two plus cards of each
+    // value 1 to 5, so each card in its hand is a plus card of one of those values. Until it has
+    // played one this match, it is taken not to play them (many players keep them all).
+    std::array<double, rules::kHandHigh + 1> oppPlusShare { 0, 0.2, 0.2, 0.2, 0.2, 0.2, 0 };
+    // The opponent stands from this total, or once it is ahead of a player who has stood.
+    int oppStandsFrom = 17;
+    // Whether it draws on from that total while behind a player who has stood (a plain player does not).
+    bool oppDrawsWhenBehind = true;
+
+    bool operator==(const Weights&) const = default;
 };
 
+// The strongest play: the set as a game of chance played out to its end (every deal, every
+// hand card and sign, the opponent's answers after the model above), each hand card spent
+// charged with its worth in later sets.
 Move decide(const Position& position, const Weights& weights = {});
 
-// The chance of winning the set by standing now on `total`, before the opponent's answer.
-double standChance(int total, const Position& position, const Weights& weights = {});
+// How much a hand card kept is still worth at this score, as a share of its worth at 0-0.
+double laterSetsShare(int ownWins, int oppWins);
 
 } // namespace computer

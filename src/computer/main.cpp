@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <cstdio>
 
@@ -58,7 +59,21 @@ std::optional<QDir> profileFolder(const QString& given, const QString& player)
     return profile;
 }
 
-int simulate(const QString& setsText, const QString& seedText)
+std::optional<computer::Level> levelOf(const QString& name)
+{
+    return computer::levelNamed(name.toStdString());
+}
+
+QString levelNames()
+{
+    QStringList names;
+    for (const computer::Level level : computer::kLevels)
+        names.append(QString::fromLatin1(computer::levelName(level)));
+    return names.join(QStringLiteral(", "));
+}
+
+// One row per opponent: the level's share of decided sets against each, SETS sets apiece.
+int simulate(const QString& setsText, const QString& seedText, computer::Level level, const QString& against)
 {
     bool setsOk = false;
     bool seedOk = false;
@@ -66,15 +81,30 @@ int simulate(const QString& setsText, const QString& seedText)
     const quint64 seed = seedText.toULongLong(&seedOk);
     if (!setsOk || sets < 1 || !seedOk)
         return fail(QStringLiteral("--simulate takes a number of sets (1 or more), --seed a whole number"));
-    computer::Simulation simulation(sets, seed);
-    if (!simulation.isValid())
-        return fail(QStringLiteral("no scratch folder for the simulation"));
-    QObject::connect(&simulation, &computer::Simulation::finished, qApp, [] { QCoreApplication::exit(0); },
-        Qt::QueuedConnection);
-    simulation.start();
-    const int code = QCoreApplication::exec();
-    std::fputs(qPrintable(simulation.result().report()), stdout);
-    return code;
+    QList<computer::Baseline> baselines(computer::kBaselines.begin(), computer::kBaselines.end());
+    if (!against.isEmpty()) {
+        const std::optional<computer::Baseline> baseline = computer::baselineNamed(against.toStdString());
+        if (!baseline)
+            return fail(QStringLiteral("--against takes stand17 or hand20"));
+        baselines = { *baseline };
+    }
+    print(stdout,
+        QStringLiteral("level %1, %2 sets against each plain player, seed %3")
+            .arg(QString::fromLatin1(computer::levelName(level)))
+            .arg(sets)
+            .arg(seed));
+    print(stdout, computer::SimulationResult::header());
+    for (const computer::Baseline baseline : baselines) {
+        computer::Simulation simulation(sets, seed, computer::brainOf(level), computer::brainOf(baseline));
+        if (!simulation.isValid())
+            return fail(QStringLiteral("no scratch folder for the simulation"));
+        QEventLoop loop;
+        QObject::connect(&simulation, &computer::Simulation::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        simulation.start();
+        loop.exec();
+        print(stdout, simulation.result().row(QString::fromLatin1(computer::baselineName(baseline))));
+    }
+    return 0;
 }
 
 } // namespace
@@ -92,8 +122,11 @@ int main(int argc, char** argv)
         "all matches played and saved; 1 the link ended first (or no link was made); 2 a bad command line or\n"
         "folder; 3 a save failed; 4 the profile could not be opened (in use by another copy, damaged, or\n"
         "the machine's fault); 5 stopped by SIGTERM, SIGHUP or SIGINT before its matches were played.\n\n"
-        "--simulate SETS plays the computer against a plain player (stands from 17) through the game's own\n"
-        "table and prints the share of decided sets it wins."));
+        "--simulate SETS plays the computer at its level against two plain players through the game's own\n"
+        "table, SETS sets against each: stand17 stands from 17 and plays no hand card; hand20 plays a hand\n"
+        "card that makes 20 or comes back from above it, and stands from 17 or ahead of a player who has\n"
+        "stood. It prints one row for each: decided sets, sets won, ties, the share of decided sets won\n"
+        "with its 95 % interval, and whole matches won."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Host a game and wait for a player."));
@@ -108,18 +141,27 @@ int main(int argc, char** argv)
         QStringLiteral("NAME"), QStringLiteral("Computer"));
     const QCommandLineOption matches(QStringLiteral("matches"), QStringLiteral("Matches to play before it quits (default 1)."),
         QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption level(QStringLiteral("level"),
+        QStringLiteral("How strongly it plays: easy, normal or hard (default hard)."), QStringLiteral("LEVEL"),
+        QString::fromLatin1(computer::levelName(computer::kDefaultLevel)));
     const QCommandLineOption simulateOption(QStringLiteral("simulate"),
-        QStringLiteral("Measure its strength over SETS sets against the plain player."), QStringLiteral("SETS"));
+        QStringLiteral("Measure its strength over SETS sets against each plain player."), QStringLiteral("SETS"));
+    const QCommandLineOption against(QStringLiteral("against"),
+        QStringLiteral("Simulate against this plain player only: stand17 or hand20."), QStringLiteral("NAME"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed of the simulation (default 1)."),
         QStringLiteral("S"), QStringLiteral("1"));
     QCommandLineOption timeScale(QStringLiteral("time-scale"), QStringLiteral("Scales every delay (tests)."),
         QStringLiteral("X"), QStringLiteral("1"));
     timeScale.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({ host, join, port, playerName, folder, name, matches, simulateOption, seed, timeScale });
+    parser.addOptions(
+        { host, join, port, playerName, folder, name, matches, level, simulateOption, against, seed, timeScale });
     parser.process(app);
 
+    const std::optional<computer::Level> chosenLevel = levelOf(parser.value(level));
+    if (!chosenLevel)
+        return fail(QStringLiteral("--level takes one of %1").arg(levelNames()));
     if (parser.isSet(simulateOption))
-        return simulate(parser.value(simulateOption), parser.value(seed));
+        return simulate(parser.value(simulateOption), parser.value(seed), *chosenLevel, parser.value(against));
     if (parser.isSet(host) == parser.isSet(join))
         return fail(QStringLiteral("give --host or --join ADDRESS (see --help)"));
 
@@ -143,6 +185,7 @@ int main(int argc, char** argv)
     options.address = parser.value(join);
     options.name = parser.value(name);
     options.matches = matchCount;
+    options.level = *chosenLevel;
     options.tickMs = Timing(scale).interval(500);
 
     computer::ComputerPlayer* player = nullptr;

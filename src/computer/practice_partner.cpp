@@ -46,7 +46,8 @@ void PracticePartner::start()
     m_child = std::make_unique<QProcess>();
     m_child->setProgram(m_program);
     m_child->setArguments(QStringList { QStringLiteral("--join"), QStringLiteral("localhost"), QStringLiteral("--port"),
-                              QString::number(m_port), QStringLiteral("--folder"), m_folder.absolutePath() }
+                              QString::number(m_port), QStringLiteral("--folder"), m_folder.absolutePath(),
+                              QStringLiteral("--level"), QString::fromLatin1(levelName(m_game.player().computerLevel())) }
         + m_extraArguments);
     m_child->setWorkingDirectory(m_folder.absolutePath());
     m_child->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -32,21 +32,34 @@ std::pair<double, double> SimulationResult::interval() const
     return { centre - half, centre + half };
 }
 
-QString SimulationResult::report() const
+QString SimulationResult::header()
 {
-    const auto [low, high] = interval();
-    return QStringLiteral("sets played: %1\ndecided sets: %2\nwon by the computer: %3\nties: %4\n"
-                          "win share of decided sets: %5 % (95 % interval %6 % to %7 %)\n")
-        .arg(sets)
-        .arg(decided())
-        .arg(won)
-        .arg(tied)
-        .arg(100 * share(), 0, 'f', 1)
-        .arg(100 * low, 0, 'f', 1)
-        .arg(100 * high, 0, 'f', 1);
+    return QStringLiteral("%1 %2 %3 %4 %5  %6  %7")
+        .arg(QStringLiteral("against"), -9)
+        .arg(QStringLiteral("decided"), 8)
+        .arg(QStringLiteral("won"), 7)
+        .arg(QStringLiteral("ties"), 6)
+        .arg(QStringLiteral("share"), 7)
+        .arg(QStringLiteral("95 % interval"), -16)
+        .arg(QStringLiteral("matches won"));
 }
 
-Simulation::Simulation(qint64 sets, quint64 seed, Weights weights, QObject* parent)
+QString SimulationResult::row(const QString& against) const
+{
+    const auto [low, high] = interval();
+    const auto percent = [](double share) { return QStringLiteral("%1 %").arg(100 * share, 0, 'f', 1); };
+    return QStringLiteral("%1 %2 %3 %4 %5  %6  %7 of %8")
+        .arg(against, -9)
+        .arg(decided(), 8)
+        .arg(won, 7)
+        .arg(tied, 6)
+        .arg(percent(share()), 7)
+        .arg(QStringLiteral("%1 to %2").arg(percent(low), percent(high)), -16)
+        .arg(matchesWon)
+        .arg(matches);
+}
+
+Simulation::Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent, QObject* parent)
     : QObject(parent)
     , m_sets(sets)
 {
@@ -56,11 +69,13 @@ Simulation::Simulation(qint64 sets, quint64 seed, Weights weights, QObject* pare
     m_computer->setOpponentName(m_plain->yourName());
     m_plain->setOpponentName(m_computer->yourName());
 
-    m_computerSeat = std::make_unique<TableSeat>(
-        *m_computer, [weights](const Position& position) { return decide(position, weights); }, 0);
-    m_plainSeat = std::make_unique<TableSeat>(*m_plain, plainMove, 0);
+    m_computerSeat = std::make_unique<TableSeat>(*m_computer, std::move(computer), 0);
+    m_plainSeat = std::make_unique<TableSeat>(*m_plain, std::move(opponent), 0);
     connect(m_computerSeat.get(), &TableSeat::setEnded, this, [this](SetResult result) { count(int(result)); });
-    connect(m_computerSeat.get(), &TableSeat::matchLeft, this, [this] { beginMatch(*m_computer); });
+    connect(m_computerSeat.get(), &TableSeat::matchLeft, this, [this](bool won) {
+        countMatch(won);
+        beginMatch(*m_computer);
+    });
     connect(m_plainSeat.get(), &TableSeat::matchLeft, this, [this] { beginMatch(*m_plain); });
 
     // The two links joined directly: what one pump sends, the other receives.
@@ -121,6 +136,14 @@ void Simulation::beginMatch(Game& game)
     handOverToTable(game, match, drawHand(game.lists().lstSideDeck, game.random()));
     game.TCPSend(QStringLiteral("[Play]"));
     startWaiting(match);
+}
+
+// Told after the match's last set was counted, also when that set ended the run.
+void Simulation::countMatch(bool won)
+{
+    ++m_result.matches;
+    if (won)
+        ++m_result.matchesWon;
 }
 
 void Simulation::count(int result)

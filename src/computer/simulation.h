@@ -1,6 +1,6 @@
 #pragma once
 
-#include "computer/decision.h"
+#include "computer/policies.h"
 
 #include <QObject>
 #include <QString>
@@ -19,21 +19,27 @@ struct SimulationResult {
     qint64 won = 0;
     qint64 lost = 0;
     qint64 tied = 0;
+    qint64 matches = 0; // whole matches; one cut off by the end of the run is not counted
+    qint64 matchesWon = 0;
     qint64 decided() const { return won + lost; }
     double share() const;
     // The 95 % interval of the share (Wilson).
     std::pair<double, double> interval() const;
-    QString report() const;
+
+    // The table's head and one row of it, for the result against one opponent.
+    static QString header();
+    QString row(const QString& against) const;
 };
 
-// The computer against the plain player, whole matches through two Games whose links are joined
-// message to message in this process, until the given number of sets is played. The timers run
-// at scale 0 and the random numbers come from the seed, so a seed always gives the same figures.
+// One player against another, whole matches through two Games whose links are joined message
+// to message in this process, until the given number of sets is played. The timers run at
+// scale 0 and the random numbers come from the seed, so a seed always gives the same figures.
 class Simulation : public QObject {
     Q_OBJECT
 
 public:
-    Simulation(qint64 sets, quint64 seed, Weights weights = {}, QObject* parent = nullptr);
+    // `computer` is measured, `opponent` is the plain player it meets; both use the new player's side deck.
+    Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent, QObject* parent = nullptr);
     ~Simulation() override;
 
     void start();
@@ -49,6 +55,7 @@ private:
     std::unique_ptr<Game> makeGame(const QString& name, quint64 seed);
     void beginMatch(Game& game);
     void count(int result);
+    void countMatch(bool won);
 
     qint64 m_sets;
     QTemporaryDir m_folder { scratchTemplate() };

@@ -6,8 +6,11 @@ namespace computer {
 
 namespace {
 
-constexpr int kTwenty = FrmMain::kTwenty;
-constexpr int kPlainStand = 17;
+// The decisions know the table's rules without the table.
+static_assert(rules::kTwenty == FrmMain::kTwenty);
+static_assert(rules::kPlaces == FrmMain::kPlaces);
+static_assert(rules::kHandSlots == FrmMain::kHandSlots);
+static_assert(rules::kWinsToTakeMatch == FrmMain::kWinsToTakeMatch);
 
 std::optional<HandCard> handCard(const QString& code)
 {
@@ -25,6 +28,26 @@ std::optional<HandCard> handCard(const QString& code)
     default:
         return std::nullopt;
     }
+}
+
+// The card values the opponent has shown it lacks this set: each time its turn ended on a total
+// below 20 after its deal, with no hand card after that deal, it held no card that makes 20 from there.
+int oppLacks(const QStringList& play)
+{
+    int lacks = 0;
+    int total = 0;
+    for (qsizetype i = 0; i < play.size(); ++i) {
+        const QString& code = play.at(i);
+        const int value = code.mid(1).toInt();
+        const bool mainDeck = code.startsWith(QLatin1Char('n'));
+        const bool minus = code.startsWith(QLatin1Char('m')) || code.startsWith(QLatin1Char('h'));
+        total += minus ? -value : value;
+        const bool handCardFollows = i + 1 < play.size() && !play.at(i + 1).startsWith(QLatin1Char('n'));
+        const int need = rules::kTwenty - total;
+        if (mainDeck && !handCardFollows && need >= 1 && need <= rules::kHandHigh)
+            lacks |= 1 << need;
+    }
+    return lacks;
 }
 
 bool playCard(FrmMain& table, const Move& move)
@@ -55,6 +78,7 @@ Position positionOf(const FrmMain& table)
     position.ownCardsOnTable = table.lstYourPlay().size();
     position.oppTotal = table.lblOppTotal();
     position.oppStood = table.lblPTurnTag() < 0;
+    position.oppLacks = oppLacks(table.lstOppPlay());
     position.oppHandCount = 0;
     for (int slot = 1; slot <= FrmMain::kHandSlots; ++slot) {
         if (!table.imgOppDeck(slot).name.isEmpty())
@@ -78,27 +102,6 @@ bool playTurn(FrmMain& table, const Brain& brain)
     }
     table.cmdTurn_Click();
     return true;
-}
-
-Move plainMove(const Position& position)
-{
-    const int total = position.ownTotal;
-    if (total > kTwenty && !position.handPlayedThisTurn && position.ownCardsOnTable < FrmMain::kPlaces) {
-        // The smallest minus card that brings the total back to 20 or below.
-        int best = 0;
-        for (int i = 0; i < int(position.hand.size()); ++i) {
-            const std::optional<HandCard>& card = position.hand.at(i);
-            if (!card || card->kind == HandKind::Plus || total - card->value > kTwenty)
-                continue;
-            if (best == 0 || card->value < position.hand.at(best - 1)->value)
-                best = i + 1;
-        }
-        if (best != 0)
-            return { Action::Play, best, true };
-    }
-    if (total >= kPlainStand && total <= kTwenty)
-        return { Action::Stand };
-    return { Action::EndTurn };
 }
 
 } // namespace computer

@@ -25,6 +25,8 @@ QString withoutBlanks(const QString& text)
 FrmPlayer::FrmPlayer(Game& game)
     : m_game(game)
 {
+    const QString level = m_game.settings().value(kLevelSetting, QString());
+    m_computerLevel = computer::levelNamed(level.toStdString()).value_or(computer::kDefaultLevel);
 }
 
 void FrmPlayer::setPlayerName(const QString& text)
@@ -50,6 +52,13 @@ void FrmPlayer::optComputer_Click()
 {
     m_role = Role::Host;
     m_practice = true;
+    Q_EMIT changed();
+}
+
+void FrmPlayer::setComputerLevel(computer::Level level)
+{
+    m_computerLevel = level;
+    m_game.settings().setValue(kLevelSetting, QString::fromLatin1(computer::levelName(level)));
     Q_EMIT changed();
 }
 

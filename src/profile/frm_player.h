@@ -1,5 +1,7 @@
 #pragma once
 
+#include "computer/level.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,6 +36,10 @@ public:
     // Practice against the computer: hosts as usual, and a computer player joins.
     void optComputer_Click();
     bool practice() const { return m_practice; }
+    // How strongly the computer plays; the last choice is kept in the settings.
+    static inline const QString kLevelSetting = QStringLiteral("Practice/Level");
+    computer::Level computerLevel() const { return m_computerLevel; }
+    void setComputerLevel(computer::Level level);
 
     QString stats() const { return m_stats; }
     void setStats(const QString& text);
@@ -53,5 +59,6 @@ private:
     QString m_address = QStringLiteral("127.0.0.1");
     Role m_role = Role::Host;
     bool m_practice = false;
+    computer::Level m_computerLevel = computer::kDefaultLevel;
     QString m_stats = QStringLiteral("Stats: ");
 };

@@ -8,7 +8,9 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     , m_optServer(new QRadioButton(QStringLiteral("Host"), this))
     , m_optJoin(new QRadioButton(QStringLiteral("Join"), this))
     , m_optComputer(new QRadioButton(QStringLiteral("Computer"), this))
+    , m_cboLevel(new QComboBox(this))
     , m_lblStats(label(QString(), this, 8))
     , m_continue(new LabelButton(QStringLiteral("continue"), LabelButtonKind::Full, this))
 {
@@ -66,6 +69,11 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     group->addButton(m_optJoin);
     group->addButton(m_optComputer);
     m_optComputer->setObjectName(QStringLiteral("optComputer"));
+    m_cboLevel->setObjectName(QStringLiteral("cboLevel"));
+    m_cboLevel->setFont(colours::textFont());
+    m_cboLevel->setToolTip(QStringLiteral("How strongly the computer plays"));
+    for (const computer::Level level : computer::kLevels)
+        m_cboLevel->addItem(QString::fromLatin1(computer::levelName(level)), int(level));
     m_txtPlayerName->setMaxLength(int(FrmPlayer::kMaxPlayerName));
     m_txtIP->setMaxLength(kMaxAddressLength);
     m_txtIP->setPlaceholderText(QStringLiteral("host address"));
@@ -80,6 +88,14 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     grid->addWidget(m_txtPlayerName, 1, 1, 1, 2);
     grid->addWidget(m_optServer, 2, 0);
     grid->addWidget(m_optComputer, 2, 1);
+    // The level chooser, with its name, beside "Computer".
+    auto* levelBox = new QWidget(this);
+    levelBox->setObjectName(QStringLiteral("levelBox"));
+    auto* levelRow = new QHBoxLayout(levelBox);
+    levelRow->setContentsMargins(0, 0, 0, 0);
+    levelRow->addWidget(label(QStringLiteral("level"), levelBox, 8));
+    levelRow->addWidget(m_cboLevel);
+    grid->addWidget(levelBox, 2, 2);
     grid->addWidget(m_optJoin, 3, 0);
     grid->addWidget(m_txtIP, 3, 1, 1, 2);
     grid->addWidget(hint, 4, 0, 1, 3);
@@ -93,6 +109,8 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     connect(m_optServer, &QRadioButton::clicked, &m_model, &FrmPlayer::optServer_Click);
     connect(m_optJoin, &QRadioButton::clicked, &m_model, &FrmPlayer::optJoin_Click);
     connect(m_optComputer, &QRadioButton::clicked, &m_model, &FrmPlayer::optComputer_Click);
+    connect(m_cboLevel, &QComboBox::activated, this,
+        [this](int index) { m_model.setComputerLevel(computer::Level(m_cboLevel->itemData(index).toInt())); });
     connect(m_continue, &LabelButton::clicked, &m_model, &FrmPlayer::cmdcontinue_Click);
     connect(&m_model, &FrmPlayer::changed, this, &FrmPlayerScreen::refresh);
     refresh();
@@ -108,6 +126,8 @@ void FrmPlayerScreen::refresh()
     m_optServer->setChecked(m_model.role() == Role::Host && !m_model.practice());
     m_optComputer->setChecked(m_model.practice());
     m_optJoin->setChecked(m_model.role() == Role::Join);
+    m_cboLevel->parentWidget()->setVisible(m_model.practice());
+    m_cboLevel->setCurrentIndex(m_cboLevel->findData(int(m_model.computerLevel())));
     m_txtIP->setEnabled(m_model.addressEnabled());
     paintField(*m_txtIP, m_model.addressEnabled() ? QColor(255, 255, 255) : QColor(128, 128, 128));
     m_lblStats->setText(m_model.stats());

@@ -4,11 +4,14 @@
 #include "computer/computer_player.h"
 #include "computer/decision.h"
 #include "computer/headless_platform.h"
+#include "computer/policies.h"
 #include "computer/simulation.h"
 #include "fake_platform.h"
 #include "net/peer_move_watch.h"
 #include "run_tests.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -82,27 +85,96 @@ private Q_SLOTS:
         QCOMPARE(int(move.action), int(Action::EndTurn));
     }
 
-    void standChances()
+    // The worth of a stand against a player who has stood is the plain result.
+    void standWorth_data()
     {
-        QCOMPARE(standChance(18, at(0, 17, true)), 1.0);
-        QCOMPARE(standChance(17, at(0, 17, true)), 0.5);
-        QCOMPARE(standChance(16, at(0, 17, true)), 0.0);
-        QCOMPARE(standChance(21, at(0, 5, false)), 0.0);
-        // More hand cards with the opponent make a stand worth less.
-        Position open = at(0, 12, false);
-        open.oppHandCount = 0;
-        const double bare = standChance(18, open);
-        open.oppHandCount = 4;
-        QVERIFY(standChance(18, open) < bare);
+        QTest::addColumn<int>("own");
+        QTest::addColumn<double>("worth");
+        QTest::newRow("above") << 18 << 1.0;
+        QTest::newRow("level") << 17 << 0.5;
+        QTest::newRow("20") << 20 << 1.0;
     }
 
-    void plainPlayer()
+    void standWorth()
     {
-        QCOMPARE(int(plainMove(at(17, 3, false)).action), int(Action::Stand));
-        QCOMPARE(int(plainMove(at(16, 3, false, { plus(4) })).action), int(Action::EndTurn));
-        const Move back = plainMove(at(23, 3, false, { minus(2), minus(5), minus(3) }));
-        QCOMPARE(int(back.action), int(Action::Play));
-        QCOMPARE(back.slot, 3);
+        QFETCH(int, own);
+        QFETCH(double, worth);
+        const Move move = decide(at(own, 17, true));
+        QCOMPARE(int(move.action), int(Action::Stand));
+        QCOMPARE(move.chance, worth);
+    }
+
+    // Later sets are worth less as the match nears its end; the decider's cards are worth least.
+    void laterSets()
+    {
+        QCOMPARE(laterSetsShare(0, 0), 1.0);
+        QVERIFY(laterSetsShare(1, 1) < laterSetsShare(0, 0));
+        QVERIFY(laterSetsShare(2, 2) < laterSetsShare(1, 1));
+        QVERIFY(laterSetsShare(2, 2) > 0);
+    }
+
+    // The same answer for the same position, whatever was decided before (the tables are reused).
+    void sameAnswerAfterOtherPositions()
+    {
+        const Position position = at(15, 12, false, { plus(5), plus(2) });
+        const Move first = decide(position);
+        decide(at(12, 19, true, { plus(1) }));
+        Position later = position;
+        later.ownWins = 2;
+        decide(later);
+        const Move again = decide(position);
+        QCOMPARE(again, first);
+        QCOMPARE(again.chance, first.chance);
+    }
+
+    void baselines_data()
+    {
+        QTest::addColumn<Position>("position");
+        QTest::addColumn<Move>("stand17");
+        QTest::addColumn<Move>("hand20");
+        QTest::newRow("17 stands") << at(17, 3, false, { plus(3) }) << Move { Action::Stand } << Move { Action::Play, 1 };
+        QTest::newRow("16 draws") << at(16, 3, false, { plus(5) }) << Move { Action::EndTurn } << Move { Action::EndTurn };
+        QTest::newRow("a card to 20") << at(15, 3, false, { plus(2), plus(5) }) << Move { Action::EndTurn }
+                                      << Move { Action::Play, 2 };
+        QTest::newRow("a flip card turned to 20") << at(23, 3, false, { flip(3) }) << Move { Action::EndTurn }
+                                                  << Move { Action::Play, 1, true };
+        QTest::newRow("back under 20, as close as it goes")
+            << at(25, 3, false, { minus(6), minus(2), minus(5), plus(5) }) << Move { Action::EndTurn }
+            << Move { Action::Play, 3, true };
+        QTest::newRow("ahead of a player who has stood") << at(15, 14, true) << Move { Action::EndTurn }
+                                                         << Move { Action::Stand };
+        QTest::newRow("behind, from 17, stands all the same") << at(17, 19, true) << Move { Action::Stand }
+                                                              << Move { Action::Stand };
+        Position played = at(15, 3, false, { plus(5) });
+        played.handPlayedThisTurn = true;
+        QTest::newRow("one hand card a turn") << played << Move { Action::EndTurn } << Move { Action::EndTurn };
+        Position full = at(15, 3, false, { plus(5) });
+        full.ownCardsOnTable = 9;
+        QTest::newRow("no hand card on a full row") << full << Move { Action::EndTurn } << Move { Action::EndTurn };
+        QTest::newRow("above 20 without a card") << at(22, 3, false, { plus(1) }) << Move { Action::EndTurn }
+                                                 << Move { Action::EndTurn };
+    }
+
+    void baselines()
+    {
+        QFETCH(Position, position);
+        QFETCH(Move, stand17);
+        QFETCH(Move, hand20);
+        QCOMPARE(stand17Move(position), stand17);
+        QCOMPARE(hand20Move(position), hand20);
+        // The two easier levels play exactly as the two plain players.
+        QCOMPARE(brainOf(Level::Easy)(position), stand17);
+        QCOMPARE(brainOf(Level::Normal)(position), hand20);
+    }
+
+    void names()
+    {
+        for (const Level level : kLevels)
+            QCOMPARE(levelNamed(levelName(level)), std::optional<Level>(level));
+        for (const Baseline baseline : kBaselines)
+            QCOMPARE(baselineNamed(baselineName(baseline)), std::optional<Baseline>(baseline));
+        QCOMPARE(levelNamed("Hard"), std::nullopt);
+        QCOMPARE(baselineNamed(""), std::nullopt);
     }
 };
 
@@ -110,9 +182,9 @@ class TestSimulation : public QObject {
     Q_OBJECT
 
 private:
-    static SimulationResult run(qint64 sets, quint64 seed)
+    static SimulationResult run(qint64 sets, quint64 seed, Level level, Baseline against)
     {
-        Simulation simulation(sets, seed);
+        Simulation simulation(sets, seed, brainOf(level), brainOf(against));
         QSignalSpy done(&simulation, &Simulation::finished);
         simulation.start();
         if (!done.wait(120000))
@@ -120,15 +192,30 @@ private:
         return simulation.result();
     }
 
+    static QString program() { return QDir(qEnvironmentVariable("KELVEX_GAME_DIR")).filePath(QStringLiteral("kelvex-computer")); }
+
+    // kelvex-computer with these arguments: its exit code and standard output.
+    static std::pair<int, QString> computer(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program(), arguments);
+        if (!process.waitForFinished(120000))
+            return { -1, QString() };
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()) };
+    }
+
 private Q_SLOTS:
     void sameSeedSameFigures()
     {
-        const SimulationResult first = run(60, 7);
-        const SimulationResult second = run(60, 7);
+        const SimulationResult first = run(60, 7, Level::Hard, Baseline::Hand20);
+        const SimulationResult second = run(60, 7, Level::Hard, Baseline::Hand20);
         QCOMPARE(first.sets, qint64(60));
         QCOMPARE(first.won + first.lost + first.tied, first.sets);
-        QCOMPARE(second.report(), first.report());
+        QCOMPARE(second.row(QStringLiteral("x")), first.row(QStringLiteral("x")));
         QVERIFY(first.won > 0 && first.lost > 0);
+        // 60 sets make a handful of whole matches: three to five decided sets each, and the ties.
+        QVERIFY(first.matches >= 1 && first.matches <= 20);
+        QVERIFY(first.matchesWon <= first.matches);
     }
 
     void interval()
@@ -136,10 +223,70 @@ private Q_SLOTS:
         SimulationResult result;
         result.won = 75;
         result.lost = 25;
+        result.matches = 9;
+        result.matchesWon = 7;
         const auto [low, high] = result.interval();
         QVERIFY(low < 0.75 && 0.75 < high);
         QVERIFY(low > 0.65 && high < 0.83);
-        QVERIFY(result.report().contains(QStringLiteral("win share of decided sets: 75.0 %")));
+        const QString row = result.row(QStringLiteral("hand20"));
+        QVERIFY2(row.contains(QStringLiteral(" 75.0 %  ")), qPrintable(row));
+        QVERIFY2(row.endsWith(QStringLiteral("7 of 9")), qPrintable(row));
+    }
+
+    // Every level against both plain players, a few sets each: one row for each, in the table's columns.
+    void simulateEachLevel_data()
+    {
+        QTest::addColumn<QString>("level");
+        for (const Level level : kLevels)
+            QTest::newRow(levelName(level).data()) << QString::fromLatin1(levelName(level));
+    }
+
+    void simulateEachLevel()
+    {
+        QFETCH(QString, level);
+        const auto [code, output] = computer({ QStringLiteral("--simulate"), QStringLiteral("6"), QStringLiteral("--seed"),
+            QStringLiteral("3"), QStringLiteral("--level"), level });
+        QCOMPARE(code, 0);
+        const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 4, qPrintable(output));
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("level %1, 6 sets").arg(level)), qPrintable(output));
+        QVERIFY2(lines.at(1).contains(QStringLiteral("decided")) && lines.at(1).contains(QStringLiteral("matches won")),
+            qPrintable(output));
+        const QRegularExpression row(QStringLiteral(R"(^(\w+) +(\d+) +(\d+) +(\d+) +[\d.]+ %  [\d.]+ % to [\d.]+ % +\d+ of \d+$)"));
+        QStringList against;
+        for (const QString& line : lines.mid(2)) {
+            const QRegularExpressionMatch match = row.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            against.append(match.captured(1));
+            // Decided and tied sets make up the six.
+            QCOMPARE(match.captured(2).toInt() + match.captured(4).toInt(), 6);
+        }
+        QCOMPARE(against, QStringList({ QStringLiteral("stand17"), QStringLiteral("hand20") }));
+    }
+
+    void simulateAgainstOne()
+    {
+        const auto [code, output] = computer({ QStringLiteral("--simulate"), QStringLiteral("2"), QStringLiteral("--against"),
+            QStringLiteral("hand20"), QStringLiteral("--level"), QStringLiteral("easy") });
+        QCOMPARE(code, 0);
+        QCOMPARE(output.count(QStringLiteral("hand20 ")), 1);
+        QVERIFY2(!output.contains(QStringLiteral("stand17")), qPrintable(output));
+    }
+
+    void refusedOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown level") << QStringList { QStringLiteral("--simulate"), QStringLiteral("2"), QStringLiteral("--level"), QStringLiteral("expert") };
+        QTest::newRow("unknown opponent") << QStringList { QStringLiteral("--simulate"), QStringLiteral("2"), QStringLiteral("--against"), QStringLiteral("nobody") };
+        QTest::newRow("no sets") << QStringList { QStringLiteral("--simulate"), QStringLiteral("0") };
+    }
+
+    void refusedOptions()
+    {
+        QFETCH(QStringList, arguments);
+        const auto [code, output] = computer(arguments);
+        QCOMPARE(code, 2);
+        QCOMPARE(output, QString());
     }
 };
 
@@ -196,7 +343,7 @@ private Q_SLOTS:
         PlayerOptions computerOptions { computerHosts, QStringLiteral("localhost"), QStringLiteral("Hal"), 1, tick };
         PlayerOptions scriptedOptions { !computerHosts, QStringLiteral("localhost"), QStringLiteral("Alice"), 1, tick };
         computerSide.play(computerOptions, {});
-        scripted.play(scriptedOptions, plainMove);
+        scripted.play(scriptedOptions, stand17Move);
         Side& host = computerHosts ? computerSide : scripted;
         Side& joiner = computerHosts ? scripted : computerSide;
         host.player->start();
@@ -265,6 +412,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(side.exitCode != -1, 30000);
         QCOMPARE(side.exitCode, 1);
         QVERIFY2(!side.lines.isEmpty(), "a clear line");
+    }
+
+    void greetsWithItsLevel()
+    {
+        QCOMPARE(ComputerPlayer::greeting(QStringLiteral("Tess"), Level::Normal),
+            QStringLiteral("Hello Tess, good luck! I play at level normal."));
     }
 
     void offers()

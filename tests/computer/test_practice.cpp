@@ -5,12 +5,14 @@
 #include "computer/practice_partner.h"
 #include "fake_platform.h"
 #include "net/frm_connect.h"
+#include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "run_tests.h"
 #include "ui/colours.h"
 #include "ui/screen_flow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -31,8 +33,8 @@ private:
         QVERIFY(widget->grab().toImage().save(out.filePath(name + ".png")));
     }
 
-    // Start screen passed, name typed, "Computer" chosen with the keyboard.
-    static void chooseComputer(Game& game, ScreenFlow& flow)
+    // Start screen passed, name typed, "Computer" chosen with the keyboard, and the level when one is given.
+    static void chooseComputer(Game& game, ScreenFlow& flow, const QString& level = QString())
     {
         game.start();
         QTRY_VERIFY(game.splash().loadComplete());
@@ -45,7 +47,18 @@ private:
         option->setFocus();
         QTest::keyClick(option, Qt::Key_Space);
         QVERIFY(game.player().practice());
-        save(screen, QStringLiteral("setup-computer"));
+        auto* levels = screen->findChild<QComboBox*>(QStringLiteral("cboLevel"));
+        QVERIFY(levels && levels->isVisible());
+        if (!level.isEmpty()) {
+            levels->setFocus();
+            const int index = levels->findText(level);
+            QVERIFY(index >= 0);
+            QTest::keyClick(levels, index > levels->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+            while (levels->currentIndex() != index)
+                QTest::keyClick(levels, index > levels->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(QString::fromLatin1(computer::levelName(game.player().computerLevel())), level);
+        }
+        save(screen, level.isEmpty() ? QStringLiteral("setup-computer") : QStringLiteral("setup-computer-") + level);
         QTest::keyClick(screen, Qt::Key_Return);
     }
 
@@ -65,10 +78,13 @@ private Q_SLOTS:
         computer::PracticePartner partner(game, computerProgram(), QDir(platform.path(QStringLiteral("computer"))), port,
             { QStringLiteral("--time-scale"), QStringLiteral("0.05") });
 
-        chooseComputer(game, flow);
+        chooseComputer(game, flow, QStringLiteral("normal"));
         QTRY_VERIFY(partner.isRunning());
         const qint64 pid = partner.processId();
-        QTRY_VERIFY_WITH_TIMEOUT(game.lobby() && game.lobby()->txtOutput().contains(QStringLiteral("Computer: Hello Tess, good luck!")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(game.lobby()
+                && game.lobby()->txtOutput().contains(
+                    QStringLiteral("Computer: Hello Tess, good luck! I play at level normal.")),
+            30000);
         QCOMPARE(game.opponentName(), QStringLiteral("Computer"));
         save(flow.widget(Screen::Connect), QStringLiteral("lobby-computer"));
 
@@ -79,6 +95,45 @@ private Q_SLOTS:
         // Its own folder, with no copy of the archiver: that stays with the program.
         QVERIFY(QDir(platform.path(QStringLiteral("computer"))).exists());
         QVERIFY(!QFile::exists(platform.path(QStringLiteral("computer/kvxdata.dat"))));
+    }
+
+    // The level is offered only with "Computer", and the last one chosen is there at the next start.
+    void remembersTheLevel()
+    {
+        TestPlatform platform;
+        platform.installArchiver();
+        const QString settings = platform.settingsPath();
+        {
+            Game game(platform.take());
+            ScreenFlow flow(game);
+            QCOMPARE(game.player().computerLevel(), computer::Level::Hard);
+            game.start();
+            QTRY_VERIFY(game.splash().loadComplete());
+            game.splash().Continue();
+            QWidget* screen = flow.widget(Screen::Player);
+            auto* levels = screen->findChild<QComboBox*>(QStringLiteral("cboLevel"));
+            QVERIFY(levels);
+            QVERIFY(!levels->isVisibleTo(screen));
+            game.player().optComputer_Click();
+            QVERIFY(levels->isVisibleTo(screen));
+            QCOMPARE(levels->currentText(), QStringLiteral("hard"));
+            levels->setCurrentIndex(levels->findText(QStringLiteral("easy")));
+            Q_EMIT levels->activated(levels->currentIndex());
+            QCOMPARE(game.player().computerLevel(), computer::Level::Easy);
+            game.player().optJoin_Click();
+            QVERIFY(!levels->isVisibleTo(screen));
+        }
+        TestPlatform again;
+        Platform pieces = again.take();
+        pieces.settings = SettingsStore::inFile(settings);
+        Game game(std::move(pieces));
+        QCOMPARE(game.player().computerLevel(), computer::Level::Easy);
+        // A setting the game does not know leaves the default.
+        SettingsStore::inFile(settings)->setValue(FrmPlayer::kLevelSetting, QStringLiteral("expert"));
+        TestPlatform third;
+        Platform others = third.take();
+        others.settings = SettingsStore::inFile(settings);
+        QCOMPARE(Game(std::move(others)).player().computerLevel(), computer::Level::Hard);
     }
 
     void aComputerThatCannotStart()

@@ -1,0 +1,94 @@
+#include "computer/policies.h"
+
+namespace computer {
+
+namespace {
+
+constexpr int kPlainStand = 17;
+
+bool canPlay(const Position& position)
+{
+    return !position.handPlayedThisTurn && position.ownCardsOnTable < rules::kPlaces;
+}
+
+// The signed values a hand card can count: a flip card either way.
+std::array<std::optional<int>, 2> valuesOf(const HandCard& card)
+{
+    switch (card.kind) {
+    case HandKind::Plus:
+        return { card.value, std::nullopt };
+    case HandKind::Minus:
+        return { -card.value, std::nullopt };
+    case HandKind::Flip:
+        return { card.value, -card.value };
+    }
+    return {};
+}
+
+// The hand card that makes exactly 20, or else the one that brings a total above 20 back
+// closest under it.
+std::optional<Move> hand20Card(const Position& position)
+{
+    const int total = position.ownTotal;
+    std::optional<Move> best;
+    int bestAfter = 0;
+    for (int i = 0; i < rules::kHandSlots; ++i) {
+        const std::optional<HandCard>& card = position.hand.at(i);
+        if (!card)
+            continue;
+        for (const std::optional<int>& delta : valuesOf(*card)) {
+            if (!delta)
+                continue;
+            const int after = total + *delta;
+            const bool useful = after == rules::kTwenty || (total > rules::kTwenty && after <= rules::kTwenty);
+            if (useful && (!best || after > bestAfter)) {
+                best = Move { Action::Play, i + 1, *delta < 0 };
+                bestAfter = after;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+Move stand17Move(const Position& position)
+{
+    const int total = position.ownTotal;
+    if (total >= kPlainStand && total <= rules::kTwenty)
+        return { Action::Stand };
+    return { Action::EndTurn };
+}
+
+Move hand20Move(const Position& position)
+{
+    if (canPlay(position)) {
+        if (const std::optional<Move> card = hand20Card(position))
+            return *card;
+    }
+    const int total = position.ownTotal;
+    const bool ahead = position.oppStood && total > position.oppTotal;
+    if (total <= rules::kTwenty && (total >= kPlainStand || ahead))
+        return { Action::Stand };
+    return { Action::EndTurn };
+}
+
+Brain brainOf(Baseline baseline)
+{
+    return baseline == Baseline::Stand17 ? Brain(stand17Move) : Brain(hand20Move);
+}
+
+Brain brainOf(Level level, const Weights& weights)
+{
+    switch (level) {
+    case Level::Easy:
+        return stand17Move;
+    case Level::Normal:
+        return hand20Move;
+    case Level::Hard:
+        break;
+    }
+    return [weights](const Position& position) { return decide(position, weights); };
+}
+
+} // namespace computer
