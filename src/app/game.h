@@ -58,8 +58,14 @@ public:
     bool matchUnderWay() const;
     void setMatchUnderWay(bool underWay);
     void Disconnected();
+    // The player gives up a link that has not come up: back to the setup screen, nothing to tell.
+    void cancelLink();
     // "/quit" typed in a chat line: tell the peer, record the match, leave a second later.
     void quitCommand();
+    // A match window closed (table, deck or wager screen, Alt+F4): a wagered match is left only
+    // once the player has confirmed; otherwise it goes as "/quit" does.
+    void closeMatchWindow();
+    static QString leaveMatchText(const QString& stake);
     // A match result: the win or the loss, the stakes, the flag, the save.
     void SaveDetails(bool won);
 
@@ -144,4 +150,5 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     bool m_saveFailureShown = false;
+    bool m_leaveAsked = false;
 };

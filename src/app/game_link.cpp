@@ -17,6 +17,7 @@ constexpr int kPingMs = 10000;
 constexpr int kSilenceMs = 3 * kPingMs;
 constexpr int kQuitDelayMs = 1000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
+const QString kJoinFailedHint = QStringLiteral("\n\nIs the other player hosting?");
 
 } // namespace
 
@@ -77,10 +78,7 @@ void Game::startLinkTimers()
     m_tmrPing.start();
 }
 
-bool Game::matchUnderWay() const
-{
-    return m_connect && m_connect->tcpSock().matchUnderWay();
-}
+bool Game::matchUnderWay() const { return m_connect && m_connect->tcpSock().matchUnderWay(); }
 
 void Game::setMatchUnderWay(bool underWay)
 {
@@ -105,9 +103,11 @@ void Game::linkClosed()
 
 void Game::linkFailed(int number, const QString& description)
 {
-    linkLost(false,
-        { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
-            BoxIcon::Critical });
+    QString text = QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description);
+    // A join that never came up: say what to check.
+    if (m_connect && m_connect->role() == Role::Join && !m_connect->chatEnabled())
+        text += kJoinFailedHint;
+    linkLost(false, { text, kSocketErrorTitle, BoxIcon::Critical });
 }
 
 void Game::linkLost(bool stakeBack, const BoxRequest& box)
@@ -141,6 +141,12 @@ void Game::receiveQuit()
     // Only a wagered match has a result to record; a quit in the lobby moves nothing.
     if (wagered)
         SaveDetails(true);
+    // The practice partner going is no warning: a plain notice, and the setup screen.
+    if (m_player->practice() && !wagered) {
+        boxThenDisconnect({ QStringLiteral("The computer player has left the game."), QStringLiteral("Practice"),
+            BoxIcon::Information });
+        return;
+    }
     boxThenDisconnect({ wagered ? QStringLiteral("Opponent has quit! You Win!") : QStringLiteral("Opponent has quit!"),
         QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
 }
@@ -155,6 +161,33 @@ void Game::quitCommand()
     m_tmrOff.start();
 }
 
+QString Game::leaveMatchText(const QString& stake)
+{
+    return QStringLiteral("Leave the match? You lose it and your stake of %1 credits.").arg(stake);
+}
+
+void Game::closeMatchWindow()
+{
+    if (m_linkEnding || m_ending)
+        return;
+    if (!matchUnderWay()) {
+        quitCommand();
+        return;
+    }
+    // One question at a time: a second close while it is open changes nothing.
+    if (m_leaveAsked)
+        return;
+    m_leaveAsked = true;
+    const QString stake = m_match ? m_match->lastWager() : QStringLiteral("0");
+    showBox({ leaveMatchText(stake), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
+        [this](BoxAnswer answer) {
+            m_leaveAsked = false;
+            // The match may have ended while the question was open; then there is nothing to lose.
+            if (answer == BoxAnswer::Yes && !m_linkEnding)
+                quitCommand();
+        });
+}
+
 void Game::SaveDetails(bool won)
 {
     if (won) {
@@ -167,6 +200,15 @@ void Game::SaveDetails(bool won)
     }
     setMatchUnderWay(false);
     WritePlayerFile();
+}
+
+void Game::cancelLink()
+{
+    if (m_linkEnding || !m_connect)
+        return;
+    // Later events of this socket belong to a link nobody wants any more.
+    m_linkEnding = true;
+    Disconnected();
 }
 
 void Game::unload(Screen screen)

@@ -30,6 +30,8 @@ private:
     QRadioButton* m_optServer;
     QRadioButton* m_optJoin;
     QRadioButton* m_optComputer;
+    QLabel* m_lblHint;
+    QLabel* m_lblPrec;
     QLabel* m_lblStats;
     LabelButton* m_continue;
 };

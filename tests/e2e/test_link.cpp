@@ -19,10 +19,7 @@
 namespace {
 
 // The games' clock runs at the test platform's scale.
-int scaled(int designMs)
-{
-    return Timing(0.05).interval(designMs);
-}
+int scaled(int designMs) { return Timing(0.05).interval(designMs); }
 constexpr int kPingMs = 10000;
 constexpr int kSilenceMs = 30000;
 
@@ -43,7 +40,6 @@ struct Player : linked::Player {
         game->match().setLastWager(QString::number(stake));
         game->setMatchUnderWay(true);
     }
-
 };
 
 using Pair = linked::PairOf<Player>;
@@ -316,7 +312,8 @@ void TestLink::joinFails()
     guest.continueAs("Bob", Role::Join, address);
     QTRY_VERIFY(guest.backOnSetup());
     const BoxRequest box = guest.boxes->shown.last().request;
-    QVERIFY2(box.text.startsWith("Connection Problem (") && box.text.endsWith(")"), qPrintable(box.text));
+    QVERIFY2(box.text.startsWith("Connection Problem (") && box.text.endsWith(")\n\nIs the other player hosting?"),
+        qPrintable(box.text));
     QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
     QCOMPARE(guest.game->lists().number(Detail::Disconnects), 0);
 }
@@ -344,8 +341,9 @@ void TestLink::rawPeer_data()
     QTest::addColumn<QByteArray>("flood");
     QTest::addColumn<QString>("problem"); // empty: the link survives
     QTest::addColumn<bool>("wagered");
-    QTest::newRow("garbage") << QByteArray("[Card]n99\x87xyz\x87[chat]shout\x87\x87" "Dud\x87[Hand]p95\x87[Bust]7\x87") << QString()
-                             << false;
+    QTest::newRow("garbage") << QByteArray("[Card]n99\x87xyz\x87[chat]shout\x87\x87"
+                                           "Dud\x87[Hand]p95\x87[Bust]7\x87")
+                             << QString() << false;
     QTest::newRow("oversized frame") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << false;
     QTest::newRow("oversized frame in a match") << QByteArray(70000, 'a') << "Connection Problem (10001 - " << true;
     QTest::newRow("byte flood") << QByteArray(2 * 1048576, '\x87') << "Connection Problem (1000" << false;
@@ -385,8 +383,8 @@ void TestLink::rawPeer()
     }
     QTRY_VERIFY(host.backOnSetup());
     QCOMPARE(host.boxes->shown.size(), 1);
-    QVERIFY2(host.boxes->shown.first().request.text.startsWith(problem),
-        qPrintable(host.boxes->shown.first().request.text));
+    QVERIFY2(
+        host.boxes->shown.first().request.text.startsWith(problem), qPrintable(host.boxes->shown.first().request.text));
     QTRY_VERIFY(host.game->archive().isIdle());
     // An error counts the disconnect but gives no stake back.
     QCOMPARE(record(host.saved()->lstPlayerDetails), record(wagered ? 160 : 200, 0, 0, wagered ? 1 : 0, "Ann"));
@@ -466,7 +464,8 @@ void TestLink::receivedTextStaysOnItsLine()
     QCOMPARE(host.chat().size(), 2);
     link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
     QTRY_COMPARE(host.chat().size(), 3);
-    QCOMPARE(host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
+    QCOMPARE(
+        host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
 }
 
 void TestLink::nameOnlyOncePerLink()
