@@ -28,10 +28,7 @@ Game::Game(Platform platform, QObject* parent)
 
 Game::~Game() = default;
 
-void Game::start()
-{
-    m_splash->Form_Load();
-}
+void Game::start() { m_splash->Form_Load(); }
 
 Match& Game::match()
 {
@@ -64,10 +61,7 @@ void Game::dropMatch()
     leaveMatch();
 }
 
-void Game::WritePlayerFile()
-{
-    m_archive->WritePlayerFile(m_lists);
-}
+void Game::WritePlayerFile() { m_archive->WritePlayerFile(m_lists); }
 
 void Game::saveFailed(const QString& text)
 {
@@ -115,6 +109,9 @@ void Game::showScreen(Screen screen)
 {
     if (m_showing.contains(screen))
         return;
+    // The numbers a match has changed since the setup screen was last seen.
+    if (screen == Screen::Player)
+        m_player->refreshStats();
     m_showing.insert(screen);
     Q_EMIT screenVisibilityChanged(screen, true);
 }

@@ -77,6 +77,12 @@ public:
     void quitCommand();
     // The program is asked to end from outside (a logout, Ctrl+C): as if the player closed the window.
     void closeRequested();
+    // The player gives up a link that has not come up: back to the setup screen, nothing to tell.
+    void cancelLink();
+    // A match window closed (table, deck or wager screen, Alt+F4): a wagered match is left only
+    // once the player has confirmed; otherwise it goes as "/quit" does.
+    void closeMatchWindow();
+    static QString leaveMatchText(const QString& stake);
     // A match result: the win or the loss, the stakes, the flag, the save.
     void SaveDetails(bool won);
 
@@ -180,4 +186,5 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     bool m_saveFailureShown = false;
+    bool m_leaveAsked = false;
 };

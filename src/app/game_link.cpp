@@ -20,6 +20,7 @@ constexpr int kQuitDelayMs = 1000;
 // A game greets at once; whatever has not within this time is some other program.
 constexpr int kGreetingMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
+const QString kJoinFailedHint = QStringLiteral("\n\nIs the other player hosting?");
 
 BoxRequest problemBox(int number, const QString& description)
 {
@@ -115,10 +116,7 @@ void Game::notAGame()
     failLink(QStringLiteral("The other side is not a Kelvex game."));
 }
 
-bool Game::matchUnderWay() const
-{
-    return m_connect && m_connect->tcpSock().matchUnderWay();
-}
+bool Game::matchUnderWay() const { return m_connect && m_connect->tcpSock().matchUnderWay(); }
 
 void Game::setMatchUnderWay(bool underWay)
 {
@@ -163,7 +161,11 @@ void Game::linkClosed()
 void Game::linkFailed(int number, const QString& description)
 {
     // An error the system reports keeps the stake: nobody can tell whose side broke.
-    linkLost(false, problemBox(number, description));
+    BoxRequest box = problemBox(number, description);
+    // A join that never came up: say what to check.
+    if (m_connect && m_connect->role() == Role::Join && !m_connect->chatEnabled())
+        box.text += kJoinFailedHint;
+    linkLost(false, box);
 }
 
 void Game::linkCutOff(int number, const QString& description)
@@ -246,6 +248,12 @@ void Game::receiveQuit()
     // Only a wagered match has a result to record; a quit in the lobby moves nothing.
     if (wagered)
         SaveDetails(true);
+    // The practice partner going is no warning: a plain notice, and the setup screen.
+    if (m_player->practice() && !wagered) {
+        boxThenDisconnect({ QStringLiteral("The computer player has left the game."), QStringLiteral("Practice"),
+            BoxIcon::Information });
+        return;
+    }
     boxThenDisconnect({ wagered ? QStringLiteral("Opponent has quit! You Win!") : QStringLiteral("Opponent has quit!"),
         QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
 }
@@ -274,6 +282,33 @@ void Game::closeRequested()
         endProgram();
 }
 
+QString Game::leaveMatchText(const QString& stake)
+{
+    return QStringLiteral("Leave the match? You lose it and your stake of %1 credits.").arg(stake);
+}
+
+void Game::closeMatchWindow()
+{
+    if (m_linkEnding || m_ending)
+        return;
+    if (!matchUnderWay()) {
+        quitCommand();
+        return;
+    }
+    // One question at a time: a second close while it is open changes nothing.
+    if (m_leaveAsked)
+        return;
+    m_leaveAsked = true;
+    const QString stake = m_match ? m_match->lastWager() : QStringLiteral("0");
+    showBox({ leaveMatchText(stake), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
+        [this](BoxAnswer answer) {
+            m_leaveAsked = false;
+            // The match may have ended while the question was open; then there is nothing to lose.
+            if (answer == BoxAnswer::Yes && !m_linkEnding)
+                quitCommand();
+        });
+}
+
 void Game::SaveDetails(bool won)
 {
     if (won) {
@@ -287,6 +322,15 @@ void Game::SaveDetails(bool won)
     setMatchUnderWay(false);
     WritePlayerFile();
     Q_EMIT matchRecorded(won);
+}
+
+void Game::cancelLink()
+{
+    if (m_linkEnding || !m_connect)
+        return;
+    // Later events of this socket belong to a link nobody wants any more.
+    m_linkEnding = true;
+    Disconnected();
 }
 
 void Game::unload(Screen screen)

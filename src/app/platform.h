@@ -15,7 +15,8 @@ class QSettings;
 // or a real clock.
 
 enum class BoxIcon { None, Information, Exclamation, Critical };
-enum class BoxButtons { Ok, YesNo };
+// LeaveStay: "Leave" answers Yes, "Stay" (also Escape) answers No.
+enum class BoxButtons { Ok, YesNo, LeaveStay };
 enum class BoxAnswer { Ok, Yes, No };
 
 struct BoxRequest {
@@ -50,7 +51,10 @@ public:
 // The design's intervals, optionally scaled so that tests run fast.
 class Timing {
 public:
-    explicit Timing(double scale = 1.0) : m_scale(scale) {}
+    explicit Timing(double scale = 1.0)
+        : m_scale(scale)
+    {
+    }
     // A scale of 0 fires every timer as soon as the loop is free (whole matches simulated headless).
     int interval(int designMs) const { return m_scale <= 0 ? 0 : qMax(1, qRound(designMs * m_scale)); }
 
@@ -124,6 +128,6 @@ struct Platform {
     std::unique_ptr<SettingsStore> settings;
     Timing timing;
     std::unique_ptr<ProfileArchiver> archiver;
-    QDir folder;                  // the working folder: every file by bare name in it
-    quint16 port = 3456;          // the host listens here; tests pick free ports
+    QDir folder; // the working folder: every file by bare name in it
+    quint16 port = 3456; // the host listens here; tests pick free ports
 };

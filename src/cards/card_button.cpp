@@ -44,11 +44,11 @@ void CardButton::setSelected(bool selected)
 
 bool CardButton::showsCard() const { return picture().visible && picture::sizeOf(picture().name).has_value(); }
 
-QSize CardButton::sizeHint() const { return kCardSize + QSize(2 * kMargin, 2 * kMargin); }
+QSize CardButton::sizeHint() const { return (kCardSize + QSize(2 * kMargin, 2 * kMargin)) * scale(); }
 
 QRect CardButton::cardRect() const
 {
-    const QSize size = picture::sizeOf(picture().name).value_or(kCardSize);
+    const QSize size = picture::sizeOf(picture().name).value_or(kCardSize) * scale();
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
@@ -60,7 +60,7 @@ void CardButton::paintEmptyPlace(QPainter& painter) const
     const CardLabel label = number();
     if (label.caption.isEmpty())
         return;
-    QFont font = colours::gameFont(12, true);
+    QFont font = colours::gameFont(12 * scale(), true);
     font.setCapitalization(QFont::MixedCase);
     painter.setFont(font);
     painter.setPen(label.visible ? colours::normal : colours::faint(70));
@@ -71,6 +71,9 @@ void CardButton::paintEvent(QPaintEvent* event)
 {
     if (showsCard()) {
         CardFaceWidget::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintVeil(painter, QRectF(cardRect()));
     } else {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -48,19 +48,50 @@ void CardFaceWidget::apply(const CardPicture& picture, const CardLabel& number, 
     update();
 }
 
-QSize CardFaceWidget::sizeHint() const { return picture::sizeOf(m_picture.name).value_or(kCardSize); }
+void CardFaceWidget::setScale(qreal scale)
+{
+    if (scale == m_scale || scale <= 0)
+        return;
+    m_scale = scale;
+    updateGeometry();
+    update();
+}
+
+void CardFaceWidget::setDimmed(bool dimmed)
+{
+    if (dimmed == m_dimmed)
+        return;
+    m_dimmed = dimmed;
+    update();
+}
+
+void CardFaceWidget::paintVeil(QPainter& painter, const QRectF& card) const
+{
+    if (!m_dimmed)
+        return;
+    QColor veil = colours::background;
+    veil.setAlpha(120);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(veil);
+    painter.drawRoundedRect(card, 5, 5);
+}
+
+QSize CardFaceWidget::sizeHint() const { return picture::sizeOf(m_picture.name).value_or(kCardSize) * m_scale; }
 
 void CardFaceWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Drawn at the picture's own size, then scaled: the pixmap is made for the scaled size, so it stays sharp.
+    painter.scale(m_scale, m_scale);
+    const QSizeF area = QSizeF(size()) / m_scale;
 
     const QSize size = picture::sizeOf(m_picture.name).value_or(kCardSize);
-    const QRect card(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    const QRect card(QPoint(int((area.width() - size.width()) / 2), int((area.height() - size.height()) / 2)), size);
 
     if (m_picture.visible) {
-        const QPixmap pixmap = m_graphics.pixmap(m_picture.name, devicePixelRatioF());
+        const QPixmap pixmap = m_graphics.pixmap(m_picture.name, devicePixelRatioF() * m_scale);
         if (!pixmap.isNull())
             painter.drawPixmap(card.topLeft(), pixmap);
     }
@@ -74,7 +105,7 @@ void CardFaceWidget::paintEvent(QPaintEvent*)
     }
 
     if (m_amount && m_amount->visible && !m_amount->caption.isEmpty()) {
-        QFont font = colours::gameFont(7, true);
+        QFont font = colours::gameFont(9, true);
         font.setCapitalization(QFont::MixedCase);
         painter.setFont(font);
         const QFontMetrics metrics(font);

@@ -23,6 +23,14 @@ public:
     void setFace(const CardPicture& picture, const CardLabel& number);
     void setFace(const CardPicture& picture, const CardLabel& number, const CardLabel& amount);
 
+    // The card's size as a multiple of its picture's; the window sets it as it grows.
+    virtual void setScale(qreal scale);
+    qreal scale() const { return m_scale; }
+
+    // A card out of reach now (not playable, not affordable): drawn half sunk into the background.
+    void setDimmed(bool dimmed);
+    bool dimmed() const { return m_dimmed; }
+
     CardPicture picture() const { return m_picture; }
     CardLabel number() const { return m_number; }
     std::optional<CardLabel> amount() const { return m_amount; }
@@ -33,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // A place without a card: a faint dashed outline, so rows keep their shape.
     static void paintEmptyOutline(QPainter& painter, const QRectF& card);
+    // The veil over a dimmed card.
+    void paintVeil(QPainter& painter, const QRectF& card) const;
 
 private:
     void apply(const CardPicture& picture, const CardLabel& number, const std::optional<CardLabel>& amount);
@@ -41,4 +51,6 @@ private:
     CardPicture m_picture;
     CardLabel m_number;
     std::optional<CardLabel> m_amount;
+    bool m_dimmed = false;
+    qreal m_scale = 1.0;
 };

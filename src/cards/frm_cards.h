@@ -93,6 +93,21 @@ public:
     // Whether a click on this slot or menu place would do anything now; the screen shows it so.
     bool slotTakesClick(int index) const;
     bool menuTakesClick(CardKind kind, int value) const;
+    // What a click does now, in one line under the screen's title.
+    QString hint() const;
+    // In the shop: whether the player can pay for the card now. The shop also shows the cards
+    // the player cannot afford yet, dimmed, with their prices; only affordable ones take a click.
+    bool menuAffordable(CardKind kind, int value) const;
+    bool menuShowsUnaffordable(CardKind kind, int value) const;
+    // Tooltips: what the card or button is and what a click on it does now.
+    QString slotTip(int index) const;
+    QString menuTip(CardKind kind, int value) const;
+    QString buttonTip(DeckButton button) const;
+    // The trade panel's second line as the player reads it: copies owned when buying, copies left
+    // when selling; empty while nothing is selected (never a bare "-" or "?").
+    QString tradeAmountTitle() const;
+    QString tradeAmountText() const;
+    QString tradeCostText() const;
     QString lblCredits() const { return m_lblCredits; }
     QString lblWager() const { return m_lblWager; }
     // The copy of the chat log, newest line first, with the shop's deal lines in front.

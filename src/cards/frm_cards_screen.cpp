@@ -6,6 +6,7 @@
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
+#include "ui/window_scale.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,7 +73,15 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     grid->setContentsMargins(16, 12, 16, 12);
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(6);
-    grid->addWidget(label(QStringLiteral("side deck"), m_body, 11, true), 0, 0, 1, 2);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(16);
+    head->addWidget(label(QStringLiteral("side deck"), m_body, 11, true));
+    // What a click does now, in words, in the colour that catches the eye.
+    m_lblHint = label(QString(), m_body, 10);
+    m_lblHint->setObjectName(QStringLiteral("lblHint"));
+    m_lblHint->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
+    head->addWidget(m_lblHint, 1);
+    grid->addLayout(head, 0, 0, 1, 2);
     grid->addWidget(buildSlots(), 1, 0, 1, 2, Qt::AlignLeft);
     grid->addItem(new QSpacerItem(0, 8), 2, 0);
     m_lblMenuTitle = label(QString(), m_body, 11, true);
@@ -97,6 +107,30 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     });
     refresh();
     m_txtOutput->setLog(&model.chatCopy());
+
+    // Everything fits at scale 1 in this size; a bigger window scales cards and text to fill it.
+    m_windowScale = std::make_unique<WindowScale>(*this);
+    m_baseSize = outer->totalMinimumSize();
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(m_baseSize);
+    resize(m_baseSize.expandedTo(outer->totalSizeHint()));
+}
+
+FrmCardsScreen::~FrmCardsScreen() = default;
+
+qreal FrmCardsScreen::scale() const { return m_windowScale ? m_windowScale->scale() : 1.0; }
+
+void FrmCardsScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_windowScale)
+        return;
+    const qreal scale = WindowScale::fit(m_baseSize, event->size());
+    if (scale == m_windowScale->scale())
+        return;
+    m_windowScale->apply(scale);
+    for (CardButton* card : findChildren<CardButton*>())
+        card->setScale(scale);
 }
 
 QWidget* FrmCardsScreen::buildSlots()
@@ -206,7 +240,8 @@ QWidget* FrmCardsScreen::buildSide()
     trade->addWidget(m_tradecard, 0, 0, 3, 1, Qt::AlignCenter);
     trade->addWidget(m_lblBuyorSell, 0, 1);
     trade->addWidget(m_lblCost, 0, 2);
-    trade->addWidget(label(kLeftTitle, m_frmeTrade), 1, 1);
+    m_lblAmountTitle = label(kLeftTitle, m_frmeTrade);
+    trade->addWidget(m_lblAmountTitle, 1, 1);
     trade->addWidget(m_lblAmount, 1, 2);
     trade->addWidget(cmdTrade, 2, 1, 1, 2, Qt::AlignRight);
     trade->setColumnStretch(2, 1);
@@ -247,11 +282,13 @@ QWidget* FrmCardsScreen::buildButtons()
 void FrmCardsScreen::buildChat()
 {
     m_txtOutput = new ChatLogView(m_body);
-    m_txtOutput->setFont(colours::textFont(9));
+    m_txtOutput->setFont(colours::textFont(10));
     m_txtOutput->setMinimumHeight(90);
     m_txtSend = new QLineEdit(m_body);
     m_txtSend->setFont(colours::textFont());
     m_txtSend->setMaxLength(kMaxChatLine);
+    m_txtSend->setObjectName(QStringLiteral("txtSend"));
+    m_txtSend->setToolTip(QStringLiteral("Chat: Enter sends the line.\nTyping \"/quit\" leaves the match at once."));
 
     connect(m_txtSend, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_model)
@@ -300,7 +337,11 @@ void FrmCardsScreen::refresh()
         if (!caption.isEmpty())
             button.setCaption(caption);
         showbutton(button, m_model->buttonVisible(which));
+        const QString tip = m_model->buttonTip(which);
+        if (button.toolTip() != tip)
+            button.setToolTip(tip);
     }
+    setText(*m_lblHint, m_model->hint());
 }
 
 void FrmCardsScreen::refreshSlots()
@@ -310,6 +351,9 @@ void FrmCardsScreen::refreshSlots()
         CardButton& button = *m_slots[i - 1];
         button.setFace(slot.deck, slot.dl);
         button.setClickable(m_model->slotTakesClick(i) && button.showsCard());
+        const QString tip = m_model->slotTip(i);
+        if (button.toolTip() != tip)
+            button.setToolTip(tip);
     }
 }
 
@@ -326,13 +370,28 @@ void FrmCardsScreen::refreshMenu()
         for (int value = 1; value <= FrmCards::kValues; ++value) {
             const MenuPlace& place = model.menuPlace(kRows[row], value);
             CardButton& card = *m_menu[row][value - 1];
-            card.setFace(place.face, place.number);
+            // The shop shows what the player cannot afford yet too, dimmed, so its prices are known.
+            const bool outOfReach = model.menuShowsUnaffordable(kRows[row], value);
+            if (outOfReach)
+                card.setFace(CardPicture { place.face.name, true }, CardLabel { place.number.caption, true });
+            else
+                card.setFace(place.face, place.number);
+            card.setDimmed(outOfReach);
+            const QString tip = model.menuTip(kRows[row], value);
+            if (card.toolTip() != tip)
+                card.setToolTip(tip);
             // Under each card: the copies owned, or in the shop, where counts are hidden, the price.
             QLabel& under = *m_counts[row][value - 1];
             if (buying) {
                 setText(under, m_game.prices().entry(kRows[row], value));
-                under.setVisible(place.face.visible);
+                under.setVisible(true);
+                const QString colour
+                    = QStringLiteral("color: %1;").arg((outOfReach ? colours::dimmed : colours::normal).name());
+                if (under.styleSheet() != colour)
+                    under.setStyleSheet(colour);
             } else {
+                if (!under.styleSheet().isEmpty())
+                    under.setStyleSheet(QString());
                 setText(under, QStringLiteral("\u00D7") + place.count.caption);
                 under.setVisible(place.count.visible);
             }
@@ -348,14 +407,14 @@ void FrmCardsScreen::refreshTrade()
     m_frmeTrade->setVisible(trade.visible);
     m_tradecard->setFace(trade.tradecard, CardLabel { trade.tradecardval, true });
     setText(*m_lblBuyorSell, trade.lblBuyorSell);
-    setText(*m_lblCost, trade.lblCost);
-    setText(*m_lblAmount, trade.lblAmount);
+    setText(*m_lblCost, m_model->tradeCostText());
+    setText(*m_lblAmountTitle, m_model->tradeAmountTitle());
+    setText(*m_lblAmount, m_model->tradeAmountText());
 }
 
 void FrmCardsScreen::closeEvent(QCloseEvent* event)
 {
-    // Closing the window leaves the game the way "/quit" does: the peer is told, and a
-    // wagered match counts as lost.
-    event->accept();
-    m_game.quitCommand();
+    // The window stays until the game has its answer: a wagered match is left only on purpose.
+    event->ignore();
+    m_game.closeMatchWindow();
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CardButton;
 class Game;
@@ -16,6 +17,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class ChatLogView;
+class WindowScale;
 
 // The deck screen: the ten side-deck slots along the top, the collection menu (plus,
 // minus and flip rows, values 1 to 6) with the trade panel, credits and match wager
@@ -28,6 +30,7 @@ public:
     static constexpr std::array<CardKind, 3> kRows { CardKind::Plus, CardKind::Minus, CardKind::Flip };
 
     FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent = nullptr);
+    ~FrmCardsScreen() override;
 
     // The parts a test drives as a player would. Slot 1..10; menu by kind and value 1..6.
     CardButton* slot(int index) const;
@@ -35,8 +38,13 @@ public:
     LabelButton* button(DeckButton which) const;
     QWidget* blocker() const { return m_blocker; }
 
+    // The size at which everything fits at scale 1: the window is never made smaller.
+    QSize baseSize() const { return m_baseSize; }
+    qreal scale() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildSlots();
@@ -58,6 +66,8 @@ private:
     std::array<CardButton*, 10> m_slots {};
     std::array<std::array<CardButton*, 6>, 3> m_menu {}; // by row of kRows
     QLabel* m_lblMenuTitle = nullptr;
+    QLabel* m_lblHint = nullptr;
+    QLabel* m_lblAmountTitle = nullptr;
     std::array<std::array<QLabel*, 6>, 3> m_counts {};
     QWidget* m_blocker = nullptr;
 
@@ -74,4 +84,7 @@ private:
 
     ChatLogView* m_txtOutput = nullptr;
     QLineEdit* m_txtSend = nullptr;
+
+    std::unique_ptr<WindowScale> m_windowScale;
+    QSize m_baseSize;
 };

@@ -13,7 +13,7 @@ void AnsweringBoxes::show(const BoxRequest& request, std::function<void(BoxAnswe
 {
     if (m_print)
         m_print(request);
-    const BoxAnswer answer = request.buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
+    const BoxAnswer answer = request.buttons != BoxButtons::Ok ? BoxAnswer::Yes : BoxAnswer::Ok;
     QTimer::singleShot(0, &m_context, [closed = std::move(closed), answer] {
         if (closed)
             closed(answer);

@@ -29,10 +29,7 @@ PracticePartner::PracticePartner(
     connect(&game, &Game::programEnded, this, &PracticePartner::end);
 }
 
-PracticePartner::~PracticePartner()
-{
-    end();
-}
+PracticePartner::~PracticePartner() { end(); }
 
 void PracticePartner::start()
 {
@@ -47,7 +44,8 @@ void PracticePartner::start()
     m_child->setProgram(m_program);
     m_child->setArguments(QStringList { QStringLiteral("--join"), QStringLiteral("localhost"), QStringLiteral("--port"),
                               QString::number(m_port), QStringLiteral("--folder"), m_folder.absolutePath(),
-                              QStringLiteral("--level"), QString::fromLatin1(levelName(m_game.player().computerLevel())) }
+                              QStringLiteral("--level"), QString::fromLatin1(levelName(m_game.player().computerLevel())),
+                              QStringLiteral("--matches"), QString::number(kMatches) }
         + m_extraArguments);
     m_child->setWorkingDirectory(m_folder.absolutePath());
     m_child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -94,9 +92,7 @@ void PracticePartner::end()
         // Reaped without waiting here: the process object outlives this call until the child is gone.
         QProcess* const dying = child.release();
         connect(dying, &QProcess::finished, dying, &QObject::deleteLater);
-        QTimer::singleShot(kGraceMs, dying, [dying] {
-            dying->kill();
-        });
+        QTimer::singleShot(kGraceMs, dying, [dying] { dying->kill(); });
         Q_EMIT childEnded();
         return;
     }

@@ -22,6 +22,8 @@ public:
     static inline const QString kProgram = QStringLiteral("kelvex-computer");
     static inline const QString kFolder = QStringLiteral("computer");
     static constexpr int kGraceMs = 3000;
+    // The computer stays for match after match; it goes when the player leaves.
+    static constexpr int kMatches = 1000000;
 
     // `program`: the computer player's executable; `folder`: its profile folder.
     PracticePartner(Game& game, QString program, QDir folder, quint16 port, QStringList extraArguments = {},

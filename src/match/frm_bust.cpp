@@ -22,9 +22,10 @@ FrmBust::FrmBust(Game& game, Match& match)
 
 FrmBust::~FrmBust() = default;
 
-void FrmBust::showResult(const QString& text)
+void FrmBust::showResult(const QString& text, const QString& reason)
 {
     m_lblBust = text;
+    m_lblReason = reason;
     m_game.showScreen(Screen::Bust);
     m_tmrButtonAppear.start();
     Q_EMIT changed();

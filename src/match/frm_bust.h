@@ -25,12 +25,14 @@ public:
     ~FrmBust() override;
 
     // Shows the result; the button follows after its delay.
-    void showResult(const QString& text);
+    // The result and, under it, why the set ended.
+    void showResult(const QString& text, const QString& reason = {});
 
     // Player action: "continue" after a set.
     void cmdcontinue_Click();
 
     QString lblBust() const { return m_lblBust; }
+    QString lblReason() const { return m_lblReason; }
     QString lblContinue() const { return m_lblContinue; }
     // The whole button (caption, frame, hit label).
     bool continueVisible() const { return m_continueVisible; }
@@ -53,6 +55,7 @@ private:
     QTimer m_tmrButtonAppear;
     QTimer m_tmrWaitforReset;
     QString m_lblBust;
+    QString m_lblReason;
     QString m_lblContinue = kContinue;
     bool m_continueVisible = false;
     bool m_lblContinueVisible = false;

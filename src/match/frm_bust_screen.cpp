@@ -17,7 +17,8 @@ FrmBustScreen::FrmBustScreen(Game& game, FrmBust& model, QWidget* parent)
 void FrmBustScreen::refresh()
 {
     if (m_model)
-        present(m_model->lblBust(), m_model->lblContinue(), m_model->continueVisible(), m_model->lblContinueVisible());
+        present(m_model->lblBust(), m_model->lblContinue(), m_model->continueVisible(), m_model->lblContinueVisible(),
+            m_model->lblReason());
 }
 
 void FrmBustScreen::pressed()

@@ -24,10 +24,7 @@ int signedValue(const QString& code)
     return minus ? -card->value : card->value;
 }
 
-bool isMainDeck(const QString& code)
-{
-    return code.startsWith(QLatin1Char('n'));
-}
+bool isMainDeck(const QString& code) { return code.startsWith(QLatin1Char('n')); }
 
 } // namespace
 
@@ -63,10 +60,7 @@ bool FrmMain::setLstYourDeck(const QStringList& hand)
     return true;
 }
 
-QString FrmMain::handCard(int slot) const
-{
-    return m_lstYourDeck.value(slot - 1);
-}
+QString FrmMain::handCard(int slot) const { return m_lstYourDeck.value(slot - 1); }
 
 void FrmMain::drawHand()
 {
@@ -294,6 +288,8 @@ void FrmMain::imgYourDeck_DblClick(int index)
     HandSlot& slot = m_yourDeck.at(index - 1);
     slot.img.visible = slot.lbl.visible = false;
     slot.flipVisible = false;
+    if (m_selectedHand == index)
+        m_selectedHand = 0;
     emitChanged();
 }
 
@@ -341,8 +337,11 @@ void FrmMain::Bust(int win, int triggerCall)
     m_setRunning = false;
     m_yourTurn = false;
     m_lblResetSwtch = false;
+    // No turn buttons while the result is up: the set is over.
+    setTurnControls(false);
     setEnabled(false);
     const bool tell = triggerCall == 1;
+    const QString reason = resultReason(win);
     switch (win) {
     case 1:
         if (tell)
@@ -354,13 +353,13 @@ void FrmMain::Bust(int win, int triggerCall)
         m_game.PlayWav(QStringLiteral("win.wav"));
         ++m_yourWins;
         emitChanged();
-        m_match.showBust(FrmBust::kWon);
+        m_match.showBust(FrmBust::kWon, reason);
         return;
     case 2:
         m_game.PlayWav(QStringLiteral("tie.wav"));
         if (tell)
             m_game.TCPSend(QStringLiteral("[Bust]2"));
-        m_match.showBust(FrmBust::kTied);
+        m_match.showBust(FrmBust::kTied, reason);
         return;
     default:
         if (tell)
@@ -372,20 +371,14 @@ void FrmMain::Bust(int win, int triggerCall)
         m_game.PlayWav(QStringLiteral("lose.wav"));
         ++m_oppWins;
         emitChanged();
-        m_match.showBust(FrmBust::kLost);
+        m_match.showBust(FrmBust::kLost, reason);
         return;
     }
 }
 
-bool FrmMain::imgYourWins(int i) const
-{
-    return i >= 1 && i <= m_yourWins;
-}
+bool FrmMain::imgYourWins(int i) const { return i >= 1 && i <= m_yourWins; }
 
-bool FrmMain::imgOppWins(int i) const
-{
-    return i >= 1 && i <= m_oppWins;
-}
+bool FrmMain::imgOppWins(int i) const { return i >= 1 && i <= m_oppWins; }
 
 // --- Between sets ---
 
@@ -523,10 +516,7 @@ bool FrmMain::receiveReset()
 
 // --- What the screen draws ---
 
-QString FrmMain::lblWhoStarts() const
-{
-    return m_match.whoStarts();
-}
+QString FrmMain::lblWhoStarts() const { return m_match.whoStarts(); }
 
 void FrmMain::setEnabled(bool enabled)
 {
@@ -536,15 +526,9 @@ void FrmMain::setEnabled(bool enabled)
     emitChanged();
 }
 
-bool FrmMain::canEndTurn() const
-{
-    return m_enabled && m_cmdTurnVisible && m_cmdTurnEnabled;
-}
+bool FrmMain::canEndTurn() const { return m_enabled && m_cmdTurnVisible && m_cmdTurnEnabled; }
 
-bool FrmMain::canStand() const
-{
-    return m_enabled && m_cmdStandVisible && m_cmdStandEnabled;
-}
+bool FrmMain::canStand() const { return m_enabled && m_cmdStandVisible && m_cmdStandEnabled; }
 
 void FrmMain::cmdTurn_Click()
 {

@@ -139,6 +139,22 @@ public:
     QString txtOutput() const;
     ChatLog* chatLog() const;
 
+    // --- The table in words ---
+    // Beside each side's turn lamp: "Stood" once that side has stood, else "Your turn" or
+    // "Bob's turn" while that side has the turn, else nothing.
+    QString yourStatus() const;
+    QString oppStatus() const;
+    bool youStood() const { return m_lblPTurnTag == 2 || m_lblPTurnTag == -2; }
+    bool oppStood() const { return m_lblPTurnTag == -1 || m_lblPTurnTag == -2; }
+    // The set score beside the win markers, this player first: "2 \u2013 1".
+    QString setScore() const;
+    // Why the set ended, in the terms of this table (win: 1 won, 0 lost, 2 tied).
+    QString resultReason(int win) const;
+    // A single click on a hand card selects it; the hint line says how to play it.
+    void selectHand(int index);
+    int selectedHand() const { return m_selectedHand; }
+    QString handHint() const;
+
     // A set is being played on this table (from its start until its result).
     bool setRunning() const { return m_setRunning; }
     // It is this player's turn.
@@ -200,4 +216,5 @@ private:
     bool m_yourTurn = false;
     bool m_oppDealt = false; // the opponent's card of this turn has come
     bool m_oppPlayedHand = false; // the opponent played a hand card this turn
+    int m_selectedHand = 0; // 0: none
 };

@@ -9,6 +9,7 @@
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/peer_notice_strip.h"
+#include "ui/window_scale.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,7 +74,7 @@ QLabel* makeLabel(QWidget* parent, const QFont& font, Qt::Alignment align = Qt::
 
 QString handTip(int slot, bool flip)
 {
-    QString tip = QStringLiteral("Double-click or press %1 to play this card").arg(slot);
+    QString tip = QStringLiteral("Click to pick this card; double-click or press %1 to play it").arg(slot);
     if (flip)
         tip += QStringLiteral("; Shift+%1 turns its sign").arg(slot);
     return tip;
@@ -104,14 +106,26 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     setForeground(*divider, colours::faint(60));
-    grid->addWidget(divider, 2, 0, 1, 3);
+    grid->addWidget(divider, 2, 1, 1, 2);
+    // The set score between the two sides' win markers, this player's first.
+    m_score = makeLabel(m_play, colours::gameFont(11, true));
+    m_score->setObjectName(QStringLiteral("setScore"));
+    m_score->setToolTip(QStringLiteral("Sets won: you \u2013 your opponent. Three take the match."));
+    grid->addWidget(m_score, 2, 0);
     grid->addWidget(buildInfo(m_you), 3, 0);
     grid->addWidget(buildSide(m_you, false), 3, 1);
     grid->addWidget(m_you.total, 3, 2);
     grid->addWidget(buildOwnHand(), 4, 1, Qt::AlignLeft | Qt::AlignTop);
+    // How to play the hand card the player has picked, or how to pick one.
+    m_handHint = makeLabel(m_play, colours::textFont(10));
+    m_handHint->setObjectName(QStringLiteral("handHint"));
+    setForeground(*m_handHint, colours::hover);
+    m_handHint->setMinimumHeight(QFontMetrics(m_handHint->font()).lineSpacing());
+    grid->addWidget(m_handHint, 5, 0, 1, 3);
 
-    m_turn = new LabelButton(FrmMain::kEndTurn, LabelButtonKind::CaptionOnly, m_play);
-    m_stand = new LabelButton(FrmMain::kStand, LabelButtonKind::CaptionOnly, m_play);
+    // The keys are written on the buttons themselves.
+    m_turn = new LabelButton(FrmMain::kEndTurn + QStringLiteral(" (E)"), LabelButtonKind::CaptionOnly, m_play);
+    m_stand = new LabelButton(FrmMain::kStand + QStringLiteral(" (S)"), LabelButtonKind::CaptionOnly, m_play);
     pairButtons(*m_turn, *m_stand);
     for (LabelButton* button : { m_turn, m_stand }) {
         button->setFont(colours::gameFont(13, true));
@@ -139,7 +153,8 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     layout->setContentsMargins(16, 14, 14, 14);
     layout->setSpacing(16);
     layout->addWidget(m_play, 1, Qt::AlignCenter);
-    layout->addWidget(buildChat());
+    QWidget* chat = buildChat();
+    layout->addWidget(chat);
 
     auto* reset = new ButtonHoverReset(*this);
     // Everything on the table but the two buttons counts as its background: the cards cover most of it.
@@ -161,6 +176,10 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
         colourbutton(*m_stand, colours::normal);
     });
     for (int i = 1; i <= FrmMain::kHandSlots; ++i) {
+        connect(m_hand.at(i - 1), &CardPlace::clicked, this, [this, i] {
+            if (m_model)
+                m_model->selectHand(i);
+        });
         connect(m_hand.at(i - 1), &CardPlace::doubleClicked, this, [this, i] {
             if (m_model)
                 m_model->imgYourDeck_DblClick(i);
@@ -173,12 +192,52 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     connect(&model, &FrmMain::changed, this, &FrmMainScreen::refresh);
     refresh();
     m_txtOutput->setLog(model.chatLog());
+
+    // Everything fits at scale 1 in this size; a bigger window scales cards and text to fill it.
+    m_windowScale = std::make_unique<WindowScale>(*this);
+    for (QWidget* fixed : m_play->findChildren<QWidget*>(QStringLiteral("info")))
+        m_windowScale->addFixedWidth(*fixed);
+    m_windowScale->addFixedWidth(*m_you.total);
+    m_windowScale->addFixedWidth(*m_opp.total);
+    m_windowScale->addFixedWidth(*chat);
+    m_baseSize = layout->totalMinimumSize();
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(m_baseSize);
+    resize(m_baseSize.expandedTo(layout->totalSizeHint()));
     setFocus();
+}
+
+FrmMainScreen::~FrmMainScreen() = default;
+
+qreal FrmMainScreen::scale() const { return m_windowScale ? m_windowScale->scale() : 1.0; }
+
+void FrmMainScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_windowScale)
+        applyScale(WindowScale::fit(m_baseSize, event->size()));
+}
+
+void FrmMainScreen::applyScale(qreal scale)
+{
+    if (scale == m_windowScale->scale())
+        return;
+    m_windowScale->apply(scale);
+    for (CardPlace* place : findChildren<CardPlace*>())
+        place->setScale(scale);
+    for (TurnLamp* lamp : findChildren<TurnLamp*>())
+        lamp->setScale(scale);
+    for (WinMarkers* markers : findChildren<WinMarkers*>())
+        markers->setScale(scale);
+    for (FlipToggle* toggle : findChildren<FlipToggle*>())
+        toggle->setScale(scale);
+    m_handHint->setMinimumHeight(QFontMetrics(m_handHint->font()).lineSpacing());
 }
 
 QWidget* FrmMainScreen::buildInfo(Side& side)
 {
     auto* info = new QWidget(m_play);
+    info->setObjectName(QStringLiteral("info"));
     info->setFixedWidth(kInfoWidth);
     auto* column = new QVBoxLayout(info);
     column->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +251,12 @@ QWidget* FrmMainScreen::buildInfo(Side& side)
     head->addWidget(side.name, 1);
     column->addStretch();
     column->addLayout(head);
+    // What this side is doing, in words beside its lamp.
+    side.status = makeLabel(info, colours::gameFont(10, true));
+    side.status->setObjectName(&side == &m_you ? QStringLiteral("yourStatus") : QStringLiteral("oppStatus"));
+    side.status->setMinimumHeight(QFontMetrics(side.status->font()).lineSpacing());
+    setForeground(*side.status, colours::hover);
+    column->addWidget(side.status);
     side.wins = new WinMarkers(m_graphics, info);
     side.wins->setObjectName(&side == &m_you ? QStringLiteral("yourWins") : QStringLiteral("oppWins"));
     column->addWidget(side.wins, 0, Qt::AlignLeft);
@@ -244,7 +309,7 @@ QWidget* FrmMainScreen::buildOwnHand()
     for (int i = 0; i < FrmMain::kHandSlots; ++i) {
         m_hand.at(i) = new CardPlace(m_graphics, hand);
         m_hand.at(i)->setObjectName(QStringLiteral("yourDeck%1").arg(i + 1));
-        m_handKeys.at(i) = makeLabel(hand, colours::textFont(8), Qt::AlignCenter);
+        m_handKeys.at(i) = makeLabel(hand, colours::textFont(10), Qt::AlignCenter);
         m_handKeys.at(i)->setText(QString::number(i + 1));
         m_flips.at(i) = new FlipToggle(m_graphics, hand);
         m_flips.at(i)->setObjectName(QStringLiteral("flip%1").arg(i + 1));
@@ -269,16 +334,17 @@ QWidget* FrmMainScreen::buildChat()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     m_txtOutput = new ChatLogView(chat);
-    m_txtOutput->setFont(colours::textFont(9));
+    m_txtOutput->setFont(colours::textFont(10));
     m_txtOutput->setFocusPolicy(Qt::ClickFocus);
     m_txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtOutput->setObjectName(QStringLiteral("txtOutput"));
     m_txtSend = new QLineEdit(chat);
     m_txtSend->setObjectName(QStringLiteral("txtSend"));
     m_txtSend->setMaxLength(kMaxChatLine);
-    m_txtSend->setFont(colours::textFont(9));
+    m_txtSend->setFont(colours::textFont(10));
     m_txtSend->setToolTip(
-        QStringLiteral("Chat (Enter on the table): Enter sends the line, Escape goes back to the table"));
+        QStringLiteral("Chat (Enter on the table): Enter sends the line, Escape goes back to the table.\n"
+                       "Typing \"/quit\" leaves the match at once."));
     column->addWidget(m_txtOutput, 1);
     column->addWidget(m_txtSend);
 
@@ -309,6 +375,8 @@ void FrmMainScreen::refresh()
     refreshHand();
     for (int i = 1; i <= FrmMain::kHandSlots; ++i)
         m_oppHand.at(i - 1)->setFace(table.imgOppDeck(i), CardLabel { QString(), false });
+    setTextIfNew(*m_score, QStringLiteral("sets ") + table.setScore());
+    setTextIfNew(*m_handHint, table.handHint());
     // A button that goes while it has the focus hands it to the table, not on to the chat line,
     // so the keys keep playing.
     if ((m_turn->hasFocus() && !table.lblTurnVisible()) || (m_stand->hasFocus() && !table.lblStandVisible()))
@@ -330,6 +398,10 @@ void FrmMainScreen::refreshSide(Side& side, bool yours)
         side.name->setToolTip(name);
     const bool turn = yours ? table.shpYourTurn() : table.shpOppTurn();
     side.lamp->setLit(turn);
+    const QString status = yours ? table.yourStatus() : table.oppStatus();
+    setTextIfNew(*side.status, status);
+    // A side that has stood is done for the set: its word steps back from the turn's yellow.
+    setForeground(*side.status, (yours ? table.youStood() : table.oppStood()) ? colours::normal : colours::hover);
     side.row->setActive(turn);
     side.wins->setLit(yours ? table.yourWins() : table.oppWins());
     const int total = yours ? table.lblYourTotal() : table.lblOppTotal();
@@ -350,6 +422,7 @@ void FrmMainScreen::refreshHand()
         CardPlace& place = *m_hand.at(i - 1);
         place.setFace(slot.img, slot.lbl);
         place.setDimmed(!table.canPlay(i));
+        place.setSelected(table.selectedHand() == i);
         place.setCursor(table.canPlay(i) ? Qt::PointingHandCursor : Qt::ArrowCursor);
         const QString tip = slot.img.visible ? handTip(i, slot.flipVisible) : QString();
         if (place.toolTip() != tip)
@@ -411,7 +484,7 @@ void FrmMainScreen::keyPressEvent(QKeyEvent* event)
 
 void FrmMainScreen::closeEvent(QCloseEvent* event)
 {
-    // Closing the table leaves the match the one way the game knows: as "/quit" does.
-    event->accept();
-    m_game.quitCommand();
+    // The window stays until the game has its answer: a wagered match is left only on purpose.
+    event->ignore();
+    m_game.closeMatchWindow();
 }

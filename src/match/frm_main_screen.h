@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CardPlace;
 class FlipToggle;
@@ -18,6 +19,7 @@ class ChatLogView;
 class RowFrame;
 class TurnLamp;
 class WinMarkers;
+class WindowScale;
 
 // The match table: the opponent's side on top, this player's below, the chat on the right.
 // Draws what the table model holds and passes every click and key on to it:
@@ -28,19 +30,26 @@ class FrmMainScreen : public QWidget {
 
 public:
     FrmMainScreen(Game& game, FrmMain& model, QWidget* parent = nullptr);
+    ~FrmMainScreen() override;
 
     // The keys, also written in the tooltips.
     static constexpr Qt::Key kEndTurnKey = Qt::Key_E;
     static constexpr Qt::Key kStandKey = Qt::Key_S;
 
+    // The size at which everything fits at scale 1: the window is never made smaller.
+    QSize baseSize() const { return m_baseSize; }
+    qreal scale() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Side {
         TurnLamp* lamp = nullptr;
         QLabel* name = nullptr;
+        QLabel* status = nullptr; // "Your turn", "Bob's turn", "Stood"
         WinMarkers* wins = nullptr;
         QLabel* total = nullptr;
         RowFrame* row = nullptr;
@@ -56,6 +65,7 @@ private:
     void refreshSide(Side& side, bool yours);
     void refreshHand();
     void sendChat();
+    void applyScale(qreal scale);
     // The hand slot (1-4) a key stands for, with whether Shift turns its sign instead.
     static int slotForKey(const QKeyEvent& event, bool& flip);
 
@@ -69,6 +79,10 @@ private:
     std::array<QLabel*, 4> m_handKeys {};
     std::array<FlipToggle*, 4> m_flips {};
     std::array<CardPlace*, 4> m_oppHand {};
+    QLabel* m_score = nullptr;
+    QLabel* m_handHint = nullptr;
+    std::unique_ptr<WindowScale> m_windowScale;
+    QSize m_baseSize;
     LabelButton* m_turn = nullptr;
     LabelButton* m_stand = nullptr;
     ChatLogView* m_txtOutput = nullptr;

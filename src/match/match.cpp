@@ -57,12 +57,12 @@ FrmWaiting& Match::waiting()
     return *m_waiting;
 }
 
-FrmBust& Match::showBust(const QString& text)
+FrmBust& Match::showBust(const QString& text, const QString& reason)
 {
     unloadBust();
     m_bust = std::make_unique<FrmBust>(m_game, *this);
     Q_EMIT bustChanged();
-    m_bust->showResult(text);
+    m_bust->showResult(text, reason);
     // The peer's continue is awaited from now on.
     m_game.peerWatch().waitForPeer();
     return *m_bust;

@@ -54,7 +54,7 @@ public:
     bool finished() const { return m_finished; }
 
     // A set result: the end-of-set screen is made and shown.
-    FrmBust& showBust(const QString& text);
+    FrmBust& showBust(const QString& text, const QString& reason = {});
     // The next set starts: the end-of-set screen goes.
     void unloadBust();
     // The third set win: the end-of-match screen records the result and is shown.

@@ -13,12 +13,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QSize kSize(340, 150);
+constexpr QSize kSize(380, 180);
 }
 
 ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_text(new QLabel(this))
+    , m_detail(new QLabel(this))
     , m_button(new LabelButton(buttonCaption, LabelButtonKind::HoverOnly, this))
     , m_plainCaption(new QLabel(this))
 {
@@ -28,6 +29,11 @@ ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     m_text->setFont(colours::gameFont(15, true));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
+    m_detail->setObjectName(QStringLiteral("lblReason"));
+    m_detail->setFont(colours::textFont(11));
+    m_detail->setAlignment(Qt::AlignCenter);
+    m_detail->setWordWrap(true);
+    m_detail->hide();
     m_button->setFont(colours::gameFont(11));
     m_button->setToolTip(QStringLiteral("Enter"));
     m_plainCaption->setFont(colours::gameFont(11));
@@ -49,9 +55,11 @@ ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
     column->addWidget(m_text, 1);
+    column->addWidget(m_detail);
     column->addWidget(place);
     auto* reset = new ButtonHoverReset(*this);
-    for (QWidget* part : { static_cast<QWidget*>(m_text), place, buttonRow, static_cast<QWidget*>(m_plainCaption) })
+    for (QWidget* part : { static_cast<QWidget*>(m_text), static_cast<QWidget*>(m_detail), place, buttonRow,
+             static_cast<QWidget*>(m_plainCaption) })
         reset->addBackground(*part);
 
     m_button->hide();
@@ -69,8 +77,12 @@ void ResultScreen::addStrip(PeerNoticeStrip* strip)
     fit(!strip->isHidden());
 }
 
-void ResultScreen::present(const QString& text, const QString& caption, bool buttonVisible, bool captionVisible)
+void ResultScreen::present(
+    const QString& text, const QString& caption, bool buttonVisible, bool captionVisible, const QString& detail)
 {
+    if (m_detail->text() != detail)
+        m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
     if (m_text->text() != text)
         m_text->setText(text);
     m_button->setCaption(caption);

@@ -22,7 +22,9 @@ public:
 
 protected:
     // What the screen shows: the text, the whole button, and the caption alone as plain text.
-    void present(const QString& text, const QString& caption, bool buttonVisible, bool captionVisible);
+    // `detail`, under the text, says why (empty: no line).
+    void present(const QString& text, const QString& caption, bool buttonVisible, bool captionVisible,
+        const QString& detail = {});
     virtual void pressed() = 0;
 
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +33,7 @@ protected:
 
 private:
     QLabel* m_text;
+    QLabel* m_detail;
     LabelButton* m_button;
     QLabel* m_plainCaption;
 };

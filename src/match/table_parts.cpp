@@ -12,6 +12,9 @@ namespace {
 constexpr QSize kPlaceSize(49, 64);
 constexpr QSize kMarkerSize(17, 25);
 constexpr int kMarkerGap = 5;
+constexpr QSize kLampSize(16, 16);
+constexpr QSize kMarkersSize(3 * kMarkerSize.width() + 2 * kMarkerGap, kMarkerSize.height());
+constexpr QSize kToggleSize(kPlaceSize.width(), 20);
 
 } // namespace
 
@@ -23,19 +26,25 @@ CardPlace::CardPlace(const Graphics& graphics, QWidget* parent)
     setFixedSize(kPlaceSize);
 }
 
+void CardPlace::setScale(qreal scale)
+{
+    CardFaceWidget::setScale(scale);
+    setFixedSize(kPlaceSize * scale);
+}
+
+void CardPlace::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
 void CardPlace::setOutlined(bool outlined)
 {
     if (outlined == m_outlined)
         return;
     m_outlined = outlined;
-    update();
-}
-
-void CardPlace::setDimmed(bool dimmed)
-{
-    if (dimmed == m_dimmed)
-        return;
-    m_dimmed = dimmed;
     update();
 }
 
@@ -49,15 +58,23 @@ void CardPlace::paintEvent(QPaintEvent* event)
         return;
     }
     CardFaceWidget::paintEvent(event);
-    if (m_dimmed && !empty) {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor veil = colours::background;
-        veil.setAlpha(120);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(veil);
-        painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    if (empty)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintVeil(painter, QRectF(rect()));
+    if (m_selected) {
+        painter.setPen(QPen(colours::hover, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }
+}
+
+void CardPlace::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    event->accept();
 }
 
 void CardPlace::mouseDoubleClickEvent(QMouseEvent* event)
@@ -72,8 +89,10 @@ void CardPlace::mouseDoubleClickEvent(QMouseEvent* event)
 TurnLamp::TurnLamp(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedSize(16, 16);
+    setFixedSize(kLampSize);
 }
+
+void TurnLamp::setScale(qreal scale) { setFixedSize(kLampSize * scale); }
 
 void TurnLamp::setLit(bool lit)
 {
@@ -104,7 +123,16 @@ WinMarkers::WinMarkers(const Graphics& graphics, QWidget* parent)
     : QWidget(parent)
     , m_graphics(graphics)
 {
-    setFixedSize(3 * kMarkerSize.width() + 2 * kMarkerGap, kMarkerSize.height());
+    setFixedSize(kMarkersSize);
+}
+
+void WinMarkers::setScale(qreal scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    setFixedSize(kMarkersSize * scale);
+    update();
 }
 
 void WinMarkers::setLit(int count)
@@ -119,7 +147,8 @@ void WinMarkers::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPixmap win = m_graphics.pixmap(picture::Win, devicePixelRatioF());
+    painter.scale(m_scale, m_scale);
+    const QPixmap win = m_graphics.pixmap(picture::Win, devicePixelRatioF() * m_scale);
     for (int i = 0; i < 3; ++i) {
         const QRect place(QPoint(i * (kMarkerSize.width() + kMarkerGap), 0), kMarkerSize);
         if (i < m_lit) {
@@ -142,21 +171,32 @@ FlipToggle::FlipToggle(const Graphics& graphics, QWidget* parent)
     : QWidget(parent)
     , m_graphics(graphics)
 {
-    setFixedSize(kPlaceSize.width(), 20);
+    setFixedSize(kToggleSize);
     setCursor(Qt::PointingHandCursor);
+}
+
+void FlipToggle::setScale(qreal scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    setFixedSize(kToggleSize * scale);
+    update();
 }
 
 void FlipToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = QRectF(rect()).adjusted(6.5, 1.5, -6.5, -1.5);
+    painter.scale(m_scale, m_scale);
+    const QRectF pill = QRectF(QPointF(), QSizeF(kToggleSize)).adjusted(6.5, 1.5, -6.5, -1.5);
     painter.setPen(QPen(m_hover && isEnabled() ? colours::hover : colours::faint(isEnabled() ? 160 : 70), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    const QPixmap icon = m_graphics.pixmap(picture::Flip, devicePixelRatioF());
+    const QPixmap icon = m_graphics.pixmap(picture::Flip, devicePixelRatioF() * m_scale);
     const QSize size = picture::sizeOf(picture::Flip).value_or(QSize(14, 14));
-    painter.drawPixmap(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), icon);
+    painter.drawPixmap(
+        QPoint((kToggleSize.width() - size.width()) / 2, (kToggleSize.height() - size.height()) / 2), icon);
 }
 
 void FlipToggle::mouseReleaseEvent(QMouseEvent* event)

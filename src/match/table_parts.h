@@ -15,19 +15,23 @@ public:
     explicit CardPlace(const Graphics& graphics, QWidget* parent = nullptr);
 
     void setOutlined(bool outlined);
-    void setDimmed(bool dimmed);
-    bool dimmed() const { return m_dimmed; }
+    void setScale(qreal scale) override;
+    // The hand card the player has picked: framed.
+    void setSelected(bool selected);
+    bool selected() const { return m_selected; }
 
 Q_SIGNALS:
+    void clicked();
     void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool m_outlined = false;
-    bool m_dimmed = false;
+    bool m_selected = false;
 };
 
 // A turn indicator: a filled circle while it shows, a faint ring otherwise.
@@ -39,6 +43,7 @@ public:
 
     void setLit(bool lit);
     bool lit() const { return m_lit; }
+    void setScale(qreal scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +61,7 @@ public:
 
     void setLit(int count);
     int lit() const { return m_lit; }
+    void setScale(qreal scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +69,7 @@ protected:
 private:
     const Graphics& m_graphics;
     int m_lit = 0;
+    qreal m_scale = 1.0;
 };
 
 // The sign toggle under a flip card in the hand.
@@ -71,6 +78,7 @@ class FlipToggle : public QWidget {
 
 public:
     explicit FlipToggle(const Graphics& graphics, QWidget* parent = nullptr);
+    void setScale(qreal scale);
 
 Q_SIGNALS:
     void clicked();
@@ -84,6 +92,7 @@ protected:
 private:
     const Graphics& m_graphics;
     bool m_hover = false;
+    qreal m_scale = 1.0;
 };
 
 // The frame round one side's nine places; bright while that side has the turn.

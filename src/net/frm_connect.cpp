@@ -35,10 +35,23 @@ QString FrmConnect::statisticsLine(const QString& opening) const
             lists.detail(Detail::Losses), lists.detail(Detail::Disconnects));
 }
 
-void FrmConnect::setTxtSend(const QString& text)
+void FrmConnect::cmdCancel_Click()
 {
-    m_txtSend = text.left(kMaxChatInput);
+    if (!cancelVisible())
+        return;
+    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.cancelLink();
 }
+
+QString FrmConnect::waitingText() const
+{
+    if (m_chatEnabled)
+        return {};
+    return m_role == Role::Host ? QStringLiteral("Waiting for another player to join this computer.")
+                                : QStringLiteral("Joining the host . . .");
+}
+
+void FrmConnect::setTxtSend(const QString& text) { m_txtSend = text.left(kMaxChatInput); }
 
 void FrmConnect::TCPConnected()
 {

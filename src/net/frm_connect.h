@@ -40,6 +40,12 @@ public:
     // The chat input's key handler; Enter sends the line or runs "/quit".
     void txtSend_KeyPress(int key);
 
+    // While nobody has come yet, the player may give up waiting and go back to the setup screen.
+    bool cancelVisible() const { return !m_chatEnabled; }
+    void cmdCancel_Click();
+    // What the waiting player sees above the chat, empty once the link is up.
+    QString waitingText() const;
+
     bool continueVisible() const { return m_continueVisible; }
     void cmdcontinue_Click();
     // Back from a match: the continue button comes back after its delay.

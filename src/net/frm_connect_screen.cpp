@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -20,6 +21,8 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     , m_txtSend(new QLineEdit(this))
     , m_lblRole(new QLabel(this))
     , m_continue(new LabelButton(QStringLiteral("start"), LabelButtonKind::Full, this))
+    , m_cancel(new LabelButton(QStringLiteral("cancel"), LabelButtonKind::Full, this))
+    , m_lblWaiting(new QLabel(this))
 {
     setWindowTitle(FrmConnect::kCaption);
     colours::applyLook(*this);
@@ -30,14 +33,24 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     m_txtSend->setMaxLength(int(FrmConnect::kMaxChatInput));
     m_txtOutput->setFont(colours::textFont());
     m_txtSend->setFont(colours::textFont());
-    m_lblRole->setFont(colours::gameFont(9, true));
+    m_lblRole->setFont(colours::gameFont(10, true));
+    m_lblWaiting->setFont(colours::gameFont(10));
+    m_lblWaiting->setWordWrap(true);
+    m_lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setToolTip(QStringLiteral("Stop waiting and go back to the setup screen (Escape)"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 10, 12, 10);
     grid->addWidget(m_lblRole, 0, 0);
+    // Start and cancel share the corner: cancel while waiting, start once the link is up.
     grid->addWidget(m_continue, 0, 1, Qt::AlignRight);
-    grid->addWidget(m_txtOutput, 1, 0, 1, 2);
-    grid->addWidget(m_txtSend, 2, 0, 1, 2);
+    grid->addWidget(m_cancel, 0, 1, Qt::AlignRight);
+    // Rows under the role belong to the waiting: what is happening, room for more after it.
+    grid->addWidget(m_lblWaiting, 1, 0, 1, 2);
+    grid->addWidget(m_txtOutput, 2, 0, 1, 2);
+    grid->addWidget(m_txtSend, 3, 0, 1, 2);
+    grid->setRowStretch(2, 1);
     grid->setColumnStretch(0, 1);
     auto* reset = new ButtonHoverReset(*this);
     reset->addBackground(*m_txtOutput);
@@ -54,6 +67,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
             m_txtSend->setText(m_model->txtSend());
     });
     connect(m_continue, &LabelButton::clicked, &model, &FrmConnect::cmdcontinue_Click);
+    connect(m_cancel, &LabelButton::clicked, &model, &FrmConnect::cmdCancel_Click);
     connect(&model, &FrmConnect::changed, this, &FrmConnectScreen::refresh);
     m_txtOutput->setLog(&model.chatLog());
     refresh();
@@ -69,6 +83,19 @@ void FrmConnectScreen::refresh()
     if (!m_txtSend->hasFocus() || !m_model->chatEnabled())
         m_txtSend->setText(m_model->txtSend());
     showbutton(*m_continue, m_model->continueVisible());
+    showbutton(*m_cancel, m_model->cancelVisible());
+    m_lblWaiting->setText(m_model->waitingText());
+    m_lblWaiting->setVisible(!m_model->waitingText().isEmpty());
+}
+
+void FrmConnectScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Escape gives up waiting, as the cancel button does.
+    if (event->key() == Qt::Key_Escape && m_model && m_model->cancelVisible()) {
+        m_model->cmdCancel_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmConnectScreen::closeEvent(QCloseEvent* event)

@@ -19,6 +19,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
@@ -29,4 +30,6 @@ private:
     QLineEdit* m_txtSend;
     QLabel* m_lblRole;
     LabelButton* m_continue;
+    LabelButton* m_cancel;
+    QLabel* m_lblWaiting;
 };

@@ -32,12 +32,16 @@ FrmPlayer::FrmPlayer(Game& game)
 void FrmPlayer::setPlayerName(const QString& text)
 {
     m_playerName = withoutLeadingBlanks(text).left(kMaxPlayerName);
+    m_hint.clear();
+    m_selectAddress = false;
     Q_EMIT changed();
 }
 
 void FrmPlayer::setAddress(const QString& text)
 {
     m_address = text;
+    m_hint.clear();
+    m_selectAddress = false;
     Q_EMIT changed();
 }
 
@@ -45,6 +49,8 @@ void FrmPlayer::selectRole(Role role)
 {
     m_role = role;
     m_practice = false;
+    m_hint.clear();
+    m_selectAddress = role == Role::Join && m_address == kDefaultAddress;
     Q_EMIT changed();
 }
 
@@ -52,6 +58,8 @@ void FrmPlayer::optComputer_Click()
 {
     m_role = Role::Host;
     m_practice = true;
+    m_hint.clear();
+    m_selectAddress = false;
     Q_EMIT changed();
 }
 
@@ -68,17 +76,35 @@ void FrmPlayer::setStats(const QString& text)
     Q_EMIT changed();
 }
 
+void FrmPlayer::refreshStats()
+{
+    const PlayerLists& lists = m_game.lists();
+    QString stats = QStringLiteral("Stats: %1 credits, %2 wins, %3 losses, %4 disconnects")
+                        .arg(lists.detail(Detail::Credits), lists.detail(Detail::Wins), lists.detail(Detail::Losses),
+                            lists.detail(Detail::Disconnects));
+    if (lists.detail(Detail::Name) == kDefaultName)
+        stats += QStringLiteral(" (New Player)");
+    setStats(stats);
+}
+
 void FrmPlayer::cmdcontinue_Click()
 {
     if (!continueVisible())
         return;
     m_playerName = withoutBlanks(m_playerName);
     Q_EMIT changed();
-    // Silent refusals: joining a loopback address, and the default name.
-    if (m_role == Role::Join && m_address.startsWith(QStringLiteral("127")))
+    // Refusals without a box or a sound; the hint line says why.
+    if (m_role == Role::Join && m_address.startsWith(QStringLiteral("127"))) {
+        m_hint = kHintLoopback;
+        Q_EMIT changed();
         return;
-    if (m_playerName == kDefaultName)
+    }
+    if (m_playerName == kDefaultName) {
+        m_hint = kHintName;
+        Q_EMIT changed();
         return;
+    }
+    m_hint.clear();
 
     m_game.PlayWav(QStringLiteral("click.wav"));
     PlayerLists& lists = m_game.lists();

@@ -16,6 +16,11 @@ class FrmPlayer : public QObject {
 public:
     static inline const QString kCaption = QStringLiteral("Kelvex - Configure Network and Player");
     static inline const QString kDefaultName = QStringLiteral("New Player");
+    static inline const QString kDefaultAddress = QStringLiteral("127.0.0.1");
+    static inline const QString kHostHint = QStringLiteral("Host must have started before other player tries to join!");
+    // Why continue did nothing; shown under the fields until the player changes them.
+    static inline const QString kHintName = QStringLiteral("Choose your own name first.");
+    static inline const QString kHintLoopback = QStringLiteral("To join a game on this computer, type localhost.");
     // The longest name a player may take; longer input is cut here, whatever screen sent it.
     static constexpr qsizetype kMaxPlayerName = 24;
 
@@ -43,6 +48,15 @@ public:
 
     QString stats() const { return m_stats; }
     void setStats(const QString& text);
+    // The stats line from the profile as it is now; run each time the screen is shown.
+    void refreshStats();
+
+    // Why the last continue was refused; empty when there is nothing to say.
+    QString hint() const { return m_hint; }
+    // The hint for hosts is no use while the computer joins by itself.
+    bool hostHintVisible() const { return !m_practice; }
+    // Join was chosen over the default address: the screen selects it so typing replaces it.
+    bool selectAddress() const { return m_selectAddress; }
 
     // The name rule: continue shows exactly while the name is not blank.
     bool continueVisible() const { return !m_playerName.isEmpty(); }
@@ -56,9 +70,11 @@ Q_SIGNALS:
 private:
     Game& m_game;
     QString m_playerName = kDefaultName;
-    QString m_address = QStringLiteral("127.0.0.1");
+    QString m_address = kDefaultAddress;
     Role m_role = Role::Host;
     bool m_practice = false;
     computer::Level m_computerLevel = computer::kDefaultLevel;
     QString m_stats = QStringLiteral("Stats: ");
+    QString m_hint;
+    bool m_selectAddress = false;
 };

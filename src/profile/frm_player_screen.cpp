@@ -49,12 +49,15 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     , m_optJoin(new QRadioButton(QStringLiteral("Join"), this))
     , m_optComputer(new QRadioButton(QStringLiteral("Computer"), this))
     , m_cboLevel(new QComboBox(this))
-    , m_lblStats(label(QString(), this, 8))
+    , m_lblHint(label(QString(), this, 9))
+    , m_lblPrec(label(FrmPlayer::kHostHint, this, 9))
+    , m_lblStats(label(QString(), this, 9))
     , m_continue(new LabelButton(QStringLiteral("continue"), LabelButtonKind::Full, this))
 {
     setWindowTitle(FrmPlayer::kCaption);
     colours::applyLook(*this);
-    setFixedSize(364, 280); // 5460 x 4200 twips
+    // The window takes the height its rows need (about 5460 x 4200 twips), so rows can be added.
+    setMinimumWidth(380);
 
     // Typed text in a plain face; the option marks drawn in the game's blue.
     m_txtPlayerName->setFont(colours::textFont());
@@ -77,13 +80,21 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     m_txtPlayerName->setMaxLength(int(FrmPlayer::kMaxPlayerName));
     m_txtIP->setMaxLength(kMaxAddressLength);
     m_txtIP->setPlaceholderText(QStringLiteral("host address"));
-    auto* hint = label(QStringLiteral("Host must have started before other player tries to join!"), this, 8);
-    hint->setWordWrap(true);
+    m_lblPrec->setWordWrap(true);
+    m_lblPrec->setObjectName(QStringLiteral("lblPrec"));
+    // Why continue did nothing, in the colour that catches the eye; its line is kept so nothing jumps.
+    m_lblHint->setObjectName(QStringLiteral("lblHint"));
+    m_lblHint->setWordWrap(true);
+    m_lblHint->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
+    m_lblHint->setMinimumHeight(QFontMetrics(m_lblHint->font()).lineSpacing());
+    m_lblStats->setObjectName(QStringLiteral("lblStats"));
+    m_txtIP->setObjectName(QStringLiteral("txtIP"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(18, 14, 18, 14);
     grid->setVerticalSpacing(8);
-    grid->addWidget(label(QStringLiteral("Configure Name and Connection"), this, 12, true), 0, 0, 1, 3, Qt::AlignHCenter);
+    grid->addWidget(
+        label(QStringLiteral("Configure Name and Connection"), this, 12, true), 0, 0, 1, 3, Qt::AlignHCenter);
     grid->addWidget(label(QStringLiteral("Player name:"), this), 1, 0);
     grid->addWidget(m_txtPlayerName, 1, 1, 1, 2);
     grid->addWidget(m_optServer, 2, 0);
@@ -98,16 +109,26 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     grid->addWidget(levelBox, 2, 2);
     grid->addWidget(m_optJoin, 3, 0);
     grid->addWidget(m_txtIP, 3, 1, 1, 2);
-    grid->addWidget(hint, 4, 0, 1, 3);
-    grid->addWidget(m_lblStats, 5, 0, 1, 3);
-    grid->addWidget(m_continue, 6, 1, 1, 1, Qt::AlignHCenter);
+    // Rows below the address field belong to it: the hint first, room for more after.
+    grid->addWidget(m_lblHint, 4, 0, 1, 3);
+    grid->addWidget(m_lblPrec, 5, 0, 1, 3);
+    grid->addWidget(m_lblStats, 6, 0, 1, 3);
+    grid->addWidget(m_continue, 7, 1, 1, 1, Qt::AlignHCenter);
     grid->setColumnStretch(1, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     new ButtonHoverReset(*this);
 
     connect(m_txtPlayerName, &QLineEdit::textEdited, &m_model, &FrmPlayer::setPlayerName);
     connect(m_txtIP, &QLineEdit::textEdited, &m_model, &FrmPlayer::setAddress);
     connect(m_optServer, &QRadioButton::clicked, &m_model, &FrmPlayer::optServer_Click);
-    connect(m_optJoin, &QRadioButton::clicked, &m_model, &FrmPlayer::optJoin_Click);
+    connect(m_optJoin, &QRadioButton::clicked, this, [this] {
+        m_model.optJoin_Click();
+        // The default address is there to be replaced: typing overwrites it.
+        if (m_model.selectAddress()) {
+            m_txtIP->setFocus(Qt::OtherFocusReason);
+            m_txtIP->selectAll();
+        }
+    });
     connect(m_optComputer, &QRadioButton::clicked, &m_model, &FrmPlayer::optComputer_Click);
     connect(m_cboLevel, &QComboBox::activated, this,
         [this](int index) { m_model.setComputerLevel(computer::Level(m_cboLevel->itemData(index).toInt())); });
@@ -131,6 +152,8 @@ void FrmPlayerScreen::refresh()
     m_txtIP->setEnabled(m_model.addressEnabled());
     paintField(*m_txtIP, m_model.addressEnabled() ? QColor(255, 255, 255) : QColor(128, 128, 128));
     m_lblStats->setText(m_model.stats());
+    m_lblHint->setText(m_model.hint());
+    m_lblPrec->setVisible(m_model.hostHintVisible());
     showbutton(*m_continue, m_model.continueVisible());
 }
 

@@ -32,6 +32,8 @@ private:
     QRadioButton* m_optJoin;
     QRadioButton* m_optComputer;
     QComboBox* m_cboLevel; // the computer's level, shown while "Computer" is chosen
+    QLabel* m_lblHint;
+    QLabel* m_lblPrec;
     QLabel* m_lblStats;
     LabelButton* m_continue;
 };

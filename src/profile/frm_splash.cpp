@@ -198,12 +198,7 @@ void FrmSplash::LoadFromList()
     FrmPlayer& player = m_game.player();
     player.setPlayerName(lists.detail(Detail::Name));
     player.setAddress(lists.detail(Detail::Address));
-    QString stats = QStringLiteral("Stats: %1 credits, %2 wins, %3 losses, %4 disconnects")
-                        .arg(lists.detail(Detail::Credits), lists.detail(Detail::Wins), lists.detail(Detail::Losses),
-                            lists.detail(Detail::Disconnects));
-    if (player.playerName() == QStringLiteral("New Player"))
-        stats += QStringLiteral(" (New Player)");
-    player.setStats(stats);
+    player.refreshStats();
     QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
     if (settled)
         m_game.WritePlayerFile();

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QPalette darkPalette()
@@ -18,8 +21,7 @@ QPalette darkPalette()
              QPalette::Highlight, QPalette::Link })
         palette.setColor(role, colours::normal);
     palette.setColor(QPalette::HighlightedText, colours::background);
-    QColor dim = colours::normal;
-    dim.setAlpha(110);
+    const QColor dim = colours::dimmed;
     palette.setColor(QPalette::PlaceholderText, dim);
     for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         palette.setColor(QPalette::Disabled, role, dim);
@@ -47,6 +49,17 @@ QString chosenFamily(bool bold)
 } // namespace
 
 namespace colours {
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 void applyLook(QWidget& widget)
 {

@@ -24,7 +24,14 @@ inline constexpr QColor normal = blue.ForeColor;
 inline constexpr QColor hover = redyellow.ForeColor;
 inline constexpr QColor pressed = redyellow.BackColor;
 
-// The line colour, faded to `alpha` (0..255): empty places, unlit markers.
+// Text that steps back but still carries information (disabled fields, the side that waits,
+// prices not affordable yet): solid, at more than 4.5:1 against the background.
+inline constexpr QColor dimmed(100, 135, 170);
+
+// The contrast ratio of two opaque colours (1 to 21), as the readability guidelines measure it.
+double contrast(const QColor& a, const QColor& b);
+
+// The line colour, faded to `alpha` (0..255): empty places, unlit markers; never for text.
 inline QColor faint(int alpha)
 {
     QColor colour = normal;

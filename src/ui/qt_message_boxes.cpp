@@ -1,6 +1,7 @@
 #include "ui/qt_message_boxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <memory>
 
@@ -36,16 +37,28 @@ QtMessageBoxes::QtMessageBoxes(QWidget* parent)
 {
 }
 
+QMessageBox* QtMessageBoxes::build(const BoxRequest& request, QWidget* parent)
+{
+    const auto buttons = request.buttons == BoxButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
+    auto* box = new QMessageBox(iconOf(request.icon), request.title, request.text, buttons, parent);
+    if (request.buttons != BoxButtons::Ok)
+        box->setEscapeButton(QMessageBox::No);
+    if (request.buttons == BoxButtons::LeaveStay) {
+        // The safe answer is the default: Enter or Escape keeps the player where they are.
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("Leave"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("Stay"));
+        box->setDefaultButton(QMessageBox::No);
+    }
+    return box;
+}
+
 void QtMessageBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
 {
-    const auto buttons = request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     // The box owns itself: it is deleted once it has been answered.
-    auto* box = new QMessageBox(iconOf(request.icon), request.title, request.text, buttons, m_parent.data());
+    QMessageBox* box = build(request, m_parent.data());
     // Every other screen waits for the answer. show(), not open(): open() would make the box
     // modal to its parent window only, and to nothing at all without a parent.
     box->setWindowModality(Qt::ApplicationModal);
-    if (request.buttons == BoxButtons::YesNo)
-        box->setEscapeButton(QMessageBox::No);
 
     auto pending = std::make_shared<std::function<void(BoxAnswer)>>(std::move(closed));
     const BoxButtons kind = request.buttons;

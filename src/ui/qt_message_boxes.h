@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMessageBox;
+
 // Message boxes on QMessageBox, opened without a nested event loop: show() returns
 // at once and the answer arrives through `closed` when the player closes the box.
 class QtMessageBoxes : public MessageBoxes {
@@ -13,6 +15,8 @@ public:
     explicit QtMessageBoxes(QWidget* parent = nullptr);
 
     void show(const BoxRequest& request, std::function<void(BoxAnswer)> closed) override;
+    // The box a request shows, not yet shown; the caller owns it (through `parent`, or itself).
+    static QMessageBox* build(const BoxRequest& request, QWidget* parent = nullptr);
 
 private:
     QPointer<QWidget> m_parent;

@@ -38,19 +38,20 @@ void FrmWager::Form_Load()
     Q_EMIT changed();
 }
 
-QString FrmWager::lastwager() const
-{
-    return m_match.lastWager();
-}
+QString FrmWager::lastwager() const { return m_match.lastWager(); }
 
-qint64 FrmWager::amount() const
-{
-    return std::max<qint64>(0, numeric::valueOf(m_txtWager));
-}
+qint64 FrmWager::amount() const { return std::max<qint64>(0, numeric::valueOf(m_txtWager)); }
 
-qint64 FrmWager::credits() const
+qint64 FrmWager::credits() const { return m_game.lists().number(Detail::Credits); }
+
+QString FrmWager::hint() const
 {
-    return m_game.lists().number(Detail::Credits);
+    const bool mine = m_state == WagerState::Editing || m_state == WagerState::Considering;
+    const qint64 c = numeric::valueOf(m_lblCredits);
+    if (!m_entered || !mine || numeric::valueOf(m_txtWager) <= c)
+        return {};
+    return QStringLiteral("You have only %1 credits: type a smaller amount to %2.")
+        .arg(numeric::text(c), m_state == WagerState::Considering || m_offerCaption == kCounter ? kCounter : kOffer);
 }
 
 void FrmWager::txtWager_Change(const QString& text)
@@ -112,8 +113,12 @@ void FrmWager::cmdcontinue_Click()
     txtWager_Change(text);
     m_game.PlayWav(QStringLiteral("click.wav"));
     m_game.TCPSend(QStringLiteral("[Wage]") + text);
-    m_game.TCPSend(QStringLiteral("[Chat][%1 proposes a wager of %2.]")
-                       .arg(MessagePump::sanitizeTypedText(m_game.yourName()), text));
+    const QString proposal
+        = QStringLiteral("[%1 proposes a wager of %2.]").arg(MessagePump::sanitizeTypedText(m_game.yourName()), text);
+    m_game.TCPSend(QStringLiteral("[Chat]") + proposal);
+    // The player's own offer goes in the player's own log too.
+    if (FrmConnect* lobby = m_game.lobby())
+        lobby->addChatLine(proposal);
     m_txtWagerEnabled = false;
     m_acceptVisible = false;
     m_offerCaption = kWaiting;
@@ -177,6 +182,8 @@ bool FrmWager::Acceptwager()
     m_acceptVisible = false;
     m_offerShow = ButtonShow::Hidden;
     m_game.hideScreen(Screen::Wager);
+    if (FrmConnect* lobby = m_game.lobby())
+        lobby->addChatLine(QStringLiteral("[The wager is agreed: %1 credits.]").arg(wager));
     m_match.cards().wagerAccepted(wager, lists.detail(Detail::Credits));
     Q_EMIT changed();
     return true;

@@ -52,6 +52,8 @@ public:
     bool acceptVisible() const { return m_acceptVisible; }
     // The lobby's continue has brought the player here; before that nothing can be clicked.
     bool entered() const { return m_entered; }
+    // Why there is no button to press: an amount above the player's credits. Empty otherwise.
+    QString hint() const;
     // The agreed stake of this match (also held by the match).
     QString lastwager() const;
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxAmountLength = 12;
 // Without the notice of an opponent who does not move.
-constexpr QSize kSize(300, 230);
+constexpr QSize kSize(320, 270);
 
 QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold = false)
 {
@@ -31,7 +31,7 @@ QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold =
 // The player whose move it is stands out; the other one waits, dimmed.
 void showMover(QLabel& name, const QString& text, bool moving)
 {
-    const QColor colour = moving ? colours::hover : colours::faint(120);
+    const QColor colour = moving ? colours::hover : colours::dimmed;
     name.setText(moving ? QStringLiteral("\u25B6 ") + text : text);
     name.setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
 }
@@ -50,6 +50,7 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     , m_offer(new LabelButton(FrmWager::kOffer, LabelButtonKind::Full, this))
     , m_lblWaiting(label(QString(), this))
     , m_accept(new LabelButton(FrmWager::kAccept, LabelButtonKind::Full, this))
+    , m_lblHint(label(QString(), this, 9))
 {
     setWindowTitle(FrmWager::kCaption);
     colours::applyLook(*this);
@@ -62,6 +63,16 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
                                              "QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
     m_txtWager->installEventFilter(this);
     m_lblWaiting->setFont(m_offer->font());
+    m_lblHint->setObjectName(QStringLiteral("lblHint"));
+    m_lblHint->setWordWrap(true);
+    m_lblHint->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
+    // Buttons keep their places when one of them goes: a hidden one still holds its room.
+    for (QWidget* part :
+        { static_cast<QWidget*>(m_offer), static_cast<QWidget*>(m_lblWaiting), static_cast<QWidget*>(m_accept) }) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(18, 12, 18, 14);
@@ -72,19 +83,21 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     grid->addWidget(m_lblMove, 2, 0, 1, 2);
     grid->addWidget(m_txtWager, 3, 0, 1, 2, Qt::AlignHCenter);
     grid->addWidget(m_lblCredits, 4, 0, 1, 2);
-    // The buttons of the moment, centred; the row keeps its height when none is there.
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(24);
-    buttons->addStretch(1);
-    buttons->addWidget(m_offer);
-    buttons->addWidget(m_lblWaiting);
-    buttons->addWidget(m_accept);
-    buttons->addStretch(1);
+    // The offer button (or its "Waiting..." alone) on the left, accept on the right, each in its place.
+    auto* buttons = new QGridLayout;
+    buttons->setHorizontalSpacing(24);
+    buttons->setColumnStretch(0, 1);
+    buttons->setColumnStretch(3, 1);
+    buttons->addWidget(m_offer, 0, 1, Qt::AlignCenter);
+    buttons->addWidget(m_lblWaiting, 0, 1, Qt::AlignCenter);
+    buttons->addWidget(m_accept, 0, 2, Qt::AlignCenter);
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setRowMinimumHeight(5, m_offer->sizeHint().height());
+    grid->addWidget(m_lblHint, 6, 0, 1, 2);
+    grid->setRowMinimumHeight(6, 2 * QFontMetrics(m_lblHint->font()).lineSpacing());
     // The screen grows by the notice while it shows.
     auto* notice = new PeerNoticeStrip(game, this);
-    grid->addWidget(notice, 6, 0, 1, 2);
+    grid->addWidget(notice, 7, 0, 1, 2);
     const auto fit = [this, notice](bool shown) {
         setFixedSize(kSize.width(), kSize.height() + (shown ? notice->sizeHint().height() : 0));
     };
@@ -160,6 +173,7 @@ void FrmWagerScreen::refresh()
     m_lblWaiting->setText(model.offerCaption());
     m_lblWaiting->setVisible(model.offerShow() == ButtonShow::CaptionOnly);
     showbutton(*m_accept, model.acceptVisible());
+    m_lblHint->setText(model.hint());
     if (model.txtWagerEnabled() && isVisible() && !focusWidget())
         m_txtWager->setFocus();
 }
@@ -182,6 +196,7 @@ void FrmWagerScreen::paintEvent(QPaintEvent* event)
 
 void FrmWagerScreen::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    m_game.quitCommand();
+    // The window stays until the game has its answer: a wagered match is left only on purpose.
+    event->ignore();
+    m_game.closeMatchWindow();
 }

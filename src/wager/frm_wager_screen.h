@@ -42,4 +42,5 @@ private:
     // The offer button's caption alone ("Waiting..."): text without anything to click.
     QLabel* m_lblWaiting;
     LabelButton* m_accept;
+    QLabel* m_lblHint;
 };

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void handDraw_data();
     void handDraw();
     void confirm();
+    void hintsAndShopTexts();
     void clickableMeansTakesClick_data();
     void clickableMeansTakesClick();
 };
@@ -539,6 +540,45 @@ void TestDeck::handDraw()
         QVERIFY2(isHandCard(card), qPrintable(card));
 }
 
+// Each mode says what a click does; the shop shows what the player cannot afford too, dimmed and
+// not clickable; the trade panel names copies owned or left, never a bare "-".
+void TestDeck::hintsAndShopTexts()
+{
+    Deck deck({ "p1", "p1", "f2", "f2", "m3", "m3", "p4", "p4", "f5", "m6", "m6" }, kFullDeck, 600);
+    FrmCards& cards = deck.cards();
+    QCOMPARE(cards.hint(), QStringLiteral("Agree on the wager first; then the deck is yours to change"));
+    deck.release();
+    QCOMPARE(cards.hint(), QStringLiteral("Click a side-deck card to swap it out"));
+    QVERIFY(cards.slotTip(1).contains("click to take it out"));
+    cards.cmdBuy_Click();
+    QCOMPARE(cards.hint(), QStringLiteral("Pick a card to buy"));
+    QVERIFY(cards.menuAffordable(CardKind::Flip, 4));
+    QVERIFY(!cards.menuShowsUnaffordable(CardKind::Flip, 4));
+    QVERIFY(cards.menuShowsUnaffordable(CardKind::Flip, 1));
+    QVERIFY(!cards.menuTakesClick(CardKind::Flip, 1));
+    QCOMPARE(cards.menuTip(CardKind::Flip, 1), QStringLiteral("\u00B11 costs 1400 credits; you have 600"));
+    QCOMPARE(cards.tradeCostText(), QString());
+    QCOMPARE(cards.tradeAmountText(), QString());
+    cards.menu_Click(CardKind::Minus, 6);
+    QCOMPARE(cards.trade().lblAmount, QStringLiteral("-")); // the design's field stays as it was
+    QCOMPARE(cards.tradeAmountTitle(), QStringLiteral("Owned:"));
+    QCOMPARE(cards.tradeAmountText(), QStringLiteral("2"));
+    QCOMPARE(cards.tradeCostText(), QStringLiteral("140"));
+    QCOMPARE(cards.buttonTip(DeckButton::Trade), QStringLiteral("Buy -6 for 140 credits"));
+    cards.cmdSell_Click();
+    QCOMPARE(cards.hint(), QStringLiteral("Pick a card to sell"));
+    QVERIFY(!cards.menuShowsUnaffordable(CardKind::Flip, 1));
+    cards.menu_Click(CardKind::Minus, 6);
+    QCOMPARE(cards.tradeAmountTitle(), QStringLiteral("# Left:"));
+    QCOMPARE(cards.tradeAmountText(), QStringLiteral("2"));
+    cards.cmdDeck_Click();
+    cards.deck_Click(1);
+    QCOMPARE(cards.hint(), QStringLiteral("Pick a card from your collection for the empty slot"));
+    QCOMPARE(cards.slotTip(1), QStringLiteral("An empty slot: pick a card from your collection for it"));
+    for (const DeckButton button : { DeckButton::Buy, DeckButton::Sell, DeckButton::Deck, DeckButton::Continue })
+        QVERIFY(!cards.buttonTip(button).isEmpty());
+}
+
 void TestDeck::confirm()
 {
     Deck deck({ "p6" });
@@ -607,19 +647,20 @@ void TestDeck::clickableMeansTakesClick_data()
 void TestDeck::clickableMeansTakesClick()
 {
     QFETCH(DeckState, reach);
-    const auto clicked = [&](const std::function<bool(FrmCards&)>& predicted, const std::function<void(FrmCards&)>& click) {
-        Deck deck({ "p2", "p2", "f6", "m1" });
-        reach(deck);
-        const auto state = [&deck] {
-            const FrmCards& c = deck.cards();
-            return QStringList { deck.lists().lstSideDeck.join(' '), deck.lists().lstCards.join(' '),
-                QString::number(int(c.mode())), c.trade().lblCard, c.trade().tradecardval };
-        };
-        const QStringList before = state();
-        const bool shown = predicted(deck.cards());
-        click(deck.cards());
-        return std::pair { shown, state() != before };
-    };
+    const auto clicked
+        = [&](const std::function<bool(FrmCards&)>& predicted, const std::function<void(FrmCards&)>& click) {
+              Deck deck({ "p2", "p2", "f6", "m1" });
+              reach(deck);
+              const auto state = [&deck] {
+                  const FrmCards& c = deck.cards();
+                  return QStringList { deck.lists().lstSideDeck.join(' '), deck.lists().lstCards.join(' '),
+                      QString::number(int(c.mode())), c.trade().lblCard, c.trade().tradecardval };
+              };
+              const QStringList before = state();
+              const bool shown = predicted(deck.cards());
+              click(deck.cards());
+              return std::pair { shown, state() != before };
+          };
     for (int index = 0; index <= FrmCards::kSlots + 1; ++index) {
         const auto [shown, took] = clicked(
             [index](FrmCards& c) { return c.slotTakesClick(index); }, [index](FrmCards& c) { c.deck_Click(index); });

@@ -5,6 +5,7 @@
 #include "computer/practice_partner.h"
 #include "fake_platform.h"
 #include "net/frm_connect.h"
+#include "peer_feed.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "run_tests.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
+
+Q_DECLARE_METATYPE(BoxIcon)
 
 class TestPractice : public QObject {
     Q_OBJECT
@@ -75,8 +78,8 @@ private Q_SLOTS:
         pieces.port = port;
         Game game(std::move(pieces));
         ScreenFlow flow(game);
-        computer::PracticePartner partner(game, computerProgram(), QDir(platform.path(QStringLiteral("computer"))), port,
-            { QStringLiteral("--time-scale"), QStringLiteral("0.05") });
+        computer::PracticePartner partner(game, computerProgram(), QDir(platform.path(QStringLiteral("computer"))),
+            port, { QStringLiteral("--time-scale"), QStringLiteral("0.05") });
 
         chooseComputer(game, flow, QStringLiteral("normal"));
         QTRY_VERIFY(partner.isRunning());
@@ -136,6 +139,38 @@ private Q_SLOTS:
         QCOMPARE(Game(std::move(others)).player().computerLevel(), computer::Level::Hard);
     }
 
+    // The computer leaving between matches is a plain notice, not a warning; a human quitting stays one.
+    void theComputerLeavingIsANotice_data()
+    {
+        QTest::addColumn<bool>("practice");
+        QTest::addColumn<BoxIcon>("icon");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("practice") << true << BoxIcon::Information << "The computer player has left the game.";
+        QTest::newRow("a human") << false << BoxIcon::Exclamation << "Opponent has quit!";
+    }
+
+    void theComputerLeavingIsANotice()
+    {
+        QFETCH(bool, practice);
+        QFETCH(BoxIcon, icon);
+        QFETCH(QString, text);
+        TestPlatform platform;
+        Platform pieces = platform.take();
+        pieces.port = freePort();
+        Game game(std::move(pieces));
+        game.player().setPlayerName(QStringLiteral("Tess"));
+        if (practice)
+            game.player().optComputer_Click();
+        game.player().cmdcontinue_Click();
+        QVERIFY(game.lobby());
+        game.lobby()->TCPConnected();
+        feedPeer(game, QStringLiteral("[Quit]"));
+        QTRY_VERIFY(game.isShowing(Screen::Player));
+        QCOMPARE(platform.boxes->shown.size(), 1);
+        QCOMPARE(platform.boxes->shown.first().request.icon, icon);
+        QCOMPARE(platform.boxes->shown.first().request.text, text);
+    }
+
     void aComputerThatCannotStart()
     {
         TestPlatform platform;
@@ -145,8 +180,8 @@ private Q_SLOTS:
         pieces.port = port;
         Game game(std::move(pieces));
         ScreenFlow flow(game);
-        computer::PracticePartner partner(
-            game, platform.path(QStringLiteral("no-such-program")), QDir(platform.path(QStringLiteral("computer"))), port);
+        computer::PracticePartner partner(game, platform.path(QStringLiteral("no-such-program")),
+            QDir(platform.path(QStringLiteral("computer"))), port);
         chooseComputer(game, flow);
         QTRY_VERIFY(platform.boxes->texts().join(QLatin1Char('\n')).contains(QStringLiteral("could not be started")));
         QTRY_VERIFY(game.isShowing(Screen::Player));

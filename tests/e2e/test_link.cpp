@@ -25,10 +25,7 @@
 namespace {
 
 // The games' clock runs at the test platform's scale.
-int scaled(int designMs)
-{
-    return Timing(0.05).interval(designMs);
-}
+int scaled(int designMs) { return Timing(0.05).interval(designMs); }
 constexpr int kPingMs = 10000;
 constexpr int kSilenceMs = 30000;
 
@@ -49,7 +46,6 @@ struct Player : linked::Player {
         game->match().setLastWager(QString::number(stake));
         game->setMatchUnderWay(true);
     }
-
 };
 
 using Pair = linked::PairOf<Player>;
@@ -344,7 +340,8 @@ void TestLink::joinFails()
     guest.continueAs("Bob", Role::Join, address);
     QTRY_VERIFY(guest.backOnSetup());
     const BoxRequest box = guest.boxes->shown.last().request;
-    QVERIFY2(box.text.startsWith("Connection Problem (") && box.text.endsWith(")"), qPrintable(box.text));
+    QVERIFY2(box.text.startsWith("Connection Problem (") && box.text.endsWith(")\n\nIs the other player hosting?"),
+        qPrintable(box.text));
     QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
     QCOMPARE(guest.game->lists().number(Detail::Disconnects), 0);
 }
@@ -404,8 +401,8 @@ void TestLink::rawPeer()
     }
     QTRY_VERIFY(host.backOnSetup());
     QCOMPARE(host.boxes->shown.size(), 1);
-    QVERIFY2(host.boxes->shown.first().request.text.startsWith(problem),
-        qPrintable(host.boxes->shown.first().request.text));
+    QVERIFY2(
+        host.boxes->shown.first().request.text.startsWith(problem), qPrintable(host.boxes->shown.first().request.text));
     QTRY_VERIFY(host.game->archive().isIdle());
     QCOMPARE(record(host.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Ann"));
 }
@@ -483,7 +480,8 @@ void TestLink::receivedTextStaysOnItsLine()
     QCOMPARE(host.chat().size(), 2);
     link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
     QTRY_COMPARE(host.chat().size(), 3);
-    QCOMPARE(host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
+    QCOMPARE(
+        host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
 }
 
 void TestLink::nameOnlyOncePerLink()

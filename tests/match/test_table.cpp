@@ -33,6 +33,7 @@ private Q_SLOTS:
     void flipCards();
     void nineCardsStand();
     void mirrorsPeer();
+    void tableInWords();
     void setResults_data();
     void setResults();
     void endOfSetAndNextSet_data();
@@ -398,6 +399,41 @@ void TestTable::mirrorsPeer()
     QCOMPARE(t.match().bust()->lblBust(), FrmBust::kWon);
 }
 
+// Beside the lamps: whose turn and who stood; a single click picks a hand card and says how to play it.
+void TestTable::tableInWords()
+{
+    TableFixture t;
+    FrmMain& table = t.table();
+    t.deals({ 5 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    QCOMPARE(table.yourStatus(), QStringLiteral("Your turn"));
+    QCOMPARE(table.oppStatus(), QString());
+    QCOMPARE(table.handHint(), QStringLiteral("Click a card of your hand to see how to play it"));
+    table.selectHand(3);
+    QCOMPARE(table.selectedHand(), 3);
+    QCOMPARE(table.handHint(), QStringLiteral("+1: double-click it or press 3 to play it"));
+    QCOMPARE(table.lstYourPlay(), QStringList({ "n5" })); // a single click plays nothing
+    table.selectHand(2);
+    QCOMPARE(table.handHint(),
+        QStringLiteral("+2: double-click it or press 2 to play it; Shift+2 or the toggle turns its sign"));
+    table.imgYourDeck_DblClick(2);
+    QCOMPARE(table.selectedHand(), 0);
+    table.selectHand(1);
+    QCOMPARE(table.handHint(), QStringLiteral("-3: double-click it or press 1 to play it (one hand card a turn)"));
+    table.cmdTurn_Click();
+    QCOMPARE(table.yourStatus(), QString());
+    QCOMPARE(table.oppStatus(), QStringLiteral("Your opponent's turn"));
+    QCOMPARE(table.handHint(), QStringLiteral("-3: double-click it or press 1 to play it on your turn"));
+    t.peer("[Card]n5");
+    t.peer("[Stnd]");
+    QCOMPARE(table.oppStatus(), QStringLiteral("Stood"));
+    QVERIFY(t.ownTurn(4));
+    QCOMPARE(table.yourStatus(), QStringLiteral("Your turn"));
+    table.cmdStand_Click();
+    QCOMPARE(table.yourStatus(), QStringLiteral("Stood"));
+}
+
 void TestTable::setResults_data()
 {
     // Scripts: this player starts; "dN" waits for a dealt N, "e" ends the turn, "s" stands,
@@ -408,27 +444,35 @@ void TestTable::setResults_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("yourWins");
     QTest::addColumn<int>("oppWins");
+    QTest::addColumn<QString>("reason");
     QTest::newRow("both stood, higher wins")
-        << "d10 e [Card]n9 [Turn] d9 s [Card]n9 [Stnd] [Bust]1" << QStringList({ "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+        << "d10 e [Card]n9 [Turn] d9 s [Card]n9 [Stnd] [Bust]1" << QStringList({ "♪win.wav" }) << FrmBust::kWon << 1
+        << 0 << "You stood on 19 against your opponent's 18.";
     QTest::newRow("both stood, stood last and higher")
-        << "d10 e [Card]n9 [Stnd] [Turn] d8 s" << QStringList({ kStnd, "[Bust]0", "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+        << "d10 e [Card]n9 [Stnd] [Turn] d8 s" << QStringList({ kStnd, "[Bust]0", "♪win.wav" }) << FrmBust::kWon << 1
+        << 0 << "You stood on 18 against your opponent's 9.";
     QTest::newRow("both stood, stood last and lower")
-        << "d10 e [Card]n10 [Turn] d5 e [Card]n9 [Stnd] [Turn] d2 s" << QStringList({ kStnd, "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1;
-    QTest::newRow("both stood, tie")
-        << "d10 e [Card]n10 [Turn] d5 e [Card]n10 [Stnd] [Turn] d5"
-        << QStringList({ "[Card]n5", kStnd, "♪tie.wav", "[Bust]2", "♪card.wav" })
-        << FrmBust::kTied << 0 << 0;
+        << "d10 e [Card]n10 [Turn] d5 e [Card]n9 [Stnd] [Turn] d2 s" << QStringList({ kStnd, "[Bust]1", "♪lose.wav" })
+        << FrmBust::kLost << 0 << 1 << "Your opponent stood on 19 against your 17.";
+    QTest::newRow("both stood, tie") << "d10 e [Card]n10 [Turn] d5 e [Card]n10 [Stnd] [Turn] d5"
+                                     << QStringList({ "[Card]n5", kStnd, "♪tie.wav", "[Bust]2", "♪card.wav" })
+                                     << FrmBust::kTied << 0 << 0 << "Both stood on 20: the set is tied.";
     QTest::newRow("tie decided by the peer")
-        << "d10 e [Card]n9 [Turn] d8 s [Card]n9 [Stnd] [Bust]2" << QStringList({ "♪tie.wav" }) << FrmBust::kTied << 0 << 0;
+        << "d10 e [Card]n9 [Turn] d8 s [Card]n9 [Stnd] [Bust]2" << QStringList({ "♪tie.wav" }) << FrmBust::kTied << 0
+        << 0 << "Both stood on 18: the set is tied.";
     QTest::newRow("ended above 20") << "d10 e [Card]n5 [Turn] d9 e [Card]n5 [Turn] d3 e"
-                                    << QStringList({ "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1;
+                                    << QStringList({ "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1
+                                    << "You ended your turn on 22.";
     QTest::newRow("stood above 20") << "d10 e [Card]n5 [Turn] d9 e [Card]n5 [Turn] d3 s"
-                                    << QStringList({ kStnd, "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1;
+                                    << QStringList({ kStnd, "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1
+                                    << "You ended your turn on 22.";
     QTest::newRow("minus card brings 23 back to 20")
         << "d10 e [Card]n9 [Stnd] [Turn] d9 e [Turn] d4 h1"
-        << QStringList({ "♪play.wav", "[Hand]m31", kStnd, "[Bust]0", "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+        << QStringList({ "♪play.wav", "[Hand]m31", kStnd, "[Bust]0", "♪win.wav" }) << FrmBust::kWon << 1 << 0
+        << "You stood on 20 against your opponent's 9.";
     QTest::newRow("peer ended above 20") << "d5 e [Card]n10 [Turn] d5 e [Card]n9 [Turn] d5 e [Card]n3 [Bust]1"
-                                         << QStringList({ "♪bust.wav", "♪win.wav" }) << FrmBust::kWon << 1 << 0;
+                                         << QStringList({ "♪bust.wav", "♪win.wav" }) << FrmBust::kWon << 1 << 0
+                                         << "Your opponent ended the turn on 22.";
 }
 
 void TestTable::setResults()
@@ -438,6 +482,7 @@ void TestTable::setResults()
     QFETCH(QString, result);
     QFETCH(int, yourWins);
     QFETCH(int, oppWins);
+    QFETCH(QString, reason);
     TableFixture t(Role::Host, "0", { "m3", "p1", "p1", "p1" });
     FrmMain& table = t.table();
     const QStringList steps = script.split(' ');
@@ -468,6 +513,10 @@ void TestTable::setResults()
     QCOMPARE(t.log().mid(t.log().size() - tail.size()), tail);
     QVERIFY(t.match().bust());
     QCOMPARE(t.match().bust()->lblBust(), result);
+    QCOMPARE(t.match().bust()->lblReason(), reason);
+    // No turn buttons while the result is up.
+    QVERIFY(!table.lblTurnVisible() && !table.lblStandVisible());
+    QCOMPARE(table.setScore(), QStringLiteral("%1 \u2013 %2").arg(yourWins).arg(oppWins));
     QCOMPARE(table.yourWins(), yourWins);
     QCOMPARE(table.oppWins(), oppWins);
     QVERIFY(!table.enabled());
@@ -659,8 +708,8 @@ void TestTable::peerMovesChecked_data()
     QTest::newRow("stand without a card") << QStringList() << "[Stnd]";
     QTest::newRow("turn without a card after a hand card") << QStringList({ "[Hand]p11" }) << "[Turn]";
     QTest::newRow("second hand card in a turn") << QStringList({ "[Card]n5", "[Hand]p11" }) << "[Hand]p12";
-    QTest::newRow("hand slot played before") << QStringList({ "[Card]n5", "[Hand]p11", "[Turn]", "own", "end" })
-                                             << "[Hand]p21";
+    QTest::newRow("hand slot played before")
+        << QStringList({ "[Card]n5", "[Hand]p11", "[Turn]", "own", "end" }) << "[Hand]p21";
     QTest::newRow("card in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Card]n5";
     QTest::newRow("hand in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Hand]p11";
     QTest::newRow("stand in this player's turn") << QStringList({ "[Card]n5", "[Turn]", "own" }) << "[Stnd]";
@@ -674,8 +723,10 @@ void TestTable::peerMovesChecked_data()
     QTest::newRow("starter after the first set began") << peerTurn << "[1p2p]1";
     QTest::newRow("hand slot out of range") << peerTurn << "[Hand]p15";
     QTest::newRow("flip card without sign") << peerTurn << "[Hand]f31";
-    QTest::newRow("card after the result") << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "stand" }) << "[Card]n3";
-    QTest::newRow("turn after the result") << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "stand" }) << "[Turn]";
+    QTest::newRow("card after the result")
+        << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "stand" }) << "[Card]n3";
+    QTest::newRow("turn after the result")
+        << QStringList({ "[Card]n5", "[Stnd]", "[Turn]", "own", "stand" }) << "[Turn]";
 }
 
 void TestTable::peerMovesChecked()

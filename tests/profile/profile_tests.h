@@ -40,6 +40,8 @@ private Q_SLOTS:
     void continueRules_data();
     void continueRules();
     void hostKeepsLastAddress();
+    void hints();
+    void statsFollowTheProfile();
 };
 
 class TestSaving : public QObject {

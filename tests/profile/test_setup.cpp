@@ -34,17 +34,27 @@ void TestSetup::continueRules_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("proceeds");
     QTest::addColumn<QString>("storedName");
-    QTest::newRow("host") << false << "127.0.0.1" << "Ann" << true << "Ann";
-    QTest::newRow("join loopback refused") << true << "127.0.0.1" << "Ann" << false << "New Player";
-    QTest::newRow("join 127 prefix refused") << true << "127.1.2.3" << "Ann" << false << "New Player";
-    QTest::newRow("join blank before loopback") << true << " 127.0.0.1" << "Ann" << true << "Ann";
+    QTest::newRow("host") << false << "127.0.0.1"
+                          << "Ann" << true << "Ann";
+    QTest::newRow("join loopback refused") << true << "127.0.0.1"
+                                           << "Ann" << false << "New Player";
+    QTest::newRow("join 127 prefix refused") << true << "127.1.2.3"
+                                             << "Ann" << false << "New Player";
+    QTest::newRow("join blank before loopback") << true << " 127.0.0.1"
+                                                << "Ann" << true << "Ann";
     // Only addresses starting "127" are refused; rows that proceed connect, so to this machine only.
-    QTest::newRow("join other loopback form") << true << "::1" << "Ann" << true << "Ann";
-    QTest::newRow("join localhost") << true << "localhost" << "Ann" << true << "Ann";
-    QTest::newRow("default name refused") << false << "127.0.0.1" << "New Player" << false << "New Player";
-    QTest::newRow("default name with blanks refused") << false << "x" << "New Player  " << false << "New Player";
-    QTest::newRow("default name in other case") << false << "x" << "new player" << true << "new player";
-    QTest::newRow("name trimmed") << false << "x" << "Ann   " << true << "Ann";
+    QTest::newRow("join other loopback form") << true << "::1"
+                                              << "Ann" << true << "Ann";
+    QTest::newRow("join localhost") << true << "localhost"
+                                    << "Ann" << true << "Ann";
+    QTest::newRow("default name refused") << false << "127.0.0.1"
+                                          << "New Player" << false << "New Player";
+    QTest::newRow("default name with blanks refused") << false << "x"
+                                                      << "New Player  " << false << "New Player";
+    QTest::newRow("default name in other case") << false << "x"
+                                                << "new player" << true << "new player";
+    QTest::newRow("name trimmed") << false << "x"
+                                  << "Ann   " << true << "Ann";
 }
 
 void TestSetup::continueRules()
@@ -68,6 +78,11 @@ void TestSetup::continueRules()
     QCOMPARE(continued.size(), proceeds ? 1 : 0);
     QCOMPARE(game.lists().detail(Detail::Name), storedName);
     QCOMPARE(sounds->played, proceeds ? QStringList { "click.wav" } : QStringList {});
+    // A refusal makes no sound and shows no box, but the hint line says why.
+    const QString why = !proceeds && join && address.startsWith("127") ? FrmPlayer::kHintLoopback
+        : !proceeds                                                    ? FrmPlayer::kHintName
+                                                                       : QString();
+    QCOMPARE(setup.hint(), why);
     QCOMPARE(game.yourName(), proceeds ? storedName : QString());
     QCOMPARE(game.lists().detail(Detail::Address), proceeds && join ? address : QStringLiteral("127.0.0.1"));
     QVERIFY(!game.isShowing(Screen::Player) || !proceeds);
@@ -87,4 +102,49 @@ void TestSetup::hostKeepsLastAddress()
     QCOMPARE(game.lists().detail(Detail::Address), QStringLiteral("10.1.1.1"));
     setup.optJoin_Click();
     QVERIFY(setup.addressEnabled());
+}
+
+// The hint goes as soon as the player changes what it was about; Join over the default address
+// selects it; the hosts' hint is hidden while the computer joins by itself.
+void TestSetup::hints()
+{
+    TestPlatform platform;
+    Game game(platform.take());
+    FrmPlayer& setup = game.player();
+    setup.cmdcontinue_Click();
+    QCOMPARE(setup.hint(), FrmPlayer::kHintName);
+    setup.setPlayerName("Ann");
+    QCOMPARE(setup.hint(), QString());
+
+    QVERIFY(setup.hostHintVisible());
+    setup.optJoin_Click();
+    QVERIFY(setup.selectAddress());
+    setup.cmdcontinue_Click();
+    QCOMPARE(setup.hint(), FrmPlayer::kHintLoopback);
+    setup.setAddress("localhost");
+    QCOMPARE(setup.hint(), QString());
+    QVERIFY(!setup.selectAddress());
+    setup.optServer_Click();
+    setup.optJoin_Click();
+    QVERIFY(!setup.selectAddress()); // a typed address is kept as it is
+
+    setup.optComputer_Click();
+    QVERIFY(!setup.hostHintVisible());
+    setup.optServer_Click();
+    QVERIFY(setup.hostHintVisible());
+}
+
+// The stats line is written each time the setup screen shows, from the profile as it is then.
+void TestSetup::statsFollowTheProfile()
+{
+    TestPlatform platform;
+    Game game(platform.take());
+    game.showScreen(Screen::Player);
+    QCOMPARE(game.player().stats(), QStringLiteral("Stats: 200 credits, 0 wins, 0 losses, 0 disconnects (New Player)"));
+    game.hideScreen(Screen::Player);
+    game.lists().setDetail(Detail::Name, "Ann");
+    game.lists().setNumber(Detail::Credits, 260);
+    game.lists().add(Detail::Wins, 1);
+    game.showScreen(Screen::Player);
+    QCOMPARE(game.player().stats(), QStringLiteral("Stats: 260 credits, 1 wins, 0 losses, 0 disconnects"));
 }

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void initTestCase();
     void wagerAndDeckThroughTheWidgets();
     void screensGoWithTheLink();
+    void wagerAboveCredits();
 
 private:
     void save(QWidget* widget, const QString& name);
@@ -167,7 +168,13 @@ void TestDeckScreens::deck(Side& side)
     CardButton& m3 = *screen.menuCard(CardKind::Minus, 3);
     QCOMPARE(screen.childAt(centreIn(m3, screen)), screen.blocker());
     QVERIFY(!m3.clickable());
+    // A line says what a click does now; every card and button says what it is.
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblHint"))->text(),
+        QStringLiteral("Click a side-deck card to swap it out"));
+    QVERIFY(!screen.slot(1)->toolTip().isEmpty() && !m3.toolTip().isEmpty());
+    QVERIFY(!screen.button(DeckButton::Buy)->toolTip().isEmpty());
     save(&screen, "deck-mode-4");
+    save(&screen, "deck-hint-swap");
 
     // A slot's card goes back to the collection; the menu fills the empty slot.
     QTest::mouseClick(screen.slot(3), Qt::LeftButton);
@@ -201,6 +208,13 @@ void TestDeckScreens::deck(Side& side)
     QVERIFY(screen.findChild<QLabel*>(QStringLiteral("under f4"))->text() == QStringLiteral("600"));
     QVERIFY(screen.button(DeckButton::Trade)->isVisibleTo(&screen));
     save(&screen, "deck-mode-2");
+    // With 850 credits left, the dearer cards show dimmed with their prices, and take no click.
+    CardButton& flip1 = *screen.menuCard(CardKind::Flip, 1);
+    QVERIFY(flip1.showsCard() && flip1.dimmed() && !flip1.clickable());
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("under f1"))->text(), QStringLiteral("1400"));
+    QVERIFY(screen.findChild<QLabel*>(QStringLiteral("under f1"))->isVisibleTo(&screen));
+    QVERIFY(!screen.menuCard(CardKind::Flip, 4)->dimmed());
+    save(&screen, "deck-buy-unaffordable");
 
     QTest::mouseClick(screen.button(DeckButton::Sell), Qt::LeftButton);
     QCOMPARE(model.mode(), DeckMode::Selling);
@@ -222,6 +236,38 @@ void TestDeckScreens::deck(Side& side)
     QTest::mouseClick(screen.button(DeckButton::Continue), Qt::LeftButton);
     QVERIFY(model.confirmed());
     QVERIFY(!side.game->isShowing(Screen::Cards));
+}
+
+// An offer above the player's credits says why there is no accept button; the buttons keep
+// their places whichever of them shows.
+void TestDeckScreens::wagerAboveCredits()
+{
+    Pair pair;
+    pair.bob.game->lists().setNumber(Detail::Credits, 20);
+    QVERIFY(pair.enterWager());
+    pair.ann.wager().setTxtWager("50");
+    pair.ann.wager().cmdcontinue_Click();
+    QTRY_COMPARE(pair.bob.wager().state(), WagerState::Considering);
+    FrmWagerScreen& screen = *pair.bob.wagerScreen();
+    QVERIFY(!screen.acceptButton()->isVisibleTo(&screen));
+    QVERIFY(!screen.offerButton()->isVisibleTo(&screen));
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblHint"))->text(),
+        QStringLiteral("You have only 20 credits: type a smaller amount to counter."));
+    save(&screen, "wager-above-credits");
+
+    QLineEdit& amount = *screen.amountField();
+    amount.selectAll();
+    QTest::keyClicks(&amount, "20");
+    QVERIFY(screen.offerButton()->isVisibleTo(&screen));
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblHint"))->text(), QString());
+    const QRect counterAlone = screen.offerButton()->geometry();
+    QTest::keyClick(&amount, Qt::Key_Return);
+    QTRY_COMPARE(pair.ann.wager().state(), WagerState::Considering);
+    FrmWagerScreen& host = *pair.ann.wagerScreen();
+    QVERIFY(host.acceptButton()->isVisibleTo(&host) && host.offerButton()->isVisibleTo(&host));
+    QCOMPARE(host.offerButton()->geometry().topLeft(), counterAlone.topLeft());
+    // Each side's own offer is in its own log too.
+    QVERIFY(pair.bob.chat().contains(QStringLiteral("[Bob proposes a wager of 20.]")));
 }
 
 void TestDeckScreens::screensGoWithTheLink()

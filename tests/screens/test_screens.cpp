@@ -2,7 +2,6 @@
 // that the widgets pass what the player does on to their models.
 
 #include "app/game.h"
-#include "ui/screen_flow.h"
 #include "fake_platform.h"
 #include "net/chat_log.h"
 #include "net/chat_log_view.h"
@@ -11,9 +10,11 @@
 #include "profile/frm_splash.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
+#include "ui/screen_flow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void startAndSetupScreens();
     void setupScreenForwardsInput();
     void lobby();
+    void lobbyCancel_data();
+    void lobbyCancel();
     void chatLogViewAddsLineByLine();
 
 private:
@@ -66,9 +69,33 @@ void TestScreens::startAndSetupScreens()
     QVERIFY(game.isShowing(Screen::Player));
     QVERIFY(!flow.widget(Screen::Splash)->isVisible());
     save(flow.widget(Screen::Player), "setup-host");
-    game.player().optJoin_Click();
-    game.player().setAddress("192.168.1.20");
-    save(flow.widget(Screen::Player), "setup-join");
+    // Continue under the default name says why it does nothing.
+    QWidget* setup = flow.widget(Screen::Player);
+    QTest::keyClick(setup, Qt::Key_Return);
+    QVERIFY(game.isShowing(Screen::Player));
+    auto* hint = setup->findChild<QLabel*>("lblHint");
+    QCOMPARE(hint->text(), FrmPlayer::kHintName);
+    save(setup, "setup-hint-name");
+
+    // Join over the default address selects it, so typing replaces it; a loopback join says why not.
+    game.player().setPlayerName("Ann");
+    auto* join = setup->findChildren<QRadioButton*>().value(1);
+    QVERIFY(join && join->text() == QStringLiteral("Join"));
+    join->click();
+    auto* address = setup->findChild<QLineEdit*>("txtIP");
+    QCOMPARE(address->selectedText(), QStringLiteral("127.0.0.1"));
+    QTest::keyClick(setup, Qt::Key_Return);
+    QCOMPARE(hint->text(), FrmPlayer::kHintLoopback);
+    save(setup, "setup-hint-localhost");
+    QTest::keyClicks(address, "192.168.1.20");
+    QCOMPARE(game.player().address(), QStringLiteral("192.168.1.20"));
+    QCOMPARE(hint->text(), QString());
+    save(setup, "setup-join");
+
+    // The computer needs no hint for hosts.
+    QVERIFY(setup->findChild<QLabel*>("lblPrec")->isVisibleTo(setup));
+    game.player().optComputer_Click();
+    QVERIFY(!setup->findChild<QLabel*>("lblPrec")->isVisibleTo(setup));
 }
 
 void TestScreens::setupScreenForwardsInput()
@@ -114,6 +141,9 @@ void TestScreens::lobby()
     QVERIFY(game.isShowing(Screen::Connect));
     QWidget* screen = flow.widget(Screen::Connect);
     save(screen, "lobby-waiting");
+    auto* cancel = screen->findChild<LabelButton*>("cmdCancel");
+    QVERIFY(cancel && cancel->isVisibleTo(screen));
+    save(screen, "lobby-host-cancel");
 
     FrmConnect& lobby = *game.lobby();
     lobby.TCPConnected();
@@ -130,9 +160,46 @@ void TestScreens::lobby()
     QVERIFY(log->toPlainText().startsWith("Ann: you too\n"));
     save(screen, "lobby-connected");
 
+    QVERIFY(!cancel->isVisibleTo(screen));
+
     // The lobby goes with its link.
     game.Disconnected();
     QTRY_VERIFY(!flow.widget(Screen::Connect));
+}
+
+// A host tired of waiting goes back to the setup screen, by the button or by Escape, and can host again.
+void TestScreens::lobbyCancel_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("escape") << true;
+}
+
+void TestScreens::lobbyCancel()
+{
+    QFETCH(bool, escape);
+    TestPlatform platform;
+    Platform taken = platform.take();
+    const quint16 port = freePort();
+    taken.port = port;
+    Game game(std::move(taken));
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    game.player().setPlayerName("Ann");
+    game.player().cmdcontinue_Click();
+    QWidget* screen = flow.widget(Screen::Connect);
+    if (escape)
+        QTest::keyClick(screen, Qt::Key_Escape);
+    else
+        QTest::mouseClick(screen->findChild<LabelButton*>("cmdCancel"), Qt::LeftButton);
+    QVERIFY(game.isShowing(Screen::Player));
+    QVERIFY(!game.isShowing(Screen::Connect));
+    QVERIFY(platform.boxes->shown.isEmpty());
+    QVERIFY(!game.hasEnded());
+    // The port is free again: hosting a second time works.
+    game.player().cmdcontinue_Click();
+    QVERIFY(game.isShowing(Screen::Connect));
+    QVERIFY(platform.boxes->shown.isEmpty());
 }
 
 void TestScreens::chatLogViewAddsLineByLine()
@@ -149,8 +216,9 @@ void TestScreens::chatLogViewAddsLineByLine()
         int at, removed, added;
     };
     QList<Change> changes;
-    connect(view.document(), &QTextDocument::contentsChange, &view,
-        [&changes](int at, int removed, int added) { changes.append({ at, removed, added }); });
+    connect(view.document(), &QTextDocument::contentsChange, &view, [&changes](int at, int removed, int added) {
+        changes.append({ at, removed, added });
+    });
     log.add("third");
     QCOMPARE(view.toPlainText(), QStringLiteral("third\nsecond\nfirst"));
     int added = 0;

@@ -5,7 +5,6 @@
 #include "app/game.h"
 #include "cards/card_pictures.h"
 #include "fake_platform.h"
-#include "peer_feed.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
@@ -16,9 +15,11 @@
 #include "net/message_pump.h"
 #include "net/peer_move_watch.h"
 #include "paint_counter.h"
+#include "peer_feed.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/peer_notice_strip.h"
+#include "ui/qt_message_boxes.h"
 #include "ui/screen_flow.h"
 #include "wager/frm_wager.h"
 
@@ -26,11 +27,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(BoxAnswer)
 
 namespace {
 
@@ -76,12 +81,10 @@ public:
         return out;
     }
 
-    void peer(const QString& message)
-    { feedPeer(*game, message); }
+    void peer(const QString& message) { feedPeer(*game, message); }
 
     // The values of the next main-deck cards.
-    void deals(const QList<int>& values)
-    { *random = ScriptedRandom::dealing(values); }
+    void deals(const QList<int>& values) { *random = ScriptedRandom::dealing(values); }
     bool waitDeal()
     {
         return QTest::qWaitFor([this] { return !table().dealPending(); }, 5000);
@@ -136,6 +139,7 @@ private Q_SLOTS:
     void keysWhileTypingGoToTheChat();
     void chatOnTable();
     void linkTicksRepaintNothing();
+    void closingTableQuits_data();
     void closingTableQuits();
     void turnButtonsHover();
     void opponentWhoDoesNotMove();
@@ -217,7 +221,11 @@ void TestTableScreens::wholeMatch()
     QVERIFY(t.ownTurn(6));
     QCOMPARE(t.part<CardPlace>("oppPlay0")->picture().name, QString(picture::Grey));
     QCOMPARE(t.part<CardPlace>("oppPlay1")->picture().name, QString(picture::Plus));
+    // In words beside the lamps: whose turn it is, and who has stood.
+    QCOMPARE(t.part<QLabel>("oppStatus")->text(), QStringLiteral("Stood"));
+    QCOMPARE(t.part<QLabel>("yourStatus")->text(), QStringLiteral("Your turn"));
     save(main, "table-stood");
+    save(main, "table-stood-label");
 
     QTest::keyClick(main, Qt::Key_S);
     FrmBust* bust = t.game->match().bust();
@@ -228,7 +236,14 @@ void TestTableScreens::wholeMatch()
     QTRY_VERIFY(bust->continueVisible());
     QCOMPARE(t.part<WinMarkers>("yourWins")->lit(), 1);
     QCOMPARE(t.part<WinMarkers>("oppWins")->lit(), 0);
+    QCOMPARE(t.part<QLabel>("setScore")->text(), QStringLiteral("sets 1 \u2013 0"));
+    // The box says why; the turn buttons are gone while it is up.
+    QCOMPARE(bustScreen->findChild<QLabel*>("lblReason")->text(),
+        QStringLiteral("You stood on 18 against your opponent's 17."));
+    QVERIFY(!t.part<LabelButton>("endTurn")->isVisibleTo(main));
+    QVERIFY(!t.part<LabelButton>("stand")->isVisibleTo(main));
     save(over(main, bustScreen), "end-of-set");
+    save(over(main, bustScreen), "end-of-set-reason");
 
     // "continue" from the keyboard; then "waiting..." until the peer's "[Rset]".
     QTest::keyClick(bustScreen, Qt::Key_Return);
@@ -424,16 +439,58 @@ void TestTableScreens::linkTicksRepaintNothing()
     QTRY_VERIFY(counter.count > 0);
 }
 
-// Closing the table's window leaves the match as "/quit" does.
+// Closing the table's window: outside a wagered match it leaves as "/quit" does; in one it asks
+// first, and only "Leave" gives the match and its stake away.
+void TestTableScreens::closingTableQuits_data()
+{
+    QTest::addColumn<bool>("wagered");
+    QTest::addColumn<BoxAnswer>("answer");
+    QTest::addColumn<bool>("left");
+    QTest::newRow("no wager: leaves at once") << false << BoxAnswer::No << true;
+    QTest::newRow("wagered, stay") << true << BoxAnswer::No << false;
+    QTest::newRow("wagered, leave") << true << BoxAnswer::Yes << true;
+}
+
 void TestTableScreens::closingTableQuits()
 {
+    QFETCH(bool, wagered);
+    QFETCH(BoxAnswer, answer);
+    QFETCH(bool, left);
     TableScreens t;
     QVERIFY(t.firstSet(5));
+    if (wagered) {
+        t.game->match().setLastWager(QStringLiteral("40"));
+        t.game->setMatchUnderWay(true);
+    }
+    t.platform.boxes->yesNoAnswer = answer;
+    const qint64 losses = t.game->lists().number(Detail::Losses);
     QWidget* main = t.screen(Screen::Main);
-    QVERIFY(main->close());
-    QVERIFY(t.sent().contains("[Quit]"));
-    QVERIFY(!t.game->isShowing(Screen::Main));
-    QTRY_VERIFY(t.game->hasEnded());
+    main->close();
+    if (wagered) {
+        QCOMPARE(t.platform.boxes->shown.size(), 1);
+        const BoxRequest& box = t.platform.boxes->shown.first().request;
+        QCOMPARE(box.text, QStringLiteral("Leave the match? You lose it and your stake of 40 credits."));
+        QCOMPARE(box.buttons, BoxButtons::LeaveStay);
+        QVERIFY(!t.sent().contains("[Quit]")); // nothing happens before the answer
+        if (answer == BoxAnswer::No) {
+            // The box the player sees, over the table.
+            std::unique_ptr<QMessageBox> shown(QtMessageBoxes::build(box));
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+            save(over(main, shown.get()), "leave-match-confirm");
+            QCOMPARE(shown->defaultButton()->text(), QStringLiteral("Stay"));
+        }
+        QTest::qWait(50); // the box is answered from the event loop
+    } else {
+        QVERIFY(t.platform.boxes->shown.isEmpty());
+    }
+    QCOMPARE(t.sent().contains("[Quit]"), left);
+    QCOMPARE(t.game->isShowing(Screen::Main), !left);
+    QCOMPARE(t.game->lists().number(Detail::Losses), losses + (left && wagered ? 1 : 0));
+    if (left)
+        QTRY_VERIFY(t.game->hasEnded());
+    else
+        QVERIFY(t.screen(Screen::Main)->isVisible());
 }
 
 // Over one turn button it turns yellow and the other blue; over the table both are blue.

@@ -11,7 +11,7 @@
 
 void FakeBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
 {
-    const BoxAnswer answer = request.buttons == BoxButtons::YesNo ? yesNoAnswer : BoxAnswer::Ok;
+    const BoxAnswer answer = request.buttons != BoxButtons::Ok ? yesNoAnswer : BoxAnswer::Ok;
     shown.append({ request, answer });
     if (!closeAutomatically) {
         open.emplace_back(request, std::move(closed));
@@ -112,7 +112,8 @@ qint64 TestPlatform::installArchiver() const
 std::optional<PlayerLists> readSavedProfile(const QString& folder)
 {
     QTemporaryDir scratch;
-    if (!QFile::copy(QDir(folder).filePath(QStringLiteral("player.kvx")), scratch.filePath(QStringLiteral("player.kvx"))))
+    if (!QFile::copy(
+            QDir(folder).filePath(QStringLiteral("player.kvx")), scratch.filePath(QStringLiteral("player.kvx"))))
         return std::nullopt;
     QProcess archiver;
     archiver.setWorkingDirectory(scratch.path());

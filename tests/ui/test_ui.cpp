@@ -20,7 +20,6 @@ Q_DECLARE_METATYPE(BoxIcon)
 
 namespace {
 
-
 // A small form as the screens build them: a full button, a hover-only one, a pair of
 // caption-only buttons sharing a spot, and a text box that counts as background.
 struct Form {
@@ -388,6 +387,12 @@ void TestUi::messageBoxAnswers_data()
     QTest::newRow("escape is no") << BoxButtons::YesNo << BoxIcon::None << 0 << BoxAnswer::No
                                   << int(QMessageBox::NoIcon);
     QTest::newRow("escape on ok") << BoxButtons::Ok << BoxIcon::None << 0 << BoxAnswer::Ok << int(QMessageBox::NoIcon);
+    QTest::newRow("leave") << BoxButtons::LeaveStay << BoxIcon::Exclamation << int(QMessageBox::Yes) << BoxAnswer::Yes
+                           << int(QMessageBox::Warning);
+    QTest::newRow("stay") << BoxButtons::LeaveStay << BoxIcon::Exclamation << int(QMessageBox::No) << BoxAnswer::No
+                          << int(QMessageBox::Warning);
+    QTest::newRow("escape stays") << BoxButtons::LeaveStay << BoxIcon::Exclamation << 0 << BoxAnswer::No
+                                  << int(QMessageBox::Warning);
 }
 
 void TestUi::messageBoxAnswers()
@@ -409,6 +414,12 @@ void TestUi::messageBoxAnswers()
     QCOMPARE(box->text(), QStringLiteral("Play again?"));
     QCOMPARE(box->windowTitle(), QStringLiteral("Kelvex"));
     QCOMPARE(int(box->icon()), shownIcon);
+    if (buttons == BoxButtons::LeaveStay) {
+        // The answers in words, and the safe one as the default.
+        QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("Leave"));
+        QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("Stay"));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+    }
 
     if (press == 0)
         QTest::keyClick(box.data(), Qt::Key_Escape);
@@ -419,7 +430,6 @@ void TestUi::messageBoxAnswers()
     QTRY_VERIFY(box.isNull());
     QCOMPARE(answers.size(), 1);
 }
-
 
 void TestUi::messageBoxBlocksOtherScreens()
 {
@@ -432,8 +442,8 @@ void TestUi::messageBoxBlocksOtherScreens()
 
     QtMessageBoxes boxes;
     int answers = 0;
-    boxes.show(BoxRequest { QStringLiteral("Connection Closed"), QStringLiteral("TCP/IP WinSock Error"),
-                   BoxIcon::Critical },
+    boxes.show(
+        BoxRequest { QStringLiteral("Connection Closed"), QStringLiteral("TCP/IP WinSock Error"), BoxIcon::Critical },
         [&answers](BoxAnswer) { ++answers; });
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));

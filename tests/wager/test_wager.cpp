@@ -69,6 +69,7 @@ void TestWager::stateTableOnBothSides()
     QCOMPARE(bob.offerCaption(), QStringLiteral("counter"));
     QCOMPARE(pair.bob.sounds->played.last(), QStringLiteral("beep.wav"));
     QTRY_COMPARE(pair.bob.chat().value(0), QStringLiteral("[Ann proposes a wager of 12.]"));
+    QVERIFY(pair.ann.chat().contains(QStringLiteral("[Ann proposes a wager of 12.]")));
 
     // Editing the received amount, even back to the same value, leaves only "counter".
     bob.setTxtWager("12");
@@ -110,6 +111,8 @@ void TestWager::stateTableOnBothSides()
         QCOMPARE(player->saved()->lstPlayerDetails.at(int(Detail::Credits)), QStringLiteral("185"));
     }
     QTRY_VERIFY(pair.ann.cards().buttonVisible(DeckButton::Continue));
+    for (Player* player : { &pair.ann, &pair.bob })
+        QVERIFY(player->chat().contains(QStringLiteral("[The wager is agreed: 15 credits.]")));
     // Nothing of the negotiation moves once agreed.
     ann.cmdaccept_Click();
     QCOMPARE(pair.ann.game->lists().number(Detail::Credits), 185);
@@ -142,12 +145,17 @@ void TestWager::receiverCredits()
     QTRY_COMPARE(bob.state(), WagerState::Considering);
     QCOMPARE(bob.acceptVisible(), accept);
     QCOMPARE(bob.offerShow() == ButtonShow::Shown, accept);
+    // Without a button the player is told why.
+    QCOMPARE(bob.hint(),
+        accept ? QString()
+               : QStringLiteral("You have only %1 credits: type a smaller amount to counter.").arg(credits));
     if (!accept) {
         bob.cmdaccept_Click();
         QCOMPARE(bob.state(), WagerState::Considering);
         // A smaller amount can still be offered back.
         bob.setTxtWager(QString::number(credits));
         QCOMPARE(bob.offerShow(), ButtonShow::Shown);
+        QCOMPARE(bob.hint(), QString());
         return;
     }
     bob.cmdaccept_Click();

@@ -1,0 +1,80 @@
+// The table in words: what each side is doing, the set score, why a set ended, and how to
+// play the hand card the player has picked.
+
+#include "match/frm_main.h"
+
+#include "app/game.h"
+
+namespace {
+
+QString signedCaption(const QString& code)
+{
+    const int value = code.mid(1).toInt();
+    const QChar kind = code.isEmpty() ? QChar() : code.at(0);
+    return (kind == u'm' || kind == u'h' ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(value);
+}
+
+} // namespace
+
+QString FrmMain::yourStatus() const
+{
+    if (youStood())
+        return QStringLiteral("Stood");
+    return m_setRunning && m_shpYourTurn ? QStringLiteral("Your turn") : QString();
+}
+
+QString FrmMain::oppStatus() const
+{
+    if (oppStood())
+        return QStringLiteral("Stood");
+    if (!m_setRunning || !m_shpOppTurn)
+        return {};
+    const QString name = m_lblOppName.isEmpty() ? QStringLiteral("Your opponent") : m_lblOppName;
+    return QStringLiteral("%1's turn").arg(name);
+}
+
+QString FrmMain::setScore() const { return QStringLiteral("%1 \u2013 %2").arg(m_yourWins).arg(m_oppWins); }
+
+QString FrmMain::resultReason(int win) const
+{
+    const int own = m_lblYourTotal;
+    const int opp = m_lblOppTotal;
+    if (win == 0 && own > kTwenty)
+        return QStringLiteral("You ended your turn on %1.").arg(own);
+    if (win == 1 && opp > kTwenty)
+        return QStringLiteral("Your opponent ended the turn on %1.").arg(opp);
+    if (win == 2)
+        return QStringLiteral("Both stood on %1: the set is tied.").arg(own);
+    if (win == 1)
+        return QStringLiteral("You stood on %1 against your opponent's %2.").arg(own).arg(opp);
+    return QStringLiteral("Your opponent stood on %1 against your %2.").arg(opp).arg(own);
+}
+
+void FrmMain::selectHand(int index)
+{
+    const bool card = index >= 1 && index <= kHandSlots && m_yourDeck.at(index - 1).img.visible
+        && !m_yourDeck.at(index - 1).img.name.isEmpty() && index <= m_lstYourDeck.size();
+    const int selected = card ? index : 0;
+    if (selected == m_selectedHand)
+        return;
+    m_selectedHand = selected;
+    emitChanged();
+}
+
+QString FrmMain::handHint() const
+{
+    const int index = m_selectedHand;
+    if (index < 1 || !m_yourDeck.at(index - 1).img.visible) {
+        if (m_setRunning && m_yourTurn && !m_lstYourPlayTag)
+            return QStringLiteral("Click a card of your hand to see how to play it");
+        return {};
+    }
+    const QString card = signedCaption(m_lstYourDeck.at(index - 1));
+    QString hint = QStringLiteral("%1: double-click it or press %2 to play it").arg(card).arg(index);
+    if (m_yourDeck.at(index - 1).flipVisible)
+        hint += QStringLiteral("; Shift+%1 or the toggle turns its sign").arg(index);
+    if (!canPlay(index))
+        hint += m_lstYourPlayTag && m_yourTurn ? QStringLiteral(" (one hand card a turn)")
+                                               : QStringLiteral(" on your turn");
+    return hint;
+}
