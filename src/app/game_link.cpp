@@ -25,7 +25,7 @@ const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 void Game::setUpDispatcher()
 {
     m_pump.setDispatcher([this](const QString& tag, const QString& payload) {
-        if (m_peerGreeted || takeGreeting(tag, payload))
+        if (!m_awaitingGreeting || takeGreeting(tag, payload))
             m_dispatcher.dispatch(tag, payload);
     });
     connect(&m_pump, &MessagePump::overflow, this, &Game::linkFailed);
@@ -55,7 +55,6 @@ void Game::setUpDispatcher()
 void Game::openLobby(Role role, const QString& address)
 {
     m_linkEnding = false;
-    m_peerGreeted = false;
     m_connect = std::make_unique<FrmConnect>(*this, role);
     Connection& socket = m_connect->tcpSock();
     socket.setSilenceLimit(timing().interval(kSilenceMs));
@@ -86,6 +85,7 @@ void Game::startLinkTimers()
 {
     m_pump.start();
     m_tmrPing.start();
+    m_awaitingGreeting = true;
     m_tmrGreeting.start();
 }
 
@@ -95,7 +95,7 @@ bool Game::takeGreeting(const QString& tag, const QString& payload)
         notAGame();
         return false;
     }
-    m_peerGreeted = true;
+    m_awaitingGreeting = false;
     m_tmrGreeting.stop();
     return true;
 }
@@ -154,6 +154,7 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
     }
     m_tmrPing.stop();
     m_tmrGreeting.stop();
+    m_awaitingGreeting = false;
     // Saved before the box, so a player who ends the program there loses nothing.
     WritePlayerFile();
     // Nothing more is sent or handled on the dead link; a peer that flooded is cut off now.
@@ -230,6 +231,7 @@ void Game::Disconnected()
     m_pump.stop();
     m_tmrPing.stop();
     m_tmrGreeting.stop();
+    m_awaitingGreeting = false;
     showScreen(Screen::Player);
     unload(Screen::Connect);
     for (const Screen screen :
