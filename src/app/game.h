@@ -171,7 +171,8 @@ private:
     QTimer m_tmrPing;
     QTimer m_tmrOff;
     QTimer m_tmrGreeting;
-    bool m_peerGreeted = false;
+    // From the link's start until the peer's name: its first message must be that name.
+    bool m_awaitingGreeting = false;
     std::unique_ptr<FrmConnect> m_connect;
     // Set from the first sign that the link is ending until the next link starts:
     // later socket events of the dying link are ignored.

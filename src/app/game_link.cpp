@@ -33,7 +33,7 @@ BoxRequest problemBox(int number, const QString& description)
 void Game::setUpDispatcher()
 {
     m_pump.setDispatcher([this](const QString& tag, const QString& payload) {
-        if (m_peerGreeted || takeGreeting(tag, payload))
+        if (!m_awaitingGreeting || takeGreeting(tag, payload))
             m_dispatcher.dispatch(tag, payload);
     });
     // A peer that passes a bound of the pump is cut off by this program, not by the network.
@@ -64,7 +64,6 @@ void Game::setUpDispatcher()
 void Game::openLobby(Role role, const QString& address)
 {
     m_linkEnding = false;
-    m_peerGreeted = false;
     m_connect = std::make_unique<FrmConnect>(*this, role);
     Connection& socket = m_connect->tcpSock();
     socket.setSilenceLimit(timing().interval(kSilenceMs));
@@ -96,6 +95,7 @@ void Game::startLinkTimers()
 {
     m_pump.start();
     m_tmrPing.start();
+    m_awaitingGreeting = true;
     m_tmrGreeting.start();
 }
 
@@ -105,7 +105,7 @@ bool Game::takeGreeting(const QString& tag, const QString& payload)
         notAGame();
         return false;
     }
-    m_peerGreeted = true;
+    m_awaitingGreeting = false;
     m_tmrGreeting.stop();
     return true;
 }
@@ -228,6 +228,7 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
     setMatchUnderWay(false);
     m_tmrPing.stop();
     m_tmrGreeting.stop();
+    m_awaitingGreeting = false;
     // Saved before the box, so a player who ends the program there loses nothing.
     WritePlayerFile();
     // Nothing more is sent or handled on the dead link; a peer that flooded is cut off now.
@@ -348,6 +349,7 @@ void Game::Disconnected()
     m_pump.stop();
     m_tmrPing.stop();
     m_tmrGreeting.stop();
+    m_awaitingGreeting = false;
     showScreen(Screen::Player);
     unload(Screen::Connect);
     for (const Screen screen :
