@@ -7,6 +7,7 @@
 #include "match/match.h"
 #include "match/match_messages.h"
 #include "net/frm_connect.h"
+#include "net/host_addresses.h"
 #include "net/message_catalogue.h"
 #include "wager/wager_messages.h"
 
@@ -17,6 +18,8 @@ constexpr int kPingMs = 10000;
 constexpr int kSilenceMs = 3 * kPingMs;
 constexpr int kQuitDelayMs = 1000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
+// The port players know; another one is shown with the host's addresses.
+constexpr quint16 kUsualPort = 3456;
 
 } // namespace
 
@@ -60,15 +63,30 @@ void Game::openLobby(Role role, const QString& address)
     hideScreen(Screen::Player);
 
     if (role == Role::Join) {
-        socket.connectTo(address, m_platform.port);
+        const auto [host, port] = host_addresses::splitHostAndPort(address, m_platform.port);
+        socket.connectTo(host, port);
         return;
     }
-    if (!socket.listen(m_platform.port)) {
+    // A practice game is for this player and the computer only.
+    if (announces() && !m_player->practice())
+        socket.announce(m_platform.discovery.port, m_yourName);
+    if (socket.listen(m_platform.port)) {
+        m_connect->setHostAddresses(
+            host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kUsualPort));
+    } else {
         // Nothing to save: no link ever came up.
         m_linkEnding = true;
         boxThenDisconnect({ QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
             BoxIcon::Critical });
     }
+}
+
+bool Game::announces() const
+{
+    const QString value
+        = m_platform.settings->value(QStringLiteral("Network/Announce"), QStringLiteral("true")).trimmed().toLower();
+    return !QStringList { QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("off") }
+                .contains(value);
 }
 
 void Game::startLinkTimers()

@@ -27,6 +27,9 @@ int main(int argc, char** argv)
     platform.folder = QDir::current();
     platform.archiver = std::make_unique<KvxdataProcess>(platform.folder, kBuiltArchiverSize);
     platform.port = dev_hooks::hostPort().value_or(platform.port);
+    platform.discovery.searchNetwork = true;
+    // A benchmark's host answers the search on its own port, never on the players' one.
+    platform.discovery.port = dev_hooks::hostPort().value_or(platform.discovery.port);
 
     const quint16 port = platform.port;
     Game game(std::move(platform));

@@ -19,6 +19,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     , m_txtOutput(new ChatLogView(this))
     , m_txtSend(new QLineEdit(this))
     , m_lblRole(new QLabel(this))
+    , m_lblAddresses(new QLabel(this))
     , m_continue(new LabelButton(QStringLiteral("start"), LabelButtonKind::Full, this))
 {
     setWindowTitle(FrmConnect::kCaption);
@@ -31,13 +32,18 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     m_txtOutput->setFont(colours::textFont());
     m_txtSend->setFont(colours::textFont());
     m_lblRole->setFont(colours::gameFont(9, true));
+    m_lblAddresses->setFont(colours::gameFont(9));
+    m_lblAddresses->setWordWrap(true);
+    m_lblAddresses->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblAddresses->setObjectName(QStringLiteral("lblAddresses"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 10, 12, 10);
     grid->addWidget(m_lblRole, 0, 0);
     grid->addWidget(m_continue, 0, 1, Qt::AlignRight);
-    grid->addWidget(m_txtOutput, 1, 0, 1, 2);
-    grid->addWidget(m_txtSend, 2, 0, 1, 2);
+    grid->addWidget(m_lblAddresses, 1, 0, 1, 2);
+    grid->addWidget(m_txtOutput, 2, 0, 1, 2);
+    grid->addWidget(m_txtSend, 3, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     auto* reset = new ButtonHoverReset(*this);
     reset->addBackground(*m_txtOutput);
@@ -64,6 +70,9 @@ void FrmConnectScreen::refresh()
     if (!m_model)
         return;
     m_lblRole->setText(m_model->lblRole());
+    const QStringList addresses = m_model->hostAddresses();
+    m_lblAddresses->setVisible(!addresses.isEmpty());
+    m_lblAddresses->setText(QStringLiteral("Another player can join you at: %1").arg(addresses.join(QStringLiteral(", "))));
     m_txtOutput->setEnabled(m_model->chatEnabled());
     m_txtSend->setEnabled(m_model->chatEnabled());
     if (!m_txtSend->hasFocus() || !m_model->chatEnabled())

@@ -28,5 +28,6 @@ private:
     ChatLogView* m_txtOutput;
     QLineEdit* m_txtSend;
     QLabel* m_lblRole;
+    QLabel* m_lblAddresses;
     LabelButton* m_continue;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/discovery_browser.h"
+
 #include <QObject>
 #include <QString>
 
@@ -35,6 +37,14 @@ public:
     void optComputer_Click();
     bool practice() const { return m_practice; }
 
+    // "Games on your network": searched only while Join is chosen and this screen shows.
+    const DiscoveryBrowser& search() const { return m_search; }
+    DiscoveryBrowser& search() { return m_search; }
+    // A game of the list, as a player types its address.
+    QString gameAddress(qsizetype index) const;
+    // Fills the address field with that game's address.
+    void pickGame(qsizetype index);
+
     QString stats() const { return m_stats; }
     void setStats(const QString& text);
 
@@ -48,10 +58,13 @@ Q_SIGNALS:
     void continued(Role role, const QString& address);
 
 private:
+    void updateSearch();
+
     Game& m_game;
     QString m_playerName = kDefaultName;
     QString m_address = QStringLiteral("127.0.0.1");
     Role m_role = Role::Host;
     bool m_practice = false;
     QString m_stats = QStringLiteral("Stats: ");
+    DiscoveryBrowser m_search;
 };

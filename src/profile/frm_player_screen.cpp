@@ -1,6 +1,7 @@
 #include "profile/frm_player_screen.h"
 
 #include "app/game.h"
+#include "net/network_games_view.h"
 #include "profile/frm_player.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
@@ -17,6 +18,10 @@
 namespace {
 
 constexpr int kMaxAddressLength = 253;
+constexpr int kWidth = 364; // 5460 twips
+constexpr int kHeight = 280; // 4200 twips
+// Room for the list of games on the network while Join is chosen.
+constexpr int kGamesHeight = 130;
 
 void paintField(QLineEdit& field, const QColor& background)
 {
@@ -46,12 +51,13 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     , m_optServer(new QRadioButton(QStringLiteral("Host"), this))
     , m_optJoin(new QRadioButton(QStringLiteral("Join"), this))
     , m_optComputer(new QRadioButton(QStringLiteral("Computer"), this))
+    , m_lstGames(new NetworkGamesView(
+          m_model.search(), [this](qsizetype row) { return m_model.gameAddress(row); }, this))
     , m_lblStats(label(QString(), this, 8))
     , m_continue(new LabelButton(QStringLiteral("continue"), LabelButtonKind::Full, this))
 {
     setWindowTitle(FrmPlayer::kCaption);
     colours::applyLook(*this);
-    setFixedSize(364, 280); // 5460 x 4200 twips
 
     // Typed text in a plain face; the option marks drawn in the game's blue.
     m_txtPlayerName->setFont(colours::textFont());
@@ -82,9 +88,10 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     grid->addWidget(m_optComputer, 2, 1);
     grid->addWidget(m_optJoin, 3, 0);
     grid->addWidget(m_txtIP, 3, 1, 1, 2);
-    grid->addWidget(hint, 4, 0, 1, 3);
-    grid->addWidget(m_lblStats, 5, 0, 1, 3);
-    grid->addWidget(m_continue, 6, 1, 1, 1, Qt::AlignHCenter);
+    grid->addWidget(m_lstGames, 4, 0, 1, 3);
+    grid->addWidget(hint, 5, 0, 1, 3);
+    grid->addWidget(m_lblStats, 6, 0, 1, 3);
+    grid->addWidget(m_continue, 7, 1, 1, 1, Qt::AlignHCenter);
     grid->setColumnStretch(1, 1);
     new ButtonHoverReset(*this);
 
@@ -94,6 +101,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     connect(m_optJoin, &QRadioButton::clicked, &m_model, &FrmPlayer::optJoin_Click);
     connect(m_optComputer, &QRadioButton::clicked, &m_model, &FrmPlayer::optComputer_Click);
     connect(m_continue, &LabelButton::clicked, &m_model, &FrmPlayer::cmdcontinue_Click);
+    connect(m_lstGames, &NetworkGamesView::picked, &m_model, &FrmPlayer::pickGame);
     connect(&m_model, &FrmPlayer::changed, this, &FrmPlayerScreen::refresh);
     refresh();
     m_txtPlayerName->setFocus();
@@ -109,6 +117,8 @@ void FrmPlayerScreen::refresh()
     m_optComputer->setChecked(m_model.practice());
     m_optJoin->setChecked(m_model.role() == Role::Join);
     m_txtIP->setEnabled(m_model.addressEnabled());
+    m_lstGames->setVisible(m_model.role() == Role::Join);
+    setFixedSize(kWidth, m_model.role() == Role::Join ? kHeight + kGamesHeight : kHeight);
     paintField(*m_txtIP, m_model.addressEnabled() ? QColor(255, 255, 255) : QColor(128, 128, 128));
     m_lblStats->setText(m_model.stats());
     showbutton(*m_continue, m_model.continueVisible());

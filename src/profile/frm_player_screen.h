@@ -5,6 +5,7 @@
 class FrmPlayer;
 class Game;
 class LabelButton;
+class NetworkGamesView;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -30,6 +31,7 @@ private:
     QRadioButton* m_optServer;
     QRadioButton* m_optJoin;
     QRadioButton* m_optComputer;
+    NetworkGamesView* m_lstGames;
     QLabel* m_lblStats;
     LabelButton* m_continue;
 };

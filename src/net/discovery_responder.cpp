@@ -1,0 +1,72 @@
+#include "net/discovery_responder.h"
+
+#include <algorithm>
+
+DiscoveryResponder::DiscoveryResponder(QObject* parent)
+    : QObject(parent)
+{
+    m_clock.start();
+    connect(&m_socket, &QUdpSocket::readyRead, this, &DiscoveryResponder::readBatch);
+}
+
+bool DiscoveryResponder::start(quint16 udpPort, const discovery::HostAnswer& host)
+{
+    stop();
+    m_answer = discovery::answer(host);
+    // Shared, so that several hosts on one machine each hear a broadcast query.
+    return m_socket.bind(QHostAddress::Any, udpPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+}
+
+void DiscoveryResponder::stop()
+{
+    m_socket.close();
+    m_recent.clear();
+}
+
+void DiscoveryResponder::readBatch()
+{
+    // The rest of a flood waits for the next round of the event loop: the socket reports again.
+    for (int i = 0; i < kBatch && m_socket.hasPendingDatagrams(); ++i) {
+        const qint64 size = m_socket.pendingDatagramSize();
+        if (size < 0 || size > discovery::kMaxDatagram) {
+            m_socket.readDatagram(nullptr, 0); // dropped unread
+            ++m_dropped;
+            continue;
+        }
+        QByteArray datagram(size, Qt::Uninitialized);
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 read = m_socket.readDatagram(datagram.data(), size, &sender, &senderPort);
+        if (read != size) {
+            ++m_dropped;
+            continue;
+        }
+        handle(datagram, sender, senderPort);
+    }
+}
+
+void DiscoveryResponder::handle(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort)
+{
+    if (!discovery::isQuery(datagram) || m_answer.size() > datagram.size() || senderPort == 0
+        || !withinLimits(sender)) {
+        ++m_dropped;
+        return;
+    }
+    if (m_socket.writeDatagram(m_answer, sender, senderPort) == m_answer.size())
+        ++m_answersSent;
+}
+
+bool DiscoveryResponder::withinLimits(const QHostAddress& sender)
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_recent.empty() && now - m_recent.front().at >= kWindowMs)
+        m_recent.pop_front();
+    if (qsizetype(m_recent.size()) >= kMaxAnswers)
+        return false;
+    const auto toSender = std::count_if(m_recent.begin(), m_recent.end(),
+        [&sender](const Sent& sent) { return sent.to.isEqual(sender, QHostAddress::TolerantConversion); });
+    if (toSender >= kMaxPerSource)
+        return false;
+    m_recent.push_back({ now, sender });
+    return true;
+}
