@@ -62,7 +62,7 @@ int findGames(const QStringList& addresses, const QString& discoveryPort)
     DiscoveryBrowser search(settings, Timing());
     QSet<QString> printed;
     QObject::connect(&search, &DiscoveryBrowser::gamesChanged, &search, [&search, &printed] {
-        for (const DiscoveryBrowser::Game& game : search.games()) {
+        for (const DiscoveryBrowser::FoundGame& game : search.games()) {
             const QString address = host_addresses::forPlayers(game.address, 0, 0);
             const QString key = QStringLiteral("%1 %2").arg(address).arg(game.tcpPort);
             if (printed.contains(key))

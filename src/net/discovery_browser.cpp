@@ -80,7 +80,7 @@ void DiscoveryBrowser::takeAnswer(const QByteArray& datagram, const QHostAddress
     if (!host || sender.isNull())
         return;
     const qint64 now = m_clock.elapsed();
-    for (Game& game : m_games) {
+    for (FoundGame& game : m_games) {
         if (game.address.isEqual(sender, QHostAddress::TolerantConversion) && game.tcpPort == host->tcpPort) {
             game.lastHeard = now;
             if (game.name != host->name || game.programVersion != host->programVersion) {
@@ -101,7 +101,7 @@ void DiscoveryBrowser::dropSilent()
 {
     const qint64 now = m_clock.elapsed();
     const qsizetype removed
-        = m_games.removeIf([this, now](const Game& game) { return now - game.lastHeard >= m_expiryMs; });
+        = m_games.removeIf([this, now](const FoundGame& game) { return now - game.lastHeard >= m_expiryMs; });
     if (removed > 0)
         Q_EMIT gamesChanged();
 }

@@ -25,7 +25,7 @@ public:
     static constexpr int kMaxGames = 32;
     static constexpr int kSweepMs = 500;
 
-    struct Game {
+    struct FoundGame {
         QString name;
         QHostAddress address;
         quint16 tcpPort = 0;
@@ -41,7 +41,7 @@ public:
     void stop();
     bool isSearching() const { return m_searching; }
 
-    const QList<Game>& games() const { return m_games; }
+    const QList<FoundGame>& games() const { return m_games; }
 
     // One answer as it arrived; public so that a screen can be shown with games in its list.
     void takeAnswer(const QByteArray& datagram, const QHostAddress& sender);
@@ -64,6 +64,6 @@ private:
     QTimer m_sweep;
     QElapsedTimer m_clock;
     int m_expiryMs;
-    QList<Game> m_games;
+    QList<FoundGame> m_games;
     bool m_searching = false;
 };

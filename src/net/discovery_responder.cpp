@@ -1,5 +1,7 @@
 #include "net/discovery_responder.h"
 
+#include <QNetworkInterface>
+
 #include <algorithm>
 
 DiscoveryResponder::DiscoveryResponder(QObject* parent)
@@ -13,6 +15,13 @@ bool DiscoveryResponder::start(quint16 udpPort, const discovery::HostAnswer& hos
 {
     stop();
     m_answer = discovery::answer(host);
+    m_broadcasts = { QHostAddress(QHostAddress::Broadcast) };
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (!entry.broadcast().isNull())
+                m_broadcasts.append(entry.broadcast());
+        }
+    }
     // Shared, so that several hosts on one machine each hear a broadcast query.
     return m_socket.bind(QHostAddress::Any, udpPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
 }
@@ -48,12 +57,23 @@ void DiscoveryResponder::readBatch()
 void DiscoveryResponder::handle(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort)
 {
     if (!discovery::isQuery(datagram) || m_answer.size() > datagram.size() || senderPort == 0
-        || !withinLimits(sender)) {
+        || !isAnswerable(sender) || !withinLimits(sender)) {
         ++m_dropped;
         return;
     }
     if (m_socket.writeDatagram(m_answer, sender, senderPort) == m_answer.size())
         ++m_answersSent;
+}
+
+bool DiscoveryResponder::isAnswerable(const QHostAddress& source) const
+{
+    bool isV4 = false;
+    const QHostAddress plain(source.toIPv4Address(&isV4));
+    const QHostAddress& address = isV4 ? plain : source;
+    if (address.isNull() || address.isMulticast() || address == QHostAddress(QHostAddress::AnyIPv4)
+        || address == QHostAddress(QHostAddress::AnyIPv6))
+        return false;
+    return !m_broadcasts.contains(address);
 }
 
 bool DiscoveryResponder::withinLimits(const QHostAddress& sender)

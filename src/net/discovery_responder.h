@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QUdpSocket>
 
@@ -35,6 +36,10 @@ public:
     void stop();
     bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
 
+    // Whether an answer may go to this source: never to a broadcast or multicast address, which a
+    // forged query would use to make the host answer a whole network.
+    bool isAnswerable(const QHostAddress& source) const;
+
     // Answers sent and datagrams dropped since the start (for tests and the flood bench).
     qint64 answersSent() const { return m_answersSent; }
     qint64 datagramsDropped() const { return m_dropped; }
@@ -52,6 +57,7 @@ private:
 
     QUdpSocket m_socket;
     QByteArray m_answer;
+    QList<QHostAddress> m_broadcasts; // this machine's, read at start()
     QElapsedTimer m_clock;
     // The answers of the last kWindowMs, oldest first; never more than kMaxAnswers.
     std::deque<Sent> m_recent;

@@ -45,10 +45,10 @@ void FrmPlayer::updateSearch()
 
 QString FrmPlayer::gameAddress(qsizetype index) const
 {
-    const QList<DiscoveryBrowser::Game>& games = m_search.games();
+    const QList<DiscoveryBrowser::FoundGame>& games = m_search.games();
     if (index < 0 || index >= games.size())
         return {};
-    const DiscoveryBrowser::Game& game = games[index];
+    const DiscoveryBrowser::FoundGame& game = games[index];
     return host_addresses::forPlayers(game.address, game.tcpPort, m_game.port());
 }
 

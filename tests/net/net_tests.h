@@ -70,6 +70,8 @@ private Q_SLOTS:
     void answersRoundTrip();
     void hostileDatagramsDrawNoAnswer_data();
     void hostileDatagramsDrawNoAnswer();
+    void answersOnlyToOneAddress_data();
+    void answersOnlyToOneAddress();
     void answersStayWithinTheRates();
     void searchFindsAHost();
     void twoHostsOnOneMachineAndOneLeaves();

@@ -89,7 +89,7 @@ DiscoverySettings searchAt(quint16 port, QList<QHostAddress> targets)
 QStringList names(const DiscoveryBrowser& search)
 {
     QStringList all;
-    for (const DiscoveryBrowser::Game& game : search.games())
+    for (const DiscoveryBrowser::FoundGame& game : search.games())
         all << QStringLiteral("%1:%2").arg(game.name).arg(game.tcpPort);
     all.sort();
     return all;
@@ -201,6 +201,31 @@ void TestDiscovery::hostileDatagramsDrawNoAnswer()
     QCOMPARE(answer->tcpPort, quint16(4000));
     QVERIFY(asker.collect(50).isEmpty());
     QCOMPARE(responder.answersSent(), 1);
+}
+
+void TestDiscovery::answersOnlyToOneAddress_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("answerable");
+    QTest::newRow("loopback") << "127.0.0.1" << true;
+    QTest::newRow("a neighbour") << "192.168.1.5" << true;
+    QTest::newRow("mapped loopback") << "::ffff:127.0.0.1" << true;
+    QTest::newRow("IPv6 neighbour") << "fe80::1" << true;
+    QTest::newRow("broadcast") << "255.255.255.255" << false;
+    QTest::newRow("mapped broadcast") << "::ffff:255.255.255.255" << false;
+    QTest::newRow("IPv4 multicast") << "224.0.0.1" << false;
+    QTest::newRow("IPv6 all nodes") << "ff02::1" << false;
+    QTest::newRow("unspecified") << "0.0.0.0" << false;
+    QTest::newRow("IPv6 unspecified") << "::" << false;
+}
+
+void TestDiscovery::answersOnlyToOneAddress()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, answerable);
+    DiscoveryResponder responder;
+    QVERIFY(responder.start(freeUdpPort(), ann()));
+    QCOMPARE(responder.isAnswerable(QHostAddress(source)), answerable);
 }
 
 void TestDiscovery::answersStayWithinTheRates()
