@@ -79,7 +79,8 @@ bool DiscoveryResponder::isAnswerable(const QHostAddress& source) const
 bool DiscoveryResponder::withinLimits(const QHostAddress& sender)
 {
     const qint64 now = m_clock.elapsed();
-    while (!m_recent.empty() && now - m_recent.front().at >= kWindowMs)
+    // Whole milliseconds: only an answer more than a full window old is forgotten.
+    while (!m_recent.empty() && now - m_recent.front().at > kWindowMs)
         m_recent.pop_front();
     if (qsizetype(m_recent.size()) >= kMaxAnswers)
         return false;

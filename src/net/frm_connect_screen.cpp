@@ -32,8 +32,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     m_txtOutput->setFont(colours::textFont());
     m_txtSend->setFont(colours::textFont());
     m_lblRole->setFont(colours::gameFont(9, true));
-    m_lblAddresses->setFont(colours::gameFont(9));
-    m_lblAddresses->setWordWrap(true);
+    m_lblAddresses->setFont(colours::textFont());
     m_lblAddresses->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lblAddresses->setObjectName(QStringLiteral("lblAddresses"));
 
@@ -72,7 +71,7 @@ void FrmConnectScreen::refresh()
     m_lblRole->setText(m_model->lblRole());
     const QStringList addresses = m_model->hostAddresses();
     m_lblAddresses->setVisible(!addresses.isEmpty());
-    m_lblAddresses->setText(QStringLiteral("Another player can join you at: %1").arg(addresses.join(QStringLiteral(", "))));
+    m_lblAddresses->setText(QStringLiteral("Another player can join you at:\n  ") + addresses.join(QStringLiteral("\n  ")));
     m_txtOutput->setEnabled(m_model->chatEnabled());
     m_txtSend->setEnabled(m_model->chatEnabled());
     if (!m_txtSend->hasFocus() || !m_model->chatEnabled())
