@@ -72,6 +72,8 @@ void FrmConnectScreen::refresh()
     const QStringList addresses = m_model->hostAddresses();
     m_lblAddresses->setVisible(!addresses.isEmpty());
     m_lblAddresses->setText(QStringLiteral("Another player can join you at:\n  ") + addresses.join(QStringLiteral("\n  ")));
+    // Every line shows; the chat log gives way.
+    m_lblAddresses->setMinimumHeight(m_lblAddresses->sizeHint().height());
     m_txtOutput->setEnabled(m_model->chatEnabled());
     m_txtSend->setEnabled(m_model->chatEnabled());
     if (!m_txtSend->hasFocus() || !m_model->chatEnabled())

@@ -198,6 +198,7 @@ void TestScreens::lobbyShowsTheHostsAddresses()
     QVERIFY(addresses->text().contains(QStringLiteral(":%1").arg(game.port())) || addresses->text().contains("localhost"));
     // This machine's addresses differ from machine to machine; the picture shows a typical one.
     game.lobby()->setHostAddresses({ "192.168.1.20", "fd00::20", "fe80::a00:27ff:fe4e:66a1%eth0" });
+    QTest::qWait(20); // the layout makes room from the event loop
     save(screen, "lobby-host-addresses");
 
     game.lobby()->TCPConnected();
