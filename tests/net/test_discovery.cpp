@@ -234,17 +234,19 @@ void TestDiscovery::answersStayWithinTheRates()
     const quint16 port = freeUdpPort();
     QVERIFY(responder.start(port, ann()));
 
-    // Twelve addresses ask 30 times each, at once: 10 answers each would be 120, over the 100 in all.
+    // Twelve addresses ask 30 times each, at once, the first all its 30 before the others: 10 answers
+    // each would be 120, over the 100 in all.
     std::vector<std::unique_ptr<Asker>> askers;
     for (int i = 1; i <= 12; ++i)
         askers.push_back(std::make_unique<Asker>(QHostAddress(QStringLiteral("127.0.0.%1").arg(i))));
     QElapsedTimer clock;
     clock.start();
+    for (int round = 0; round < 30; ++round)
+        askers.front()->send(discovery::query(), port);
     for (int round = 0; round < 30; ++round) {
-        for (auto& asker : askers)
-            asker->send(discovery::query(), port);
+        for (size_t i = 1; i < askers.size(); ++i)
+            askers[i]->send(discovery::query(), port);
     }
-    QList<QByteArray> all;
     QTest::qWait(300);
     QVERIFY2(clock.elapsed() < DiscoveryResponder::kWindowMs, "too slow a machine to check one window");
     int total = 0;
@@ -254,6 +256,7 @@ void TestDiscovery::answersStayWithinTheRates()
         QVERIFY2(got.size() <= DiscoveryResponder::kMaxPerSource, qPrintable(QString::number(got.size())));
         total += int(got.size());
     }
+    QCOMPARE(askers.front()->socket.hasPendingDatagrams(), false);
     QCOMPARE(total, DiscoveryResponder::kMaxAnswers);
     QCOMPARE(responder.answersSent(), DiscoveryResponder::kMaxAnswers);
 
