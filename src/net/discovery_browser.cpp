@@ -62,15 +62,8 @@ void DiscoveryBrowser::sendQueries()
 void DiscoveryBrowser::readAnswers()
 {
     for (int i = 0; i < kBatch && m_socket->hasPendingDatagrams(); ++i) {
-        const qint64 size = m_socket->pendingDatagramSize();
-        if (size < 0 || size > discovery::kMaxDatagram) {
-            m_socket->readDatagram(nullptr, 0);
-            continue;
-        }
-        QByteArray datagram(size, Qt::Uninitialized);
-        QHostAddress sender;
-        if (m_socket->readDatagram(datagram.data(), size, &sender) == size)
-            takeAnswer(datagram, sender);
+        if (const auto datagram = discovery::takeNext(*m_socket))
+            takeAnswer(datagram->bytes, datagram->sender);
     }
 }
 

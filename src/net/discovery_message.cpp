@@ -4,6 +4,8 @@
 #include "net/chat_log.h"
 #include "profile/frm_player.h"
 
+#include <QUdpSocket>
+
 namespace discovery {
 
 namespace {
@@ -102,6 +104,19 @@ std::optional<HostAnswer> readAnswer(const QByteArray& datagram)
         return std::nullopt;
     host.programVersion = QString::fromLatin1(version);
     return host;
+}
+
+std::optional<Datagram> takeNext(QUdpSocket& socket)
+{
+    const qint64 size = socket.pendingDatagramSize();
+    if (size < 0 || size > kMaxDatagram) {
+        socket.readDatagram(nullptr, 0);
+        return std::nullopt;
+    }
+    Datagram datagram { QByteArray(size, Qt::Uninitialized), {}, 0 };
+    if (socket.readDatagram(datagram.bytes.data(), size, &datagram.sender, &datagram.senderPort) != size)
+        return std::nullopt;
+    return datagram;
 }
 
 QString programVersion()

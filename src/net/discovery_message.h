@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 #include <QtGlobal>
 
@@ -17,6 +18,8 @@
 // A query carries padding so that an answer is never larger than the query that asked for it: a
 // forged source address cannot turn a host into an amplifier. Anything that does not fit exactly
 // is no message at all.
+class QUdpSocket;
+
 namespace discovery {
 
 inline constexpr quint8 kVersion = 1;
@@ -37,6 +40,16 @@ bool isQuery(const QByteArray& datagram);
 // The name is cleaned first (see cleanName); the program version is cut to its limit.
 QByteArray answer(const HostAnswer& host);
 std::optional<HostAnswer> readAnswer(const QByteArray& datagram);
+
+struct Datagram {
+    QByteArray bytes;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+};
+
+// Takes the next datagram waiting on the socket; nullopt when it is over kMaxDatagram bytes (dropped
+// unread) or could not be read.
+std::optional<Datagram> takeNext(QUdpSocket& socket);
 
 // What a name may look like on the network: what Windows-1252 carries, control characters as
 // spaces, at most the setup screen's name length.

@@ -36,21 +36,10 @@ void DiscoveryResponder::readBatch()
 {
     // The rest of a flood waits for the next round of the event loop: the socket reports again.
     for (int i = 0; i < kBatch && m_socket.hasPendingDatagrams(); ++i) {
-        const qint64 size = m_socket.pendingDatagramSize();
-        if (size < 0 || size > discovery::kMaxDatagram) {
-            m_socket.readDatagram(nullptr, 0); // dropped unread
+        if (const auto datagram = discovery::takeNext(m_socket))
+            handle(datagram->bytes, datagram->sender, datagram->senderPort);
+        else
             ++m_dropped;
-            continue;
-        }
-        QByteArray datagram(size, Qt::Uninitialized);
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 read = m_socket.readDatagram(datagram.data(), size, &sender, &senderPort);
-        if (read != size) {
-            ++m_dropped;
-            continue;
-        }
-        handle(datagram, sender, senderPort);
     }
 }
 
