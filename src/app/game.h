@@ -37,6 +37,12 @@ public:
     void start();
 
     const Timing& timing() const { return m_platform.timing; }
+    // The TCP port a host listens on and a join goes to unless its address names another.
+    quint16 port() const { return m_platform.port; }
+    const DiscoverySettings& discovery() const { return m_platform.discovery; }
+    // Whether a hosting game answers the search for games on the local network (setting
+    // Network/Announce, on unless "false", "0", "no" or "off").
+    bool announces() const;
     RandomSource& random() { return *m_platform.random; }
     QString filePath(const QString& name) const { return m_platform.folder.filePath(name); }
     // The per-user settings, for the few choices a player makes once and expects kept.

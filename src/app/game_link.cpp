@@ -7,6 +7,7 @@
 #include "match/match.h"
 #include "match/match_messages.h"
 #include "net/frm_connect.h"
+#include "net/host_addresses.h"
 #include "net/message_catalogue.h"
 #include "profile/player_archive.h"
 #include "wager/wager_messages.h"
@@ -27,6 +28,8 @@ BoxRequest problemBox(int number, const QString& description)
     return { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
         BoxIcon::Critical };
 }
+// The port players know; another one is shown with the host's addresses.
+constexpr quint16 kUsualPort = 3456;
 
 } // namespace
 
@@ -79,16 +82,30 @@ void Game::openLobby(Role role, const QString& address)
     hideScreen(Screen::Player);
 
     if (role == Role::Join) {
-        socket.connectTo(address, m_platform.port);
+        const auto [host, port] = host_addresses::splitHostAndPort(address, m_platform.port);
+        socket.connectTo(host, port);
         return;
     }
-    // A practice partner runs on this machine: nobody else need reach the game.
-    if (!socket.listen(m_platform.port, m_player->practice())) {
+    // A practice game is for this player and the computer only: its partner runs on this machine.
+    if (announces() && !m_player->practice())
+        socket.announce(m_platform.discovery.port, m_yourName);
+    if (socket.listen(m_platform.port, m_player->practice())) {
+        m_connect->setHostAddresses(
+            host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kUsualPort));
+    } else {
         // Nothing to save: no link ever came up.
         m_linkEnding = true;
         boxThenDisconnect({ QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
             BoxIcon::Critical });
     }
+}
+
+bool Game::announces() const
+{
+    const QString value
+        = m_platform.settings->value(QStringLiteral("Network/Announce"), QStringLiteral("true")).trimmed().toLower();
+    return !QStringList { QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("off") }
+                .contains(value);
 }
 
 void Game::startLinkTimers()

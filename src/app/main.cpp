@@ -77,6 +77,9 @@ int main(int argc, char** argv)
     platform.folder = *folder;
     platform.archiver = std::make_unique<KvxdataProcess>(files.archiver, platform.folder, kBuiltArchiverSize, platform.timing);
     platform.port = dev_hooks::hostPort().value_or(platform.port);
+    platform.discovery.searchNetwork = true;
+    // A benchmark's host answers the search on its own port, never on the players' one.
+    platform.discovery.port = dev_hooks::hostPort().value_or(platform.discovery.port);
 
     const quint16 port = platform.port;
     Game game(std::move(platform));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDir>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -121,6 +123,15 @@ Q_SIGNALS:
     void added(ProfileArchiver::Result result);
 };
 
+// The search for games on the local network, beside the TCP link: hosts answer queries on a UDP
+// port, a search sends them to the local network or, in tests and tools, only to given addresses.
+struct DiscoverySettings {
+    quint16 port = 3456;
+    bool searchNetwork = false; // the broadcast and all-nodes addresses of every interface
+    QList<QHostAddress> searchAddresses { QHostAddress(QHostAddress::LocalHost),
+        QHostAddress(QHostAddress::LocalHostIPv6) };
+};
+
 struct Platform {
     std::unique_ptr<MessageBoxes> boxes;
     std::unique_ptr<SoundPlayer> sounds;
@@ -128,6 +139,7 @@ struct Platform {
     std::unique_ptr<SettingsStore> settings;
     Timing timing;
     std::unique_ptr<ProfileArchiver> archiver;
-    QDir folder; // the working folder: every file by bare name in it
-    quint16 port = 3456; // the host listens here; tests pick free ports
+    QDir folder;                  // the working folder: every file by bare name in it
+    quint16 port = 3456;          // the host listens here; tests pick free ports
+    DiscoverySettings discovery;  // the program searches the network; tests only loopback
 };

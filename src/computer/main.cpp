@@ -8,6 +8,7 @@
 #include "archiver_size.h"
 #include "install_layout.h"
 #include "computer/computer_player.h"
+#include "computer/find_games.h"
 #include "computer/headless_platform.h"
 #include "computer/simulation.h"
 #include "profile/kvxdata_process.h"
@@ -153,9 +154,23 @@ int main(int argc, char** argv)
     QCommandLineOption timeScale(QStringLiteral("time-scale"), QStringLiteral("Scales every delay (tests)."),
         QStringLiteral("X"), QStringLiteral("1"));
     timeScale.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions(
-        { host, join, port, playerName, folder, name, matches, level, simulateOption, against, seed, timeScale });
+    const QCommandLineOption find(QStringLiteral("find"),
+        QStringLiteral("Print the games hosted on the local network (or at the ADDRESS arguments) within 2 s."));
+    QCommandLineOption discoveryPort(QStringLiteral("discovery-port"),
+        QStringLiteral("The UDP port of the search for games (tests)."), QStringLiteral("N"), QStringLiteral("3456"));
+    discoveryPort.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("With --find: where to look."), QStringLiteral("[ADDRESS...]"));
+    parser.addOptions({ host, join, port, playerName, folder, name, matches, level, simulateOption, against, seed, timeScale,
+        find, discoveryPort });
     parser.process(app);
+
+    if (parser.isSet(find)) {
+        if (parser.isSet(host) || parser.isSet(join) || parser.isSet(simulateOption))
+            return fail(QStringLiteral("--find goes alone (see --help)"));
+        return computer::findGames(parser.positionalArguments(), parser.value(discoveryPort));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("addresses go with --find (see --help)"));
 
     const std::optional<computer::Level> chosenLevel = levelOf(parser.value(level));
     if (!chosenLevel)
@@ -172,6 +187,9 @@ int main(int argc, char** argv)
     const int matchCount = parser.value(matches).toInt(&ok);
     if (!ok || matchCount < 1)
         return fail(QStringLiteral("--matches takes a number of 1 or more"));
+    const std::optional<quint16> answerPort = computer::portNumber(parser.value(discoveryPort));
+    if (!answerPort)
+        return fail(QStringLiteral("--discovery-port takes a number from 1 to 65535"));
     const double scale = parser.value(timeScale).toDouble(&ok);
     if (!ok || scale <= 0)
         return fail(QStringLiteral("--time-scale takes a number above 0"));
@@ -202,6 +220,7 @@ int main(int argc, char** argv)
     platform.archiver = std::make_unique<KvxdataProcess>(
         ProgramFiles::ofRunningProgram().archiver, platform.folder, kBuiltArchiverSize, platform.timing);
     platform.port = quint16(portNumber);
+    platform.discovery.port = *answerPort;
 
     Game game(std::move(platform));
     computer::ComputerPlayer computerPlayer(game, options);

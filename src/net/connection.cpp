@@ -26,12 +26,22 @@ bool Connection::listen(quint16 port, bool loopbackOnly)
     close();
     m_matchUnderWay = false;
     m_errorString.clear();
-    if (m_server.listen(loopbackOnly ? QHostAddress::LocalHost : QHostAddress::Any, port))
+    if (m_server.listen(loopbackOnly ? QHostAddress::LocalHost : QHostAddress::Any, port)) {
+        // A host that cannot answer the search is still reached by its address.
+        if (m_announcePort != 0)
+            m_responder.start(m_announcePort, { m_announceName, m_server.serverPort(), discovery::programVersion() });
         return true;
+    }
     m_errorString = m_server.serverError() == QAbstractSocket::AddressInUseError
         ? QStringLiteral("Port %1 is in use by another program").arg(port)
         : QStringLiteral("Port %1 cannot be used (%2)").arg(port).arg(m_server.errorString());
     return false;
+}
+
+void Connection::announce(quint16 udpPort, const QString& hostName)
+{
+    m_announcePort = udpPort;
+    m_announceName = hostName;
 }
 
 void Connection::connectTo(const QString& host, quint16 port)
@@ -56,6 +66,7 @@ void Connection::send(const QByteArray& bytes)
 void Connection::close()
 {
     m_server.close();
+    m_responder.stop();
     dropSocket(true);
 }
 
@@ -67,8 +78,9 @@ bool Connection::isConnected() const
 void Connection::accept()
 {
     QTcpSocket* peer = m_server.nextPendingConnection();
-    // One peer per link: from now on a joiner finds nobody listening.
+    // One peer per link: from now on a joiner finds nobody listening, and no search finds this host.
     m_server.close();
+    m_responder.stop();
     if (!peer)
         return;
     peer->setParent(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/discovery_responder.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
@@ -42,6 +44,11 @@ public:
     bool isListening() const { return m_server.isListening(); }
     QString errorString() const { return m_errorString; }
 
+    // While listening, answer the search for games on the local network on udpPort under this
+    // name (from the next listen() on); the answering stops when a peer is taken or on close().
+    void announce(quint16 udpPort, const QString& hostName);
+    bool isAnnouncing() const { return m_responder.isActive(); }
+
     // Join. The outcome arrives as connected() or socketError().
     void connectTo(const QString& host, quint16 port);
 
@@ -82,6 +89,9 @@ private:
     void dropSocket(bool flush);
 
     QTcpServer m_server;
+    DiscoveryResponder m_responder;
+    quint16 m_announcePort = 0;
+    QString m_announceName;
     QTcpSocket* m_socket = nullptr; // a child of this object
     QTimer m_silenceCheck;
     int m_silenceLimitMs = 0;

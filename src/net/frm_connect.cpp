@@ -27,6 +27,12 @@ QString FrmConnect::lblRole() const
     return m_role == Role::Join ? QStringLiteral("client") : QStringLiteral("server");
 }
 
+void FrmConnect::setHostAddresses(const QStringList& addresses)
+{
+    m_hostAddresses = addresses;
+    Q_EMIT changed();
+}
+
 QString FrmConnect::statisticsLine(const QString& opening) const
 {
     const PlayerLists& lists = m_game.lists();

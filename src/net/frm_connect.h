@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class Game;
@@ -27,6 +28,10 @@ public:
     Connection& tcpSock() { return m_tcpSock; }
     Role role() const { return m_role; }
     QString lblRole() const;
+
+    // Where another player can reach a waiting host; empty once the link is up, and when joining.
+    QStringList hostAddresses() const { return m_chatEnabled ? QStringList() : m_hostAddresses; }
+    void setHostAddresses(const QStringList& addresses);
 
     // The chat log, newest line first.
     ChatLog& chatLog() { return m_chatLog; }
@@ -78,4 +83,5 @@ private:
     bool m_chatEnabled = false;
     bool m_nameReceived = false;
     bool m_continueVisible = false;
+    QStringList m_hostAddresses;
 };

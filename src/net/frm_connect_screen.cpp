@@ -20,6 +20,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     , m_txtOutput(new ChatLogView(this))
     , m_txtSend(new QLineEdit(this))
     , m_lblRole(new QLabel(this))
+    , m_lblAddresses(new QLabel(this))
     , m_continue(new LabelButton(QStringLiteral("start"), LabelButtonKind::Full, this))
     , m_cancel(new LabelButton(QStringLiteral("cancel"), LabelButtonKind::Full, this))
     , m_lblWaiting(new QLabel(this))
@@ -39,6 +40,9 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     m_lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setToolTip(QStringLiteral("Stop waiting and go back to the setup screen (Escape)"));
+    m_lblAddresses->setFont(colours::textFont());
+    m_lblAddresses->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblAddresses->setObjectName(QStringLiteral("lblAddresses"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 10, 12, 10);
@@ -46,11 +50,12 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     // Start and cancel share the corner: cancel while waiting, start once the link is up.
     grid->addWidget(m_continue, 0, 1, Qt::AlignRight);
     grid->addWidget(m_cancel, 0, 1, Qt::AlignRight);
-    // Rows under the role belong to the waiting: what is happening, room for more after it.
+    // Rows under the role belong to the waiting: what is happening, where to be found.
     grid->addWidget(m_lblWaiting, 1, 0, 1, 2);
-    grid->addWidget(m_txtOutput, 2, 0, 1, 2);
-    grid->addWidget(m_txtSend, 3, 0, 1, 2);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(m_lblAddresses, 2, 0, 1, 2);
+    grid->addWidget(m_txtOutput, 3, 0, 1, 2);
+    grid->addWidget(m_txtSend, 4, 0, 1, 2);
+    grid->setRowStretch(3, 1);
     grid->setColumnStretch(0, 1);
     auto* reset = new ButtonHoverReset(*this);
     reset->addBackground(*m_txtOutput);
@@ -78,6 +83,11 @@ void FrmConnectScreen::refresh()
     if (!m_model)
         return;
     m_lblRole->setText(m_model->lblRole());
+    const QStringList addresses = m_model->hostAddresses();
+    m_lblAddresses->setVisible(!addresses.isEmpty());
+    m_lblAddresses->setText(QStringLiteral("Another player can join you at:\n  ") + addresses.join(QStringLiteral("\n  ")));
+    // Every line shows; the chat log gives way.
+    m_lblAddresses->setMinimumHeight(m_lblAddresses->sizeHint().height());
     m_txtOutput->setEnabled(m_model->chatEnabled());
     m_txtSend->setEnabled(m_model->chatEnabled());
     if (!m_txtSend->hasFocus() || !m_model->chatEnabled())

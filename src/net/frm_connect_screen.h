@@ -29,6 +29,7 @@ private:
     ChatLogView* m_txtOutput;
     QLineEdit* m_txtSend;
     QLabel* m_lblRole;
+    QLabel* m_lblAddresses;
     LabelButton* m_continue;
     LabelButton* m_cancel;
     QLabel* m_lblWaiting;

@@ -1,6 +1,7 @@
 #include "profile/frm_player.h"
 
 #include "app/game.h"
+#include "net/host_addresses.h"
 
 namespace {
 
@@ -24,9 +25,40 @@ QString withoutBlanks(const QString& text)
 
 FrmPlayer::FrmPlayer(Game& game)
     : m_game(game)
+    , m_search(game.discovery(), game.timing())
 {
     const QString level = m_game.settings().value(kLevelSetting, QString());
     m_computerLevel = computer::levelNamed(level.toStdString()).value_or(computer::kDefaultLevel);
+    connect(this, &FrmPlayer::changed, this, &FrmPlayer::updateSearch);
+    connect(&game, &Game::screenVisibilityChanged, this, [this](Screen screen, bool) {
+        if (screen == Screen::Player)
+            updateSearch();
+    });
+}
+
+void FrmPlayer::updateSearch()
+{
+    // No query leaves the machine unless the player is choosing a game to join.
+    if (m_role == Role::Join && m_game.isShowing(Screen::Player) && !m_game.hasEnded())
+        m_search.start();
+    else
+        m_search.stop();
+}
+
+QString FrmPlayer::gameAddress(qsizetype index) const
+{
+    const QList<DiscoveryBrowser::FoundGame>& games = m_search.games();
+    if (index < 0 || index >= games.size())
+        return {};
+    const DiscoveryBrowser::FoundGame& game = games[index];
+    return host_addresses::forPlayers(game.address, game.tcpPort, m_game.port());
+}
+
+void FrmPlayer::pickGame(qsizetype index)
+{
+    const QString address = gameAddress(index);
+    if (!address.isEmpty() && address != m_address)
+        setAddress(address);
 }
 
 void FrmPlayer::setPlayerName(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "computer/level.h"
+#include "net/discovery_browser.h"
 
 #include <QObject>
 #include <QString>
@@ -46,6 +47,14 @@ public:
     computer::Level computerLevel() const { return m_computerLevel; }
     void setComputerLevel(computer::Level level);
 
+    // "Games on your network": searched only while Join is chosen and this screen shows.
+    const DiscoveryBrowser& search() const { return m_search; }
+    DiscoveryBrowser& search() { return m_search; }
+    // A game of the list, as a player types its address.
+    QString gameAddress(qsizetype index) const;
+    // Fills the address field with that game's address.
+    void pickGame(qsizetype index);
+
     QString stats() const { return m_stats; }
     void setStats(const QString& text);
     // The stats line from the profile as it is now; run each time the screen is shown.
@@ -68,6 +77,8 @@ Q_SIGNALS:
     void continued(Role role, const QString& address);
 
 private:
+    void updateSearch();
+
     Game& m_game;
     QString m_playerName = kDefaultName;
     QString m_address = kDefaultAddress;
@@ -77,4 +88,5 @@ private:
     QString m_stats = QStringLiteral("Stats: ");
     QString m_hint;
     bool m_selectAddress = false;
+    DiscoveryBrowser m_search;
 };

@@ -1,6 +1,7 @@
 #include "profile/frm_player_screen.h"
 
 #include "app/game.h"
+#include "net/network_games_view.h"
 #include "profile/frm_player.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
@@ -51,6 +52,8 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     , m_cboLevel(new QComboBox(this))
     , m_lblHint(label(QString(), this, 9))
     , m_lblPrec(label(FrmPlayer::kHostHint, this, 9))
+    , m_lstGames(new NetworkGamesView(
+          m_model.search(), [this](qsizetype row) { return m_model.gameAddress(row); }, this))
     , m_lblStats(label(QString(), this, 9))
     , m_continue(new LabelButton(QStringLiteral("continue"), LabelButtonKind::Full, this))
 {
@@ -109,11 +112,12 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     grid->addWidget(levelBox, 2, 2);
     grid->addWidget(m_optJoin, 3, 0);
     grid->addWidget(m_txtIP, 3, 1, 1, 2);
-    // Rows below the address field belong to it: the hint first, room for more after.
+    // Rows below the address field belong to it: the hint first, then the games found on the network.
     grid->addWidget(m_lblHint, 4, 0, 1, 3);
-    grid->addWidget(m_lblPrec, 5, 0, 1, 3);
-    grid->addWidget(m_lblStats, 6, 0, 1, 3);
-    grid->addWidget(m_continue, 7, 1, 1, 1, Qt::AlignHCenter);
+    grid->addWidget(m_lstGames, 5, 0, 1, 3);
+    grid->addWidget(m_lblPrec, 6, 0, 1, 3);
+    grid->addWidget(m_lblStats, 7, 0, 1, 3);
+    grid->addWidget(m_continue, 8, 1, 1, 1, Qt::AlignHCenter);
     grid->setColumnStretch(1, 1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     new ButtonHoverReset(*this);
@@ -133,6 +137,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     connect(m_cboLevel, &QComboBox::activated, this,
         [this](int index) { m_model.setComputerLevel(computer::Level(m_cboLevel->itemData(index).toInt())); });
     connect(m_continue, &LabelButton::clicked, &m_model, &FrmPlayer::cmdcontinue_Click);
+    connect(m_lstGames, &NetworkGamesView::picked, &m_model, &FrmPlayer::pickGame);
     connect(&m_model, &FrmPlayer::changed, this, &FrmPlayerScreen::refresh);
     refresh();
     m_txtPlayerName->setFocus();
@@ -150,6 +155,7 @@ void FrmPlayerScreen::refresh()
     m_cboLevel->parentWidget()->setVisible(m_model.practice());
     m_cboLevel->setCurrentIndex(m_cboLevel->findData(int(m_model.computerLevel())));
     m_txtIP->setEnabled(m_model.addressEnabled());
+    m_lstGames->setVisible(m_model.role() == Role::Join);
     paintField(*m_txtIP, m_model.addressEnabled() ? QColor(255, 255, 255) : QColor(128, 128, 128));
     m_lblStats->setText(m_model.stats());
     m_lblHint->setText(m_model.hint());

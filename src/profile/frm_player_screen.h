@@ -6,6 +6,7 @@ class FrmPlayer;
 class Game;
 class LabelButton;
 class QComboBox;
+class NetworkGamesView;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -34,6 +35,7 @@ private:
     QComboBox* m_cboLevel; // the computer's level, shown while "Computer" is chosen
     QLabel* m_lblHint;
     QLabel* m_lblPrec;
+    NetworkGamesView* m_lstGames;
     QLabel* m_lblStats;
     LabelButton* m_continue;
 };

@@ -6,5 +6,5 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return runTests<TestMessagePump, TestCatalogue, TestConnection, TestChatLog>(argc, argv);
+    return runTests<TestMessagePump, TestCatalogue, TestConnection, TestChatLog, TestDiscovery>(argc, argv);
 }

@@ -62,3 +62,30 @@ private Q_SLOTS:
     void everyEntryIsOneLine_data();
     void everyEntryIsOneLine();
 };
+
+// The search for games on the local network, over loopback only.
+class TestDiscovery : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void datagrams_data();
+    void datagrams();
+    void answersRoundTrip_data();
+    void answersRoundTrip();
+    void hostileDatagramsDrawNoAnswer_data();
+    void hostileDatagramsDrawNoAnswer();
+    void answersOnlyToOneAddress_data();
+    void answersOnlyToOneAddress();
+    void answersStayWithinTheRates();
+    void searchFindsAHost();
+    void twoHostsOnOneMachineAndOneLeaves();
+    void listIsBounded();
+    void addressesForPlayers_data();
+    void addressesForPlayers();
+    void hostAndPortTyped_data();
+    void hostAndPortTyped();
+    void hostingGameAnswersWhileItWaits_data();
+    void hostingGameAnswersWhileItWaits();
+    void searchRunsOnlyWhileJoinIsChosen();
+    void pickingAGameFillsTheAddress();
+};

@@ -5,6 +5,7 @@
 #include "fake_platform.h"
 #include "net/chat_log.h"
 #include "net/chat_log_view.h"
+#include "net/discovery_message.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void lobby();
     void lobbyCancel_data();
     void lobbyCancel();
+    void gamesOnTheNetwork();
+    void lobbyShowsTheHostsAddresses();
     void chatLogViewAddsLineByLine();
 
 private:
@@ -200,6 +204,72 @@ void TestScreens::lobbyCancel()
     game.player().cmdcontinue_Click();
     QVERIFY(game.isShowing(Screen::Connect));
     QVERIFY(platform.boxes->shown.isEmpty());
+}
+
+void TestScreens::gamesOnTheNetwork()
+{
+    TestPlatform platform;
+    Game game(platform.take());
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    FrmPlayer& setup = game.player();
+    setup.setPlayerName("Ann");
+    QWidget* screen = flow.widget(Screen::Player);
+    auto* list = screen->findChild<QListWidget*>("lstGames");
+    QVERIFY(list);
+    QVERIFY(!list->isVisibleTo(screen));
+
+    setup.optJoin_Click();
+    QVERIFY(list->isVisibleTo(screen));
+    save(screen, "setup-join-searching");
+    // Answers as they would come from three hosts (nothing is sent to these addresses).
+    const std::initializer_list<std::tuple<const char*, quint16, const char*>> hosts = {
+        { "Bob", game.port(), "192.168.1.20" }, { "Cleo the Great", 4000, "192.168.1.31" }, { "Dee", game.port(), "fd00::7" }
+    };
+    for (const auto& [name, port, address] : hosts)
+        setup.search().takeAnswer(discovery::answer({ name, port, "1.10" }), QHostAddress(address));
+    QCOMPARE(list->count(), 3);
+    QVERIFY(list->item(1)->text().contains("192.168.1.31:4000"));
+    save(screen, "setup-join-three-games");
+
+    // Mouse, arrow keys: the address follows; Enter then continues as usual.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(setup.address(), QStringLiteral("192.168.1.31:4000"));
+    auto* field = screen->findChildren<QLineEdit*>().value(1);
+    QCOMPARE(field->text(), QStringLiteral("192.168.1.31:4000"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(setup.address(), QStringLiteral("fd00::7"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(setup.address(), QStringLiteral("192.168.1.20"));
+    save(screen, "setup-join-game-picked");
+
+    setup.optServer_Click();
+    QVERIFY(!list->isVisibleTo(screen));
+    QCOMPARE(list->count(), 1); // the search forgets; "Searching . . ." when Join comes back
+}
+
+void TestScreens::lobbyShowsTheHostsAddresses()
+{
+    TestPlatform platform;
+    Game game(platform.take());
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    game.player().setPlayerName("Ann");
+    game.player().cmdcontinue_Click();
+    QVERIFY(game.lobby());
+    QWidget* screen = flow.widget(Screen::Connect);
+    auto* addresses = screen->findChild<QLabel*>("lblAddresses");
+    QVERIFY(addresses && addresses->isVisibleTo(screen));
+    QVERIFY(addresses->text().contains(QStringLiteral(":%1").arg(game.port())) || addresses->text().contains("localhost"));
+    // This machine's addresses differ from machine to machine; the picture shows a typical one.
+    game.lobby()->setHostAddresses({ "192.168.1.20", "fd00::20", "fe80::a00:27ff:fe4e:66a1%eth0" });
+    QTest::qWait(20); // the layout makes room from the event loop
+    save(screen, "lobby-host-addresses");
+
+    game.lobby()->TCPConnected();
+    QVERIFY(!addresses->isVisibleTo(screen));
+    game.Disconnected();
 }
 
 void TestScreens::chatLogViewAddsLineByLine()

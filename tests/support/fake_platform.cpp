@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QUdpSocket>
 
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
@@ -79,6 +80,8 @@ Platform TestPlatform::take()
                               QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
     // Never the game's own port: a test must not meet another test, or a real game, there.
     p.port = freePort();
+    // The same for the search: its own port, and queries only to loopback.
+    p.discovery.port = freeUdpPort();
     return p;
 }
 
@@ -125,6 +128,13 @@ std::optional<PlayerLists> readSavedProfile(const QString& folder)
     if (!plain.open(QIODevice::ReadOnly))
         return std::nullopt;
     return player_file::parse(plain.readAll());
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
 }
 
 quint16 freePort()

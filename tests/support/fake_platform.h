@@ -98,3 +98,5 @@ std::optional<PlayerLists> readSavedProfile(const QString& folder);
 
 // A port nobody listens on at the moment.
 quint16 freePort();
+// A UDP port nobody has bound at the moment.
+quint16 freeUdpPort();

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/platform.h"
+#include "net/discovery_message.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <memory>
+
+// The search for games on the local network: while it runs it sends a query every kRefreshMs to
+// its targets and keeps a list of the hosts that answered. A host that stays silent for
+// kExpiryMs leaves the list; the list holds at most kMaxGames, so a flood of forged answers
+// cannot make it grow. It sends nothing while stopped.
+class DiscoveryBrowser : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kRefreshMs = 2000;
+    static constexpr int kExpiryMs = 6000;
+    static constexpr int kMaxGames = 32;
+    static constexpr int kSweepMs = 500;
+
+    struct FoundGame {
+        QString name;
+        QHostAddress address;
+        quint16 tcpPort = 0;
+        QString programVersion;
+        qint64 lastHeard = 0;
+    };
+
+    // Queries the given targets on udpPort; no targets means the local network (see
+    // networkTargets()). Intervals go through timing.
+    DiscoveryBrowser(const DiscoverySettings& settings, const Timing& timing, QObject* parent = nullptr);
+
+    void start();
+    void stop();
+    bool isSearching() const { return m_searching; }
+
+    const QList<FoundGame>& games() const { return m_games; }
+
+    // One answer as it arrived; public so that a screen can be shown with games in its list.
+    void takeAnswer(const QByteArray& datagram, const QHostAddress& sender);
+
+    // The broadcast address of every up, non-loopback IPv4 interface and the IPv6 all-nodes group
+    // on every up interface that can multicast.
+    static QList<QHostAddress> networkTargets();
+
+Q_SIGNALS:
+    void gamesChanged();
+
+private:
+    void sendQueries();
+    void readAnswers();
+    void dropSilent();
+
+    DiscoverySettings m_settings;
+    std::unique_ptr<QUdpSocket> m_socket; // one per search
+    QTimer m_refresh;
+    QTimer m_sweep;
+    QElapsedTimer m_clock;
+    int m_expiryMs;
+    QList<FoundGame> m_games;
+    bool m_searching = false;
+};

@@ -1,0 +1,106 @@
+// kelvex-computer --find: the games hosted on this machine, found over loopback only, and the
+// answers of kelvex-computer --host.
+
+#include "app/game.h"
+#include "computer/practice_partner.h"
+#include "fake_platform.h"
+#include "net/frm_connect.h"
+#include "run_tests.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+class TestFind : public QObject {
+    Q_OBJECT
+
+private:
+    static QString computerProgram()
+    {
+        return QDir(qEnvironmentVariable("KELVEX_GAME_DIR")).filePath(computer::PracticePartner::kProgram);
+    }
+
+    // Runs the program while the event loop keeps the games of this process answering.
+    static int run(QProcess& process, const QStringList& arguments)
+    {
+        process.start(computerProgram(), arguments);
+        if (!process.waitForStarted())
+            return -1;
+        if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 10000))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+private Q_SLOTS:
+    void findsTheGamesOnThisMachine()
+    {
+        QVERIFY2(QFile::exists(computerProgram()), qPrintable(computerProgram()));
+        TestPlatform platform;
+        const quint16 discoveryPort = platform.take().discovery.port;
+
+        // A game hosted by a player of this process ...
+        TestPlatform annPlatform;
+        Platform taken = annPlatform.take();
+        taken.discovery.port = discoveryPort;
+        Game ann(std::move(taken));
+        ann.showScreen(Screen::Player);
+        ann.player().setPlayerName(QStringLiteral("Ann"));
+        ann.player().cmdcontinue_Click();
+        QVERIFY(ann.lobby() && ann.lobby()->tcpSock().isAnnouncing());
+        const quint16 annPort = ann.lobby()->tcpSock().serverPort();
+
+        // ... and one by the computer player, on another TCP port, sharing the search's port.
+        const quint16 halPort = freePort();
+        QProcess hal;
+        hal.start(computerProgram(),
+            { "--host", "--port", QString::number(halPort), "--discovery-port", QString::number(discoveryPort), "--name",
+                "Hal", "--folder", platform.path("hal") });
+        QVERIFY(hal.waitForStarted());
+        QProcess finder;
+        const QStringList find { "--find", "127.255.255.255", "--discovery-port", QString::number(discoveryPort) };
+        // The computer is up once it answers.
+        QTRY_VERIFY_WITH_TIMEOUT((run(finder, find), finder.readAllStandardOutput().contains("Hal")), 20000);
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(run(finder, find), 0);
+        QVERIFY(clock.elapsed() < 5000);
+        QStringList lines = QString::fromUtf8(finder.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        lines.sort();
+        QCOMPARE(lines,
+            (QStringList { QStringLiteral("Ann\t127.0.0.1\t%1").arg(annPort), QStringLiteral("Hal\t127.0.0.1\t%1").arg(halPort) }));
+
+        // Asked only at an address where nobody answers: nothing, and still success.
+        QCOMPARE(run(finder, { "--find", "127.0.0.1", "--discovery-port", QString::number(freeUdpPort()) }), 0);
+        QCOMPARE(finder.readAllStandardOutput(), QByteArray());
+        hal.kill();
+        hal.waitForFinished();
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("not an address") << QStringList { "--find", "not-an-address" };
+        QTest::newRow("port 0") << QStringList { "--find", "127.0.0.1", "--discovery-port", "0" };
+        QTest::newRow("with --host") << QStringList { "--find", "--host" };
+        QTest::newRow("address without --find") << QStringList { "--host", "127.0.0.1" };
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess process;
+        QCOMPARE(run(process, arguments), 2);
+        QVERIFY(!process.readAllStandardError().isEmpty());
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return runTest<TestFind>(argc, argv);
+}
+
+#include "test_find.moc"
