@@ -639,6 +639,8 @@ void TestLink::killedProgramCountsTheMatch()
     QVERIFY(startAgain(boxes));
     QCOMPARE(boxes->texts(), QStringList({ "No player file detected. New character will be created." }));
     QCOMPARE(ann.game->lists().number(Detail::Disconnects), 0);
+}
+
 void TestLink::notAGame_data()
 {
     QTest::addColumn<bool>("hosting"); // this game
