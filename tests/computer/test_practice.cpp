@@ -164,6 +164,7 @@ private Q_SLOTS:
         game.player().cmdcontinue_Click();
         QVERIFY(game.lobby());
         game.lobby()->TCPConnected();
+        feedPeer(game, QStringLiteral("[Name]Computer"));
         feedPeer(game, QStringLiteral("[Quit]"));
         QTRY_VERIFY(game.isShowing(Screen::Player));
         QCOMPARE(platform.boxes->shown.size(), 1);

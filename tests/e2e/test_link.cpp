@@ -687,7 +687,10 @@ void TestLink::notAGame()
         again.start(scaled(repeatMs));
 
     QTRY_VERIFY(player.backOnSetup());
-    QCOMPARE(player.boxes->texts(), QStringList { QStringLiteral("The other side is not a Kelvex game.") });
+    // Like every lost link, the box says what the end did: here nothing.
+    QCOMPARE(player.boxes->texts(),
+        QStringList { QStringLiteral("The other side is not a Kelvex game.\n"
+                                     "The lost link changed neither your credits nor your record.") });
     QCOMPARE(player.boxes->shown.first().request.title, QStringLiteral("TCP/IP WinSock Error"));
     // Nothing from the other side reached the lobby; nothing is recorded.
     QVERIFY2(!heard.join('|').contains(QStringLiteral("hi")), qPrintable(heard.join('|')));
@@ -707,7 +710,8 @@ void TestLink::bytesAloneAreNoLife()
     hello.start(scaled(5000));
     QTRY_VERIFY_WITH_TIMEOUT(link.host.backOnSetup(), 4 * scaled(kSilenceMs));
     QCOMPARE(link.host.boxes->texts(),
-        QStringList { QStringLiteral("Connection Problem (10060 - the peer has gone silent)") });
+        QStringList { QStringLiteral("Connection Problem (10060 - the peer has gone silent)\n"
+                                     "The lost link changed neither your credits nor your record.") });
 }
 
 void TestLink::stopSignalLeavesAsTheWindowDoes_data()
@@ -746,7 +750,9 @@ void TestLink::stopSignalLeavesAsTheWindowDoes()
         // The program would end here, and its link with it.
         pair.ann.game.reset();
         QTRY_VERIFY(pair.bob.backOnSetup());
-        QCOMPARE(pair.bob.boxes->texts(), QStringList { QStringLiteral("Connection Closed") });
+        QCOMPARE(pair.bob.boxes->texts(),
+            QStringList { QStringLiteral("Connection Closed\n"
+                                         "The lost link changed neither your credits nor your record.") });
         QCOMPARE(record(pair.bob.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Bob"));
     }
 }

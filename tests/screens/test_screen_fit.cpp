@@ -48,7 +48,8 @@ struct Screens {
         game->player().setPlayerName("Ann");
         game->player().cmdcontinue_Click();
         game->lobby()->TCPConnected();
-        game->lobby()->receiveName("Bob");
+        // Through the pump, as a peer greets: the lobby then takes the rest of what is fed.
+        feedPeer(*game, QStringLiteral("[Name]Bob"));
     }
 
     QWidget* deck()

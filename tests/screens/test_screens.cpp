@@ -7,6 +7,7 @@
 #include "net/chat_log_view.h"
 #include "net/discovery_message.h"
 #include "net/frm_connect.h"
+#include "peer_feed.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "ui/colours.h"
@@ -151,7 +152,7 @@ void TestScreens::lobby()
 
     FrmConnect& lobby = *game.lobby();
     lobby.TCPConnected();
-    lobby.receiveName("Bob");
+    feedPeer(game, QStringLiteral("[Name]Bob"));
     lobby.addChatLine("[Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]");
     lobby.addChatLine("Bob: good luck!");
     QTRY_VERIFY(lobby.continueVisible());

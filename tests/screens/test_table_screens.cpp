@@ -59,7 +59,8 @@ public:
         game->player().cmdcontinue_Click();
         FrmConnect& lobby = *game->lobby();
         lobby.TCPConnected();
-        lobby.receiveName("Bob");
+        // Through the pump, as a peer greets: the lobby then takes the rest of what is fed.
+        feedPeer(*game, QStringLiteral("[Name]Bob"));
         lobby.addChatLine("Bob: good luck, Ann");
         game->match().setWhoStarts(starter);
         table().setLstYourDeck(hand);
