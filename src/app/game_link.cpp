@@ -113,7 +113,10 @@ void Game::startLinkTimers()
     m_pump.start();
     m_tmrPing.start();
     m_awaitingGreeting = true;
-    m_tmrGreeting.start();
+    // At a timing scale of 0 (the simulation, the fuzz harness) every timer fires at once: no
+    // greeting could be in time, so the first message alone decides.
+    if (m_tmrGreeting.interval() > 0)
+        m_tmrGreeting.start();
 }
 
 bool Game::takeGreeting(const QString& tag, const QString& payload)
