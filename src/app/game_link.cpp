@@ -12,6 +12,9 @@
 #include "profile/player_archive.h"
 #include "wager/wager_messages.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr int kPingMs = 10000;
@@ -22,6 +25,9 @@ constexpr int kQuitDelayMs = 1000;
 constexpr int kGreetingMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 const QString kJoinFailedHint = QStringLiteral("\n\nIs the other player hosting?");
+// The screens of one match: they go with the link.
+constexpr std::array kMatchScreens
+    = { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager, Screen::Waiting };
 
 BoxRequest problemBox(int number, const QString& description)
 {
@@ -295,8 +301,7 @@ void Game::closeRequested()
     // As closing the window on the screen: a match is left as "/quit" leaves it, anything else
     // ends the program; either way the last save is finished first.
     const bool inMatch = m_connect && !m_linkEnding
-        && (isShowing(Screen::Cards) || isShowing(Screen::Wager) || isShowing(Screen::Main)
-            || isShowing(Screen::Waiting) || isShowing(Screen::Bust) || isShowing(Screen::EndMatch));
+        && std::any_of(kMatchScreens.begin(), kMatchScreens.end(), [this](Screen s) { return isShowing(s); });
     if (inMatch)
         quitCommand();
     else
@@ -372,8 +377,7 @@ void Game::Disconnected()
     m_awaitingGreeting = false;
     showScreen(Screen::Player);
     unload(Screen::Connect);
-    for (const Screen screen :
-        { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager, Screen::Waiting })
+    for (const Screen screen : kMatchScreens)
         unload(screen);
     dropMatch();
     // The socket may be the sender of the event that brought us here.
