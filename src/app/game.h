@@ -66,6 +66,7 @@ public:
     FrmConnect* lobby() { return m_connect.get(); }
     MessagePump& pump() { return m_pump; }
     void TCPSend(const QString& data) { m_pump.TCPSend(data); }
+    void TCPSend(MessageTag tag, const QString& payload = {}) { TCPSend(messageText(tag, payload)); }
     void startLinkTimers();
     bool matchUnderWay() const;
     // Also remembered in the settings of the profile folder while a wager is at stake, so that a

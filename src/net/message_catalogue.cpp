@@ -95,6 +95,11 @@ QString tagText(MessageTag tag)
     return entryOf(tag).text.toString();
 }
 
+QString messageText(MessageTag tag, const QString& payload)
+{
+    return tagText(tag) + payload;
+}
+
 bool payloadFits(MessageTag tag, const QString& payload)
 {
     return entryOf(tag).fits(payload);

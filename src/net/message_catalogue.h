@@ -27,4 +27,7 @@ inline constexpr qsizetype kMaxChatLength = 4096;
 
 std::optional<MessageTag> tagFromText(const QString& text);
 QString tagText(MessageTag tag);
+// A whole message for the wire: the tag's text, then the payload. Every message is built here, so a
+// mistyped tag cannot leave the program.
+QString messageText(MessageTag tag, const QString& payload = {});
 bool payloadFits(MessageTag tag, const QString& payload);
