@@ -735,18 +735,26 @@ void TestTable::peerMovesChecked()
     QFETCH(QString, move);
     TableFixture t(Role::Join, "0");
     FrmMain& table = t.table();
-    if (before.value(0) != "nostart")
+    if (before.value(0) != "nostart") {
         t.startSet();
+        QVERIFY(table.setRunning() && !table.yourTurn());
+    }
     t.deals({ 7 });
     for (const QString& step : before) {
+        if (step == "nostart")
+            continue;
+        // Each set-up move must take effect, or the hostile move would be tried on another table.
+        const QString was = t.snapshot();
         if (step == "own")
             QVERIFY(t.waitDeal());
         else if (step == "end")
             table.cmdTurn_Click();
         else if (step == "stand")
             table.cmdStand_Click();
-        else if (step != "nostart")
+        else
             t.peer(step);
+        QVERIFY2(t.snapshot() != was, qPrintable("set-up move without effect: " + step));
+        QVERIFY(!t.game->isEnding() && t.boxes->shown.isEmpty());
     }
     const QString snapshot = t.snapshot();
     t.peer(move);

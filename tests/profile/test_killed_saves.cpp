@@ -11,18 +11,23 @@
 #include "profile/player_archive.h"
 #include "profile/player_file.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace {
 
 constexpr int kRounds = 200;
+constexpr int kTimedSaves = 3;
 
 enum class Kill {
     WhilePlainFileWritten, // the program dies inside the write of player.tmp
@@ -72,6 +77,18 @@ std::optional<pid_t> runningArchiver()
     return std::nullopt;
 }
 
+// Waits as the program would, its events handled, until `done` or for `micros` at the most: the
+// archiver gets its password and works, and one that finishes in the meantime is heard of.
+void runEventsUntil(const std::function<bool()>& done, qint64 micros)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = micros; left > 0 && !done(); left = micros - clock.nsecsElapsed() / 1000) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<qint64>(left, 200)));
+    }
+}
+
 PlayerLists profileNumbered(int n)
 {
     PlayerLists lists = PlayerLists::defaults();
@@ -107,27 +124,39 @@ void TestKilledSaves::everyCutLoadsBeforeOrAfter()
     platform.installArchiver();
     const QString folder = platform.dir.path();
 
-    // A first whole save, timed to know how long the archiver runs here.
+    // Whole saves, timed to know how long the archiver runs here: the middle of three, so
+    // that one slow start does not send most kills after the archiver has finished.
     QByteArray before;
     qint64 archiverMicros = 0;
     {
         Run first = startIn(folder, platform.settingsPath());
         QTRY_VERIFY(first.game->splash().loadComplete());
         first.game->lists() = profileNumbered(0);
-        QElapsedTimer clock;
-        clock.start();
-        first.game->WritePlayerFile();
-        QTRY_VERIFY(first.game->archive().isIdle());
-        archiverMicros = clock.nsecsElapsed() / 1000;
+        std::array<qint64, kTimedSaves> micros {};
+        for (qint64& taken : micros) {
+            // The archiver's own life, from its start as the kills below count it: what the
+            // program does around it (the plain file, the settings) is no target for a kill.
+            first.game->WritePlayerFile();
+            QElapsedTimer clock;
+            clock.start();
+            runEventsUntil([] { return runningArchiver().has_value(); }, 30'000'000);
+            runEventsUntil([] { return !runningArchiver(); }, 30'000'000);
+            taken = clock.nsecsElapsed() / 1000;
+            QVERIFY(QTest::qWaitFor([&first] { return first.game->archive().isIdle(); }, 30000));
+        }
+        std::sort(micros.begin(), micros.end());
+        archiverMicros = micros[kTimedSaves / 2];
         before = player_file::format(first.game->lists());
     }
 
     int outcomes[2] = {};
+    int aimed = 0; // kills meant for a running archiver
+    int landed = 0; // of those, the ones that found it still running
     QByteArray cut; // the profile of the save cut off last
     for (int round = 1; round <= kRounds; ++round) {
         const QByteArray after = player_file::format(profileNumbered(round));
         const auto kill = Kill(random.bounded(3));
-        const qint64 delay = random.bounded(archiverMicros * 3 / 2 + 1);
+        const qint64 delay = random.bounded(archiverMicros + 1);
         const QByteArray where
             = QByteArray("round ") + QByteArray::number(round) + " kill " + QByteArray::number(int(kill));
         {
@@ -155,9 +184,10 @@ void TestKilledSaves::everyCutLoadsBeforeOrAfter()
             case Kill::ArchiverAndProgram:
             case Kill::ArchiverOnly:
                 saving.game->WritePlayerFile();
-                std::this_thread::sleep_for(std::chrono::microseconds(delay));
-                if (const auto pid = runningArchiver())
-                    ::kill(*pid, SIGKILL);
+                runEventsUntil([] { return false; }, delay);
+                ++aimed;
+                if (const auto pid = runningArchiver(); pid && ::kill(*pid, SIGKILL) == 0)
+                    ++landed;
                 break;
             }
             if (kill == Kill::ArchiverOnly) {
@@ -167,8 +197,11 @@ void TestKilledSaves::everyCutLoadsBeforeOrAfter()
             // Leaving the block abandons the game where it stands, unheard.
         }
     }
-    qInfo("archiver %lld us; %d saves reported failed, %d reported done by a living program", archiverMicros,
-        outcomes[0], outcomes[1]);
+    qInfo("archiver %lld us; %d of %d kills cut a running archiver; %d saves reported failed, %d reported done by a "
+          "living program",
+        archiverMicros, landed, aimed, outcomes[0], outcomes[1]);
+    // A kill that comes after the save proves nothing: most of them must cut one under way.
+    QVERIFY2(landed * 2 > aimed, qPrintable(QStringLiteral("only %1 of %2 kills cut a save").arg(landed).arg(aimed)));
 
     // The last round's profile, as a last start-up sees it.
     Run last = startIn(folder, platform.settingsPath());
