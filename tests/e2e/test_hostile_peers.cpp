@@ -124,13 +124,21 @@ private Q_SLOTS:
 void TestHostilePeers::hostile_data()
 {
     QTest::addColumn<Hostility>("hostility");
-    QTest::addColumn<QString>("problem"); // empty: the link survives it
-    QTest::newRow("64 MiB of random bytes") << Hostility::RandomBytes << "Connection Problem (1000";
-    QTest::newRow("one frame of 1 MiB") << Hostility::HugeFrame << "Connection Problem (1000";
-    QTest::newRow("100,000 messages out of place") << Hostility::OutOfPlace << "Connection Problem (1000";
+    QTest::addColumn<QString>("problem"); // the first line of the message; empty: the link survives it
+    // Random bytes hold a delimiter every 256 bytes or so: no frame is too long, and 10,000
+    // messages would be more bytes than the byte bound allows.
+    QTest::newRow("64 MiB of random bytes")
+        << Hostility::RandomBytes
+        << "Connection Problem (10002 - the peer sent more than 1048576 bytes that were not yet handled)";
+    QTest::newRow("one frame of 1 MiB")
+        << Hostility::HugeFrame << "Connection Problem (10001 - the peer sent a message longer than 65536 bytes)";
+    // 100,000 short messages are fewer bytes than the byte bound.
+    QTest::newRow("100,000 messages out of place")
+        << Hostility::OutOfPlace
+        << "Connection Problem (10003 - the peer sent more than 10000 messages that were not yet handled)";
     QTest::newRow("every tag malformed") << Hostility::Malformed << QString();
     // Bytes that never make a message are no sign of life.
-    QTest::newRow("one byte a second") << Hostility::Trickle << "Connection Problem (10060 - the peer has gone silent";
+    QTest::newRow("one byte a second") << Hostility::Trickle << "Connection Problem (10060 - the peer has gone silent)";
 }
 
 void TestHostilePeers::hostile()
@@ -174,9 +182,15 @@ void TestHostilePeers::hostile()
         break;
     }
     case Hostility::HugeFrame: {
+        // The frame's end, and any keep-alive, only once the host has had time to cut what came:
+        // sent at once, they could arrive with the whole frame between two cuts and pass the
+        // byte bound before the frame bound is looked at.
+        keepAlive.stop();
         const QByteArray chunk(256 * 1024, 'a');
         sent = stream(peer, kMiB, [&] { return chunk; });
-        peer.write("\x87");
+        QTest::qWaitFor([&host] { return host.backOnSetup(); }, kPatienceMs);
+        if (peer.state() == QAbstractSocket::ConnectedState)
+            peer.write("\x87");
         break;
     }
     case Hostility::OutOfPlace: {
@@ -225,7 +239,7 @@ void TestHostilePeers::hostile()
         QTRY_VERIFY_WITH_TIMEOUT(host.backOnSetup(), kPatienceMs);
         QCOMPARE(host.boxes->shown.size(), 1);
         const QString text = host.boxes->shown.first().request.text.section('\n', 0, 0);
-        QVERIFY2(text.startsWith(problem) && text.endsWith(')'), qPrintable(text));
+        QCOMPARE(text, problem);
     }
 
     const qint64 peakKiB = statusKiB("VmHWM");
