@@ -188,8 +188,8 @@ void TestHostilePeers::hostile()
         keepAlive.stop();
         const QByteArray chunk(256 * 1024, 'a');
         sent = stream(peer, kMiB, [&] { return chunk; });
-        QTest::qWaitFor([&host] { return host.backOnSetup(); }, kPatienceMs);
-        if (peer.state() == QAbstractSocket::ConnectedState)
+        if (!QTest::qWaitFor([&host] { return host.backOnSetup(); }, kPatienceMs)
+            && peer.state() == QAbstractSocket::ConnectedState)
             peer.write("\x87");
         break;
     }

@@ -4,21 +4,14 @@
 // sounds it plays are logged in one order; the peer's messages go through the real pump and
 // dispatcher.
 
-#include "app/game.h"
-#include "fake_platform.h"
-#include "peer_feed.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
-#include "match/frm_main.h"
 #include "match/frm_waiting.h"
-#include "match/match.h"
-#include "net/message_pump.h"
-
-#include <QTest>
+#include "table_driver.h"
 
 #include <memory>
 
-class TableFixture {
+class TableFixture : public TableDriver {
 public:
     explicit TableFixture(Role role = Role::Host, const QString& starter = QStringLiteral("0"),
         const QStringList& hand = { "m3", "g2", "p1", "p5" })
@@ -29,25 +22,12 @@ public:
         boxes = platform.boxes;
         game = std::make_unique<Game>(platform.take());
         game->player().selectRole(role);
-        QObject::connect(&game->pump(), &MessagePump::sendData, [this](const QByteArray& bytes) {
-            m_emitted.append(QString::fromLatin1(bytes.chopped(1)));
-        });
+        drive(*game, *random);
         sounds->onPlay = [this](const QString& name) { m_soundMarks.append({ sendCount(), name }); };
         game->match().setWhoStarts(starter);
         table().setLstYourDeck(hand);
     }
 
-    FrmMain& table() { return game->match().table(); }
-    Match& match() { return game->match(); }
-
-    // Everything sent, in order.
-    QStringList sends() const
-    {
-        QStringList out = m_emitted;
-        for (const QString& framed : game->pump().lstSendQueue())
-            out.append(framed.chopped(1));
-        return out;
-    }
     // Sends and sounds ("♪name") in the order they happened.
     QStringList log() const
     {
@@ -67,29 +47,12 @@ public:
     void mark() { m_mark = log().size(); }
     QStringList since() const { return log().mid(m_mark); }
 
-    // The peer's message, through the pump and the dispatcher.
-    void peer(const QString& message)
-    { feedPeer(*game, message); }
-
-    // The values the next main-deck cards will have.
-    void deals(const QList<int>& values)
-    { *random = ScriptedRandom::dealing(values); }
-    bool waitDeal() { return QTest::qWaitFor([this] { return !table().dealPending(); }, 5000); }
-
     // The first set, as the waiting screen starts it.
     void startSet()
     {
         table().drawHand();
         table().StartAfterReset();
     }
-    // This player's turn, from the peer's "[Turn]", with its card dealt.
-    bool ownTurn(int value)
-    {
-        deals({ value });
-        peer(QStringLiteral("[Turn]"));
-        return waitDeal();
-    }
-
     // The table's state as one text, to show that a message changed nothing.
     QString snapshot()
     {
@@ -111,9 +74,6 @@ public:
     std::unique_ptr<Game> game;
 
 private:
-    qsizetype sendCount() const { return m_emitted.size() + game->pump().lstSendQueue().size(); }
-
-    QStringList m_emitted;
     QList<std::pair<qsizetype, QString>> m_soundMarks;
     qsizetype m_mark = 0;
 };

@@ -12,6 +12,7 @@
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
+#include "screenshot.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/screen_flow.h"
@@ -19,7 +20,6 @@
 #include "wager/frm_wager_screen.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -77,27 +77,11 @@ private Q_SLOTS:
     void wagerAboveCredits();
 
 private:
-    void save(QWidget* widget, const QString& name);
     void wager(Pair& pair);
     void deck(Side& side);
-    QDir m_out;
 };
 
-void TestDeckScreens::initTestCase()
-{
-    colours::applyLook(*qApp);
-    const QString dir = qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens"));
-    QVERIFY(QDir().mkpath(dir));
-    m_out = QDir(dir);
-}
-
-void TestDeckScreens::save(QWidget* widget, const QString& name)
-{
-    QVERIFY(widget);
-    const QImage image = widget->grab().toImage();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(m_out.filePath(name + ".png")));
-}
+void TestDeckScreens::initTestCase() { colours::applyLook(*qApp); }
 
 void TestDeckScreens::wagerAndDeckThroughTheWidgets()
 {
@@ -120,7 +104,7 @@ void TestDeckScreens::wager(Pair& pair)
     QVERIFY(!guestScreen.amountField()->isEnabled());
     QVERIFY(!guestScreen.offerButton()->isVisibleTo(&guestScreen));
     QCOMPARE(guestScreen.moveText(), QStringLiteral("Ann's move"));
-    save(&guestScreen, "wager-joiner-waiting");
+    saveScreenshot(&guestScreen, "wager-joiner-waiting");
 
     // The amount is typed into the field; leaving the field keeps the whole part.
     QLineEdit& amount = *hostScreen.amountField();
@@ -135,7 +119,7 @@ void TestDeckScreens::wager(Pair& pair)
     QTest::keyClicks(&amount, "50");
     QVERIFY(hostScreen.offerButton()->isVisibleTo(&hostScreen));
     QCOMPARE(hostScreen.moveText(), QStringLiteral("your move"));
-    save(&hostScreen, "wager-host-offering");
+    saveScreenshot(&hostScreen, "wager-host-offering");
 
     // Enter in the field offers.
     QTest::keyClick(&amount, Qt::Key_Return);
@@ -146,7 +130,7 @@ void TestDeckScreens::wager(Pair& pair)
     QCOMPARE(guestScreen.amountField()->text(), QStringLiteral("50"));
     QVERIFY(guestScreen.acceptButton()->isVisibleTo(&guestScreen));
     QCOMPARE(guestScreen.offerButton()->caption(), QStringLiteral("counter"));
-    save(&guestScreen, "wager-considering");
+    saveScreenshot(&guestScreen, "wager-considering");
 
     QTest::mouseClick(guestScreen.acceptButton(), Qt::LeftButton);
     QCOMPARE(pair.bob.wager().state(), WagerState::Agreed);
@@ -173,8 +157,8 @@ void TestDeckScreens::deck(Side& side)
         QStringLiteral("Click a side-deck card to swap it out"));
     QVERIFY(!screen.slot(1)->toolTip().isEmpty() && !m3.toolTip().isEmpty());
     QVERIFY(!screen.button(DeckButton::Buy)->toolTip().isEmpty());
-    save(&screen, "deck-mode-4");
-    save(&screen, "deck-hint-swap");
+    saveScreenshot(&screen, "deck-mode-4");
+    saveScreenshot(&screen, "deck-hint-swap");
 
     // A slot's card goes back to the collection; the menu fills the empty slot.
     QTest::mouseClick(screen.slot(3), Qt::LeftButton);
@@ -182,7 +166,7 @@ void TestDeckScreens::deck(Side& side)
     QCOMPARE(side.game->lists().lstSideDeck.at(2), QStringLiteral("0"));
     QVERIFY(!screen.slot(3)->showsCard());
     QVERIFY(!screen.blocker()->isVisibleTo(&screen));
-    save(&screen, "deck-mode-1");
+    saveScreenshot(&screen, "deck-mode-1");
     QTest::mouseClick(&m3, Qt::LeftButton);
     QCOMPARE(side.game->lists().lstSideDeck.at(2), QStringLiteral("m3"));
     QCOMPARE(model.mode(), DeckMode::Complete);
@@ -207,21 +191,21 @@ void TestDeckScreens::deck(Side& side)
     // The shop shows each card's price under it, and no counts.
     QVERIFY(screen.findChild<QLabel*>(QStringLiteral("under f4"))->text() == QStringLiteral("600"));
     QVERIFY(screen.button(DeckButton::Trade)->isVisibleTo(&screen));
-    save(&screen, "deck-mode-2");
+    saveScreenshot(&screen, "deck-mode-2");
     // With 850 credits left, the dearer cards show dimmed with their prices, and take no click.
     CardButton& flip1 = *screen.menuCard(CardKind::Flip, 1);
     QVERIFY(flip1.showsCard() && flip1.dimmed() && !flip1.clickable());
     QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("under f1"))->text(), QStringLiteral("1400"));
     QVERIFY(screen.findChild<QLabel*>(QStringLiteral("under f1"))->isVisibleTo(&screen));
     QVERIFY(!screen.menuCard(CardKind::Flip, 4)->dimmed());
-    save(&screen, "deck-buy-unaffordable");
+    saveScreenshot(&screen, "deck-buy-unaffordable");
 
     QTest::mouseClick(screen.button(DeckButton::Sell), Qt::LeftButton);
     QCOMPARE(model.mode(), DeckMode::Selling);
     QTest::mouseClick(screen.menuCard(CardKind::Plus, 4), Qt::LeftButton);
     QCOMPARE(model.trade().lblCost, QStringLiteral("150"));
     QCOMPARE(model.trade().lblAmount, QStringLiteral("2"));
-    save(&screen, "deck-mode-3");
+    saveScreenshot(&screen, "deck-mode-3");
 
     // A chat line typed here goes through the lobby.
     auto* input = screen.findChild<QLineEdit*>();
@@ -253,7 +237,7 @@ void TestDeckScreens::wagerAboveCredits()
     QVERIFY(!screen.offerButton()->isVisibleTo(&screen));
     QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblHint"))->text(),
         QStringLiteral("You have only 20 credits: type a smaller amount to counter."));
-    save(&screen, "wager-above-credits");
+    saveScreenshot(&screen, "wager-above-credits");
 
     QLineEdit& amount = *screen.amountField();
     amount.selectAll();

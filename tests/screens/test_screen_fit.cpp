@@ -14,12 +14,12 @@
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "peer_feed.h"
+#include "screenshot.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/screen_flow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -159,18 +159,6 @@ void checkReadable(QWidget& window)
     }
 }
 
-QDir screensDir()
-{
-    const QDir dir(qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens")));
-    QDir().mkpath(dir.path());
-    return dir;
-}
-
-void save(QWidget& window, const QString& name)
-{
-    QVERIFY(window.grab().toImage().save(screensDir().filePath(name + ".png")));
-}
-
 } // namespace
 
 class TestScreenFit : public QObject {
@@ -224,7 +212,7 @@ void TestScreenFit::cardsFitAtEverySize()
     checkCards(*window);
     checkLabels(*window);
     if (!shot.isEmpty())
-        save(*window, shot);
+        saveScreenshot(window, shot);
 }
 
 void TestScreenFit::everyScreenFitsTheDesktop()

@@ -10,12 +10,12 @@
 #include "peer_feed.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
+#include "screenshot.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/screen_flow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,27 +37,9 @@ private Q_SLOTS:
     void gamesOnTheNetwork();
     void lobbyShowsTheHostsAddresses();
     void chatLogViewAddsLineByLine();
-
-private:
-    void save(QWidget* widget, const QString& name);
-    QDir m_out;
 };
 
-void TestScreens::initTestCase()
-{
-    colours::applyLook(*qApp);
-    const QString dir = qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens"));
-    QVERIFY(QDir().mkpath(dir));
-    m_out = QDir(dir);
-}
-
-void TestScreens::save(QWidget* widget, const QString& name)
-{
-    QVERIFY(widget);
-    const QImage image = widget->grab().toImage();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(m_out.filePath(name + ".png")));
-}
+void TestScreens::initTestCase() { colours::applyLook(*qApp); }
 
 void TestScreens::startAndSetupScreens()
 {
@@ -66,21 +48,21 @@ void TestScreens::startAndSetupScreens()
     Game game(platform.take());
     ScreenFlow flow(game);
     game.start();
-    save(flow.widget(Screen::Splash), "start-loading");
+    saveScreenshot(flow.widget(Screen::Splash), "start-loading");
     QTRY_VERIFY(game.splash().loadComplete());
-    save(flow.widget(Screen::Splash), "start-loaded");
+    saveScreenshot(flow.widget(Screen::Splash), "start-loaded");
 
     QTest::mouseClick(flow.widget(Screen::Splash), Qt::LeftButton);
     QVERIFY(game.isShowing(Screen::Player));
     QVERIFY(!flow.widget(Screen::Splash)->isVisible());
-    save(flow.widget(Screen::Player), "setup-host");
+    saveScreenshot(flow.widget(Screen::Player), "setup-host");
     // Continue under the default name says why it does nothing.
     QWidget* setup = flow.widget(Screen::Player);
     QTest::keyClick(setup, Qt::Key_Return);
     QVERIFY(game.isShowing(Screen::Player));
     auto* hint = setup->findChild<QLabel*>("lblHint");
     QCOMPARE(hint->text(), FrmPlayer::kHintName);
-    save(setup, "setup-hint-name");
+    saveScreenshot(setup, "setup-hint-name");
 
     // Join over the default address selects it, so typing replaces it; a loopback join says why not.
     game.player().setPlayerName("Ann");
@@ -91,11 +73,11 @@ void TestScreens::startAndSetupScreens()
     QCOMPARE(address->selectedText(), QStringLiteral("127.0.0.1"));
     QTest::keyClick(setup, Qt::Key_Return);
     QCOMPARE(hint->text(), FrmPlayer::kHintLoopback);
-    save(setup, "setup-hint-localhost");
+    saveScreenshot(setup, "setup-hint-localhost");
     QTest::keyClicks(address, "192.168.1.20");
     QCOMPARE(game.player().address(), QStringLiteral("192.168.1.20"));
     QCOMPARE(hint->text(), QString());
-    save(setup, "setup-join");
+    saveScreenshot(setup, "setup-join");
 
     // The computer needs no hint for hosts.
     QVERIFY(setup->findChild<QLabel*>("lblPrec")->isVisibleTo(setup));
@@ -145,10 +127,10 @@ void TestScreens::lobby()
     game.player().cmdcontinue_Click();
     QVERIFY(game.isShowing(Screen::Connect));
     QWidget* screen = flow.widget(Screen::Connect);
-    save(screen, "lobby-waiting");
+    saveScreenshot(screen, "lobby-waiting");
     auto* cancel = screen->findChild<LabelButton*>("cmdCancel");
     QVERIFY(cancel && cancel->isVisibleTo(screen));
-    save(screen, "lobby-host-cancel");
+    saveScreenshot(screen, "lobby-host-cancel");
 
     FrmConnect& lobby = *game.lobby();
     lobby.TCPConnected();
@@ -163,7 +145,7 @@ void TestScreens::lobby()
     QCOMPARE(input->text(), QString());
     auto* log = screen->findChild<QPlainTextEdit*>();
     QVERIFY(log->toPlainText().startsWith("Ann: you too\n"));
-    save(screen, "lobby-connected");
+    saveScreenshot(screen, "lobby-connected");
 
     QVERIFY(!cancel->isVisibleTo(screen));
 
@@ -222,7 +204,7 @@ void TestScreens::gamesOnTheNetwork()
 
     setup.optJoin_Click();
     QVERIFY(list->isVisibleTo(screen));
-    save(screen, "setup-join-searching");
+    saveScreenshot(screen, "setup-join-searching");
     // Answers as they would come from three hosts (nothing is sent to these addresses).
     const std::initializer_list<std::tuple<const char*, quint16, const char*>> hosts = {
         { "Bob", game.port(), "192.168.1.20" }, { "Cleo the Great", 4000, "192.168.1.31" }, { "Dee", game.port(), "fd00::7" }
@@ -231,7 +213,7 @@ void TestScreens::gamesOnTheNetwork()
         setup.search().takeAnswer(discovery::answer({ name, port, "1.10" }), QHostAddress(address));
     QCOMPARE(list->count(), 3);
     QVERIFY(list->item(1)->text().contains("192.168.1.31:4000"));
-    save(screen, "setup-join-three-games");
+    saveScreenshot(screen, "setup-join-three-games");
 
     // Mouse, arrow keys: the address follows; Enter then continues as usual.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
@@ -243,7 +225,7 @@ void TestScreens::gamesOnTheNetwork()
     QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Up);
     QCOMPARE(setup.address(), QStringLiteral("192.168.1.20"));
-    save(screen, "setup-join-game-picked");
+    saveScreenshot(screen, "setup-join-game-picked");
 
     setup.optServer_Click();
     QVERIFY(!list->isVisibleTo(screen));
@@ -266,7 +248,7 @@ void TestScreens::lobbyShowsTheHostsAddresses()
     // This machine's addresses differ from machine to machine; the picture shows a typical one.
     game.lobby()->setHostAddresses({ "192.168.1.20", "fd00::20", "fe80::a00:27ff:fe4e:66a1%eth0" });
     QTest::qWait(20); // the layout makes room from the event loop
-    save(screen, "lobby-host-addresses");
+    saveScreenshot(screen, "lobby-host-addresses");
 
     game.lobby()->TCPConnected();
     QVERIFY(!addresses->isVisibleTo(screen));

@@ -16,6 +16,8 @@
 #include "net/peer_move_watch.h"
 #include "paint_counter.h"
 #include "peer_feed.h"
+#include "screenshot.h"
+#include "table_driver.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/peer_notice_strip.h"
@@ -24,7 +26,6 @@
 #include "wager/frm_wager.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,7 +41,7 @@ Q_DECLARE_METATYPE(BoxAnswer)
 namespace {
 
 // A game in a lobby with Bob, holding a match whose table has its hand.
-class TableScreens {
+class TableScreens : public TableDriver {
 public:
     explicit TableScreens(const QString& starter = QStringLiteral("0"),
         const QStringList& hand = { "m3", "g2", "p1", "p5" }, double timeScale = 0.05)
@@ -52,8 +53,7 @@ public:
         taken.port = freePort();
         game = std::make_unique<Game>(std::move(taken));
         flow = std::make_unique<ScreenFlow>(*game);
-        QObject::connect(&game->pump(), &MessagePump::sendData,
-            [this](const QByteArray& bytes) { m_sent.append(QString::fromLatin1(bytes.chopped(1))); });
+        drive(*game, *random);
         game->showScreen(Screen::Player);
         game->player().setPlayerName("Ann");
         game->player().cmdcontinue_Click();
@@ -66,29 +66,10 @@ public:
         table().setLstYourDeck(hand);
     }
 
-    FrmMain& table() { return game->match().table(); }
     QWidget* screen(Screen which) const { return flow->widget(which); }
     template <typename W> W* part(const QString& name) const
     {
         return screen(Screen::Main) ? screen(Screen::Main)->findChild<W*>(name) : nullptr;
-    }
-
-    // Everything the table sent, in order.
-    QStringList sent() const
-    {
-        QStringList out = m_sent;
-        for (const QString& framed : game->pump().lstSendQueue())
-            out.append(framed.chopped(1));
-        return out;
-    }
-
-    void peer(const QString& message) { feedPeer(*game, message); }
-
-    // The values of the next main-deck cards.
-    void deals(const QList<int>& values) { *random = ScriptedRandom::dealing(values); }
-    bool waitDeal()
-    {
-        return QTest::qWaitFor([this] { return !table().dealPending(); }, 5000);
     }
 
     // The waiting screen until the peer's "[Play]", then the first set.
@@ -99,21 +80,10 @@ public:
         peer("[Play]");
         return QTest::qWaitFor([this] { return table().setRunning(); }, 5000) && waitDeal();
     }
-    // This player's turn from the peer's "[Turn]", its card dealt.
-    bool ownTurn(int value)
-    {
-        deals({ value });
-        peer("[Turn]");
-        return waitDeal();
-    }
-
     TestPlatform platform;
     ScriptedRandom* random = nullptr;
     std::unique_ptr<Game> game;
     std::unique_ptr<ScreenFlow> flow;
-
-private:
-    QStringList m_sent;
 };
 
 // What the player sees: the table with a screen in the middle of it.
@@ -144,32 +114,9 @@ private Q_SLOTS:
     void closingTableQuits();
     void turnButtonsHover();
     void opponentWhoDoesNotMove();
-
-private:
-    void save(const QImage& image, const QString& name);
-    void save(QWidget* widget, const QString& name);
-    QDir m_out;
 };
 
-void TestTableScreens::initTestCase()
-{
-    colours::applyLook(*qApp);
-    const QString dir = qEnvironmentVariable("KELVEX_SCREENS_DIR", QDir::temp().filePath("kelvex-screens"));
-    QVERIFY(QDir().mkpath(dir));
-    m_out = QDir(dir);
-}
-
-void TestTableScreens::save(const QImage& image, const QString& name)
-{
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(m_out.filePath(name + ".png")));
-}
-
-void TestTableScreens::save(QWidget* widget, const QString& name)
-{
-    QVERIFY(widget);
-    save(widget->grab().toImage(), name);
-}
+void TestTableScreens::initTestCase() { colours::applyLook(*qApp); }
 
 // A match to three set wins, seen on the table: every screenshot state on the way.
 void TestTableScreens::wholeMatch()
@@ -183,7 +130,7 @@ void TestTableScreens::wholeMatch()
     QVERIFY(t.screen(Screen::Waiting)->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QTest::qWait(20); // the chat box lays its text out once shown
-    save(over(main, t.screen(Screen::Waiting)), "waiting");
+    saveScreenshot(over(main, t.screen(Screen::Waiting)), "waiting");
 
     t.peer("[Play]");
     QTRY_VERIFY(table.setRunning());
@@ -199,7 +146,7 @@ void TestTableScreens::wholeMatch()
     QCOMPARE(table.lstYourPlay(), QStringList({ "n7", "p1" }));
     QVERIFY(!t.part<CardPlace>("yourDeck3")->picture().visible);
     QTest::keyClick(main, Qt::Key_E);
-    QCOMPARE(t.sent().last(), QStringLiteral("[Turn]"));
+    QCOMPARE(t.sends().last(), QStringLiteral("[Turn]"));
     t.peer("[Card]n5");
     t.peer("[Hand]p32");
     QVERIFY(t.part<CardPlace>("oppDeck2")->picture().name.isEmpty());
@@ -208,7 +155,7 @@ void TestTableScreens::wholeMatch()
     QCOMPARE(t.part<QLabel>("lblOppTotal")->text(), QStringLiteral("8"));
     QVERIFY(t.part<TurnLamp>("shpYourTurn")->lit() && !t.part<TurnLamp>("shpOppTurn")->lit());
     QVERIFY(t.part<LabelButton>("endTurn")->isVisibleTo(main));
-    save(main, "table-own-turn");
+    saveScreenshot(main, "table-own-turn");
 
     QTest::mouseClick(t.part<LabelButton>("endTurn"), Qt::LeftButton);
     QVERIFY(!table.yourTurn());
@@ -216,7 +163,7 @@ void TestTableScreens::wholeMatch()
     QVERIFY(!t.part<TurnLamp>("shpYourTurn")->lit() && t.part<TurnLamp>("shpOppTurn")->lit());
     QVERIFY(!t.part<LabelButton>("endTurn")->isVisibleTo(main));
     QVERIFY(t.part<CardPlace>("yourDeck1")->dimmed());
-    save(main, "table-opponent-turn");
+    saveScreenshot(main, "table-opponent-turn");
 
     t.peer("[Stnd]");
     QVERIFY(t.ownTurn(6));
@@ -225,8 +172,8 @@ void TestTableScreens::wholeMatch()
     // In words beside the lamps: whose turn it is, and who has stood.
     QCOMPARE(t.part<QLabel>("oppStatus")->text(), QStringLiteral("Stood"));
     QCOMPARE(t.part<QLabel>("yourStatus")->text(), QStringLiteral("Your turn"));
-    save(main, "table-stood");
-    save(main, "table-stood-label");
+    saveScreenshot(main, "table-stood");
+    saveScreenshot(main, "table-stood-label");
 
     QTest::keyClick(main, Qt::Key_S);
     FrmBust* bust = t.game->match().bust();
@@ -243,8 +190,8 @@ void TestTableScreens::wholeMatch()
         QStringLiteral("You stood on 18 against your opponent's 17."));
     QVERIFY(!t.part<LabelButton>("endTurn")->isVisibleTo(main));
     QVERIFY(!t.part<LabelButton>("stand")->isVisibleTo(main));
-    save(over(main, bustScreen), "end-of-set");
-    save(over(main, bustScreen), "end-of-set-reason");
+    saveScreenshot(over(main, bustScreen), "end-of-set");
+    saveScreenshot(over(main, bustScreen), "end-of-set-reason");
 
     // "continue" from the keyboard; then "waiting..." until the peer's "[Rset]".
     QTest::keyClick(bustScreen, Qt::Key_Return);
@@ -276,7 +223,7 @@ void TestTableScreens::wholeMatch()
     QCOMPARE(table.lstOppPlay().size(), 9);
     QVERIFY(!number(t.part<CardPlace>("yourPlay8")).isEmpty());
     QVERIFY(!number(t.part<CardPlace>("oppPlay8")).isEmpty());
-    save(main, "table-full-rows");
+    saveScreenshot(main, "table-full-rows");
 
     // The opponent stands; this player's tenth card has no place, so it stands too and loses 13 to 19.
     t.peer("[Stnd]");
@@ -311,7 +258,7 @@ void TestTableScreens::wholeMatch()
     QVERIFY(endScreen && endScreen->isVisible());
     QVERIFY(!t.screen(Screen::Bust));
     QTRY_VERIFY(t.part<QPlainTextEdit>("txtOutput")->toPlainText().startsWith("[(You) Ann"));
-    save(over(main, endScreen), "end-of-match");
+    saveScreenshot(over(main, endScreen), "end-of-match");
 
     // "ok" goes back to the lobby and the match's screens go.
     QTest::mouseClick(endScreen->findChild<LabelButton*>(), Qt::LeftButton);
@@ -357,7 +304,7 @@ void TestTableScreens::handKeysAndClicks()
 
     QTest::mouseClick(t.part<LabelButton>("stand"), Qt::LeftButton);
     QCOMPARE(table.lblPTurnTag(), 2);
-    QCOMPARE(t.sent().mid(t.sent().size() - 2), QStringList({ "[Stnd]", "[Turn]" }));
+    QCOMPARE(t.sends().mid(t.sends().size() - 2), QStringList({ "[Stnd]", "[Turn]" }));
     QCOMPARE(t.part<CardPlace>("yourPlay0")->picture().name, QString(picture::Grey));
 }
 
@@ -410,7 +357,7 @@ void TestTableScreens::chatOnTable()
     QCOMPARE(line->text(), QString());
     QVERIFY(t.game->lobby()->txtOutput().startsWith("Ann: nice card"));
     QVERIFY(log->toPlainText().startsWith("Ann: nice card\n"));
-    QVERIFY(t.sent().contains("[Chat]Ann: nice card"));
+    QVERIFY(t.sends().contains("[Chat]Ann: nice card"));
 
     t.peer("[Chat]Bob: thanks");
     QVERIFY(log->toPlainText().startsWith("Bob: thanks\n"));
@@ -472,20 +419,20 @@ void TestTableScreens::closingTableQuits()
         const BoxRequest& box = t.platform.boxes->shown.first().request;
         QCOMPARE(box.text, QStringLiteral("Leave the match? You lose it and your stake of 40 credits."));
         QCOMPARE(box.buttons, BoxButtons::LeaveStay);
-        QVERIFY(!t.sent().contains("[Quit]")); // nothing happens before the answer
+        QVERIFY(!t.sends().contains("[Quit]")); // nothing happens before the answer
         if (answer == BoxAnswer::No) {
             // The box the player sees, over the table.
             std::unique_ptr<QMessageBox> shown(QtMessageBoxes::build(box));
             shown->show();
             QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
-            save(over(main, shown.get()), "leave-match-confirm");
+            saveScreenshot(over(main, shown.get()), "leave-match-confirm");
             QCOMPARE(shown->defaultButton()->text(), QStringLiteral("Stay"));
         }
         QTest::qWait(50); // the box is answered from the event loop
     } else {
         QVERIFY(t.platform.boxes->shown.isEmpty());
     }
-    QCOMPARE(t.sent().contains("[Quit]"), left);
+    QCOMPARE(t.sends().contains("[Quit]"), left);
     QCOMPARE(t.game->isShowing(Screen::Main), !left);
     QCOMPARE(t.game->lists().number(Detail::Losses), losses + (left && wagered ? 1 : 0));
     if (left)
@@ -534,7 +481,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QVERIFY(notice(main)->isVisibleTo(main));
     QVERIFY(notice(main)->findChild<QLabel*>()->text() == PeerMoveWatch::kNotice);
     QVERIFY(table.setRunning() && table.enabled());
-    save(main, "table-opponent-idle");
+    saveScreenshot(main, "table-opponent-idle");
     // Its card hides it; the notice comes back if it then stops again.
     t.peer("[Card]n3");
     QVERIFY(notice(main)->isHidden());
@@ -551,7 +498,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QTRY_VERIFY(bust->continueVisible() && watch.overdue());
     QVERIFY(notice(bustScreen)->isVisibleTo(bustScreen));
     QVERIFY(notice(main)->isHidden()); // one notice, on the screen in front
-    save(over(main, bustScreen), "end-of-set-opponent-idle");
+    saveScreenshot(over(main, bustScreen), "end-of-set-opponent-idle");
     t.peer("[Rset]");
     QVERIFY(notice(bustScreen)->isHidden());
 
@@ -566,7 +513,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QVERIFY(notice(wagerScreen)->isHidden());
     QTRY_VERIFY(w.game->peerWatch().overdue());
     QVERIFY(notice(wagerScreen)->isVisibleTo(wagerScreen));
-    save(wagerScreen, "wager-opponent-idle");
+    saveScreenshot(wagerScreen, "wager-opponent-idle");
 
     // Leave: the link ends as a closed one.
     auto* leave = notice(wagerScreen)->findChild<LabelButton*>();
