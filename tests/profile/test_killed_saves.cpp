@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kRounds = 200;
-constexpr int kTimedSaves = 3;
+constexpr int kTimedSaves = 5;
 
 enum class Kill {
     WhilePlainFileWritten, // the program dies inside the write of player.tmp
@@ -124,8 +124,8 @@ void TestKilledSaves::everyCutLoadsBeforeOrAfter()
     platform.installArchiver();
     const QString folder = platform.dir.path();
 
-    // Whole saves, timed to know how long the archiver runs here: the middle of three, so
-    // that one slow start does not send most kills after the archiver has finished.
+    // Whole saves, timed to know how long the archiver runs here: the shortest of five, so
+    // that a moment of load while timing does not send most kills after the archiver has finished.
     QByteArray before;
     qint64 archiverMicros = 0;
     {
@@ -144,8 +144,7 @@ void TestKilledSaves::everyCutLoadsBeforeOrAfter()
             taken = clock.nsecsElapsed() / 1000;
             QVERIFY(QTest::qWaitFor([&first] { return first.game->archive().isIdle(); }, 30000));
         }
-        std::sort(micros.begin(), micros.end());
-        archiverMicros = micros[kTimedSaves / 2];
+        archiverMicros = *std::min_element(micros.begin(), micros.end());
         before = player_file::format(first.game->lists());
     }
 
