@@ -513,6 +513,9 @@ void TestTable::setResults()
     QCOMPARE(t.log().mid(t.log().size() - tail.size()), tail);
     QVERIFY(t.match().bust());
     QCOMPARE(t.match().bust()->lblBust(), result);
+    // The table's own result is the one the screen words.
+    QVERIFY(table.lastSetResult());
+    QCOMPARE(FrmBust::caption(*table.lastSetResult()), result);
     QCOMPARE(t.match().bust()->lblReason(), reason);
     // No turn buttons while the result is up.
     QVERIFY(!table.lblTurnVisible() && !table.lblStandVisible());
@@ -639,6 +642,7 @@ void TestTable::thirdSetWinEndsMatch()
     FrmEndMatch* end = t.match().endMatch();
     QVERIFY(end);
     QCOMPARE(end->lblEnd(), won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
+    QVERIFY(table.lastSetResult() == (won ? SetResult::Won : SetResult::Lost));
     QVERIFY(!end->continueVisible());
     QCOMPARE(t.game->lists().number(Detail::Credits), won ? 300 : 100);
     QCOMPARE(t.game->lists().number(Detail::Wins), won ? 1 : 0);
