@@ -99,7 +99,7 @@ public:
     // --- State fields ---
     int lblPTurn() const { return m_lblPTurn; } // turn signal -1, 0, 1
     void setLblPTurn(int signal); // runs lblPTurn_Change
-    StandState standState() const { return m_standState; }
+    StandState standState() const { return m_standState; } // who has stood in the running set
     QString lblWhoStarts() const; // role flag of the starter, "-1" until drawn
     bool lblResetSwtch() const { return m_lblResetSwtch; } // the peer's "[Rset]" has arrived
     int lblYourTotal() const { return m_lblYourTotal; }

@@ -15,7 +15,7 @@ constexpr QSize kMarkerSize(17, 25);
 constexpr int kMarkerGap = 5;
 constexpr QSize kLampSize(16, 16);
 constexpr int kMarkers = rules::kWinsToTakeMatch;
-constexpr QSize kMarkersSize(kMarkers * kMarkerSize.width() + (kMarkers - 1) * kMarkerGap, kMarkerSize.height());
+constexpr QSize kMarkersSize(kMarkers* kMarkerSize.width() + (kMarkers - 1) * kMarkerGap, kMarkerSize.height());
 constexpr QSize kToggleSize(kPlaceSize.width(), 20);
 
 } // namespace
