@@ -1,6 +1,6 @@
 #pragma once
 
-#include "computer/rules.h"
+#include "match/rules.h"
 
 #include <array>
 #include <functional>

@@ -7,6 +7,7 @@
 #include "app/stop_signals.h"
 #include "archiver_size.h"
 #include "install_layout.h"
+#include "computer/command_line.h"
 #include "computer/computer_player.h"
 #include "computer/find_games.h"
 #include "computer/headless_platform.h"
@@ -14,7 +15,6 @@
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -34,28 +34,29 @@ int fail(const QString& text)
     return int(computer::ExitStatus::Usage);
 }
 
+// For checks that return what they read: says why the command line is refused.
+std::nullopt_t refuse(const QString& text)
+{
+    fail(text);
+    return std::nullopt;
+}
+
 // The folder given, or the player's own folder; the archiver and the sounds stay with the program.
 std::optional<QDir> profileFolder(const QString& given, const QString& player)
 {
     if (!given.isEmpty()) {
         QDir profile(given);
-        if (!profile.mkpath(QStringLiteral("."))) {
-            fail(QStringLiteral("cannot make the profile folder %1").arg(profile.path()));
-            return std::nullopt;
-        }
+        if (!profile.mkpath(QStringLiteral(".")))
+            return refuse(QStringLiteral("cannot make the profile folder %1").arg(profile.path()));
         profile.makeAbsolute();
         return profile;
     }
-    if (!player_folder::isPlainName(player)) {
-        fail(player_folder::nameRule());
-        return std::nullopt;
-    }
+    if (!player_folder::isPlainName(player))
+        return refuse(player_folder::nameRule());
     QString error;
     std::optional<QDir> profile = player_folder::make(player_folder::pathFor(player), error);
-    if (!profile) {
-        fail(QStringLiteral("cannot make the player's folder: %1").arg(error));
-        return std::nullopt;
-    }
+    if (!profile)
+        return refuse(QStringLiteral("cannot make the player's folder: %1").arg(error));
     player_folder::removeOldCopies(*profile, QCoreApplication::applicationDirPath());
     return profile;
 }
@@ -108,6 +109,89 @@ int simulate(const QString& setsText, const QString& seedText, computer::Level l
     return 0;
 }
 
+// What a game over the link needs, read and checked from the command line.
+struct PlaySettings {
+    computer::PlayerOptions options;
+    QDir profile;
+    quint16 port = 0;
+    quint16 answerPort = 0;
+    double timeScale = 1;
+};
+
+std::optional<PlaySettings> checkedPlay(const computer::CommandLine& line, computer::Level level)
+{
+    PlaySettings settings;
+    bool ok = false;
+    const int portNumber = line.value(line.port).toInt(&ok);
+    if (!ok || portNumber < 1 || portNumber > 65535)
+        return refuse(QStringLiteral("--port takes a number from 1 to 65535"));
+    settings.port = quint16(portNumber);
+    settings.options.matches = line.value(line.matches).toInt(&ok);
+    if (!ok || settings.options.matches < 1)
+        return refuse(QStringLiteral("--matches takes a number of 1 or more"));
+    const std::optional<quint16> answerPort = computer::portNumber(line.value(line.discoveryPort));
+    if (!answerPort)
+        return refuse(QStringLiteral("--discovery-port takes a number from 1 to 65535"));
+    settings.answerPort = *answerPort;
+    settings.timeScale = line.value(line.timeScale).toDouble(&ok);
+    if (!ok || settings.timeScale <= 0)
+        return refuse(QStringLiteral("--time-scale takes a number above 0"));
+    std::optional<QDir> profile
+        = profileFolder(line.isSet(line.folder) ? line.value(line.folder) : QString(), line.value(line.player));
+    if (!profile)
+        return std::nullopt;
+    settings.profile = *profile;
+    settings.options.host = line.isSet(line.host);
+    settings.options.address = line.value(line.join);
+    settings.options.name = line.value(line.name);
+    settings.options.level = level;
+    settings.options.tickMs = Timing(settings.timeScale).interval(500);
+    return settings;
+}
+
+Platform headlessPlatform(const PlaySettings& settings, std::function<void(const BoxRequest&)> noteBox)
+{
+    Platform platform;
+    platform.boxes = std::make_unique<computer::AnsweringBoxes>(std::move(noteBox));
+    platform.sounds = std::make_unique<computer::SilentSounds>();
+    platform.random = std::make_unique<ClockRandom>();
+    platform.settings = SettingsStore::inFile(settings.profile.filePath(QStringLiteral("settings.ini")));
+    platform.timing = Timing(settings.timeScale);
+    platform.folder = settings.profile;
+    platform.archiver = std::make_unique<KvxdataProcess>(
+        ProgramFiles::ofRunningProgram().archiver, platform.folder, kBuiltArchiverSize, platform.timing);
+    platform.port = settings.port;
+    platform.discovery.port = settings.answerPort;
+    return platform;
+}
+
+// Hosts or joins and plays its matches; the exit status says how it ended.
+int play(const PlaySettings& settings)
+{
+    computer::ComputerPlayer* player = nullptr;
+    Game game(headlessPlatform(settings, [&player](const BoxRequest& request) {
+        if (player)
+            player->noteBox(request);
+    }));
+    computer::ComputerPlayer computerPlayer(game, settings.options);
+    player = &computerPlayer;
+    QObject::connect(&computerPlayer, &computer::ComputerPlayer::line, qApp, [](const QString& text) { print(stdout, text); });
+    QObject::connect(&computerPlayer, &computer::ComputerPlayer::finished, qApp,
+        [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    // A signal ends it as a player closing the window would: a match under way is left as "/quit" leaves it.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &computerPlayer, &computer::ComputerPlayer::stop);
+    computerPlayer.start();
+    return QCoreApplication::exec();
+}
+
+int findGames(const computer::CommandLine& line)
+{
+    if (line.isSet(line.host) || line.isSet(line.join) || line.isSet(line.simulate))
+        return fail(QStringLiteral("--find goes alone (see --help)"));
+    return computer::findGames(line.parser.positionalArguments(), line.value(line.discoveryPort));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,122 +199,22 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvex-computer"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(kKelvexVersion));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A computer player for Kelvex. It hosts a game or joins one, greets, agrees a wager, confirms its side\n"
-        "deck, plays its matches and quits from the lobby as a player types \"/quit\"; one line per match.\n"
-        "Its profile lives in its own player's folder, which it keeps to itself while it runs. Exit status: 0\n"
-        "all matches played and saved; 1 the link ended first (or no link was made); 2 a bad command line or\n"
-        "folder; 3 a save failed; 4 the profile could not be opened (in use by another copy, damaged, or\n"
-        "the machine's fault); 5 stopped by SIGTERM, SIGHUP or SIGINT before its matches were played.\n\n"
-        "--simulate SETS plays the computer at its level against two plain players through the game's own\n"
-        "table, SETS sets against each: stand17 stands from 17 and plays no hand card; hand20 plays a hand\n"
-        "card that makes 20 or comes back from above it, and stands from 17 or ahead of a player who has\n"
-        "stood. It prints one row for each: decided sets, sets won, ties, the share of decided sets won\n"
-        "with its 95 % interval, and whole matches won."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Host a game and wait for a player."));
-    const QCommandLineOption join(QStringLiteral("join"), QStringLiteral("Join the game hosted at ADDRESS."), QStringLiteral("ADDRESS"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("The port (default 3456)."), QStringLiteral("N"), QStringLiteral("3456"));
-    const QCommandLineOption playerName(QStringLiteral("player"),
-        QStringLiteral("Its profile is the player NAME's (default computer), in $XDG_DATA_HOME/kelvex/NAME/."),
-        QStringLiteral("NAME"), QStringLiteral("computer"));
-    const QCommandLineOption folder(QStringLiteral("folder"),
-        QStringLiteral("The folder of its profile, instead of a player's folder."), QStringLiteral("DIR"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The name it plays under (default Computer)."),
-        QStringLiteral("NAME"), QStringLiteral("Computer"));
-    const QCommandLineOption matches(QStringLiteral("matches"), QStringLiteral("Matches to play before it quits (default 1)."),
-        QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption level(QStringLiteral("level"),
-        QStringLiteral("How strongly it plays: easy, normal or hard (default hard)."), QStringLiteral("LEVEL"),
-        QString::fromLatin1(computer::levelName(computer::kDefaultLevel)));
-    const QCommandLineOption simulateOption(QStringLiteral("simulate"),
-        QStringLiteral("Measure its strength over SETS sets against each plain player."), QStringLiteral("SETS"));
-    const QCommandLineOption against(QStringLiteral("against"),
-        QStringLiteral("Simulate against this plain player only: stand17 or hand20."), QStringLiteral("NAME"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed of the simulation (default 1)."),
-        QStringLiteral("S"), QStringLiteral("1"));
-    QCommandLineOption timeScale(QStringLiteral("time-scale"), QStringLiteral("Scales every delay (tests)."),
-        QStringLiteral("X"), QStringLiteral("1"));
-    timeScale.setFlags(QCommandLineOption::HiddenFromHelp);
-    const QCommandLineOption find(QStringLiteral("find"),
-        QStringLiteral("Print the games hosted on the local network (or at the ADDRESS arguments) within 2 s."));
-    QCommandLineOption discoveryPort(QStringLiteral("discovery-port"),
-        QStringLiteral("The UDP port of the search for games (tests)."), QStringLiteral("N"), QStringLiteral("3456"));
-    discoveryPort.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("With --find: where to look."), QStringLiteral("[ADDRESS...]"));
-    parser.addOptions({ host, join, port, playerName, folder, name, matches, level, simulateOption, against, seed, timeScale,
-        find, discoveryPort });
-    parser.process(app);
+    computer::CommandLine line;
+    line.parser.process(app);
 
-    if (parser.isSet(find)) {
-        if (parser.isSet(host) || parser.isSet(join) || parser.isSet(simulateOption))
-            return fail(QStringLiteral("--find goes alone (see --help)"));
-        return computer::findGames(parser.positionalArguments(), parser.value(discoveryPort));
-    }
-    if (!parser.positionalArguments().isEmpty())
+    if (line.isSet(line.find))
+        return findGames(line);
+    if (!line.parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("addresses go with --find (see --help)"));
-
-    const std::optional<computer::Level> chosenLevel = levelOf(parser.value(level));
-    if (!chosenLevel)
+    const std::optional<computer::Level> level = levelOf(line.value(line.level));
+    if (!level)
         return fail(QStringLiteral("--level takes one of %1").arg(levelNames()));
-    if (parser.isSet(simulateOption))
-        return simulate(parser.value(simulateOption), parser.value(seed), *chosenLevel, parser.value(against));
-    if (parser.isSet(host) == parser.isSet(join))
+    if (line.isSet(line.simulate))
+        return simulate(line.value(line.simulate), line.value(line.seed), *level, line.value(line.against));
+    if (line.isSet(line.host) == line.isSet(line.join))
         return fail(QStringLiteral("give --host or --join ADDRESS (see --help)"));
-
-    bool ok = false;
-    const int portNumber = parser.value(port).toInt(&ok);
-    if (!ok || portNumber < 1 || portNumber > 65535)
-        return fail(QStringLiteral("--port takes a number from 1 to 65535"));
-    const int matchCount = parser.value(matches).toInt(&ok);
-    if (!ok || matchCount < 1)
-        return fail(QStringLiteral("--matches takes a number of 1 or more"));
-    const std::optional<quint16> answerPort = computer::portNumber(parser.value(discoveryPort));
-    if (!answerPort)
-        return fail(QStringLiteral("--discovery-port takes a number from 1 to 65535"));
-    const double scale = parser.value(timeScale).toDouble(&ok);
-    if (!ok || scale <= 0)
-        return fail(QStringLiteral("--time-scale takes a number above 0"));
-
-    std::optional<QDir> profile = profileFolder(parser.isSet(folder) ? parser.value(folder) : QString(), parser.value(playerName));
-    if (!profile)
-        return 2;
-
-    computer::PlayerOptions options;
-    options.host = parser.isSet(host);
-    options.address = parser.value(join);
-    options.name = parser.value(name);
-    options.matches = matchCount;
-    options.level = *chosenLevel;
-    options.tickMs = Timing(scale).interval(500);
-
-    computer::ComputerPlayer* player = nullptr;
-    Platform platform;
-    platform.boxes = std::make_unique<computer::AnsweringBoxes>([&player](const BoxRequest& request) {
-        if (player)
-            player->noteBox(request);
-    });
-    platform.sounds = std::make_unique<computer::SilentSounds>();
-    platform.random = std::make_unique<ClockRandom>();
-    platform.settings = SettingsStore::inFile(profile->filePath(QStringLiteral("settings.ini")));
-    platform.timing = Timing(scale);
-    platform.folder = *profile;
-    platform.archiver = std::make_unique<KvxdataProcess>(
-        ProgramFiles::ofRunningProgram().archiver, platform.folder, kBuiltArchiverSize, platform.timing);
-    platform.port = quint16(portNumber);
-    platform.discovery.port = *answerPort;
-
-    Game game(std::move(platform));
-    computer::ComputerPlayer computerPlayer(game, options);
-    player = &computerPlayer;
-    QObject::connect(&computerPlayer, &computer::ComputerPlayer::line, &app, [](const QString& text) { print(stdout, text); });
-    QObject::connect(&computerPlayer, &computer::ComputerPlayer::finished, &app,
-        [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);
-    // A signal ends it as a player closing the window would: a match under way is left as "/quit" leaves it.
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &computerPlayer, &computer::ComputerPlayer::stop);
-    computerPlayer.start();
-    return QCoreApplication::exec();
+    const std::optional<PlaySettings> settings = checkedPlay(line, *level);
+    if (!settings)
+        return int(computer::ExitStatus::Usage);
+    return play(*settings);
 }

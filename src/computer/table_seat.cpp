@@ -5,6 +5,7 @@
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/match.h"
+#include "match/rules.h"
 
 namespace computer {
 
@@ -25,11 +26,12 @@ bool TableSeat::step()
     if (FrmEndMatch* end = match->endMatch()) {
         if (!end->continueVisible())
             return false;
-        const bool won = end->lblEnd() == FrmEndMatch::kWon;
-        // The deciding set lights no marker.
+        // The match ends with the set that gave it.
         const FrmMain& table = match->table();
-        const int ownWins = won ? FrmMain::kWinsToTakeMatch : table.yourWins();
-        const int oppWins = won ? table.oppWins() : FrmMain::kWinsToTakeMatch;
+        const bool won = table.lastSetResult() == SetResult::Won;
+        // The deciding set lights no marker.
+        const int ownWins = won ? rules::kWinsToTakeMatch : table.yourWins();
+        const int oppWins = won ? table.oppWins() : rules::kWinsToTakeMatch;
         // The match's last set is told here: the end-of-match screen stands in for its end-of-set screen.
         Q_EMIT setEnded(won ? SetResult::Won : SetResult::Lost);
         end->cmdcontinue_Click();
@@ -37,14 +39,11 @@ bool TableSeat::step()
         return true;
     }
     if (FrmBust* bust = match->bust()) {
-        if (!bust->continueVisible())
+        const std::optional<SetResult> result = match->table().lastSetResult();
+        if (!bust->continueVisible() || !result)
             return false;
-        const QString text = bust->lblBust();
-        const SetResult result = text == FrmBust::kWon ? SetResult::Won
-            : text == FrmBust::kLost                   ? SetResult::Lost
-                                                       : SetResult::Tied;
         bust->cmdcontinue_Click();
-        Q_EMIT setEnded(result);
+        Q_EMIT setEnded(*result);
         return true;
     }
     if (!match->begun())

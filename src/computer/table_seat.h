@@ -1,6 +1,7 @@
 #pragma once
 
 #include "computer/table_turn.h"
+#include "match/table_state.h"
 
 #include <QObject>
 #include <QTimer>
@@ -8,8 +9,6 @@
 class Game;
 
 namespace computer {
-
-enum class SetResult { Won, Lost, Tied };
 
 // A player at the table of one Game: looks at the match every tick and makes at most one move
 // (a turn, "continue" after a set, "ok" after a match), through the same actions a player clicks.
@@ -25,7 +24,7 @@ public:
     bool step();
 
 Q_SIGNALS:
-    void setEnded(computer::SetResult result);
+    void setEnded(SetResult result);
     // "ok" was clicked after a match: this player is back from it, with the match's set wins.
     void matchLeft(bool won, int ownWins, int oppWins);
 

@@ -1,34 +1,34 @@
 #include "computer/table_turn.h"
 
+#include "cards/card_code.h"
 #include "match/frm_main.h"
+#include "match/rules.h"
 
 namespace computer {
 
 namespace {
 
-// The decisions know the table's rules without the table.
-static_assert(rules::kTwenty == FrmMain::kTwenty);
-static_assert(rules::kPlaces == FrmMain::kPlaces);
-static_assert(rules::kHandSlots == FrmMain::kHandSlots);
-static_assert(rules::kWinsToTakeMatch == FrmMain::kWinsToTakeMatch);
-
 std::optional<HandCard> handCard(const QString& code)
 {
-    if (code.size() != 2)
+    const std::optional<CardCode> card = CardCode::parse(code);
+    if (!card)
         return std::nullopt;
-    const int value = code.at(1).digitValue();
-    switch (code.at(0).toLatin1()) {
-    case 'p':
-        return HandCard { HandKind::Plus, value };
-    case 'm':
-        return HandCard { HandKind::Minus, value };
-    case 'g':
-    case 'h':
-        return HandCard { HandKind::Flip, value };
-    default:
-        return std::nullopt;
+    switch (card->kind) {
+    case CardKind::Plus:
+        return HandCard { HandKind::Plus, card->value };
+    case CardKind::Minus:
+        return HandCard { HandKind::Minus, card->value };
+    case CardKind::FlipPlus:
+    case CardKind::FlipMinus:
+        return HandCard { HandKind::Flip, card->value };
+    case CardKind::Main:
+    case CardKind::Flip:
+        break;
     }
+    return std::nullopt;
 }
+
+bool isFlipCard(const std::optional<CardCode>& card, CardKind sign) { return card && card->kind == sign; }
 
 // The card values the opponent has shown it lacks this set: each time its turn ended on a total
 // below 20 after its deal, with no hand card after that deal, it held no card that makes 20 from there.
@@ -38,11 +38,9 @@ int oppLacks(const QStringList& play)
     int total = 0;
     for (qsizetype i = 0; i < play.size(); ++i) {
         const QString& code = play.at(i);
-        const int value = code.mid(1).toInt();
-        const bool mainDeck = code.startsWith(QLatin1Char('n'));
-        const bool minus = code.startsWith(QLatin1Char('m')) || code.startsWith(QLatin1Char('h'));
-        total += minus ? -value : value;
-        const bool handCardFollows = i + 1 < play.size() && !play.at(i + 1).startsWith(QLatin1Char('n'));
+        const bool mainDeck = isMainDeckCard(code);
+        total += FrmMain::signedValue(code);
+        const bool handCardFollows = i + 1 < play.size() && !isMainDeckCard(play.at(i + 1));
         const int need = rules::kTwenty - total;
         if (mainDeck && !handCardFollows && need >= 1 && need <= rules::kHandHigh)
             lacks |= 1 << need;
@@ -54,9 +52,9 @@ bool playCard(FrmMain& table, const Move& move)
 {
     if (!table.canPlay(move.slot))
         return false;
-    const QString code = table.handCard(move.slot);
-    const bool turnedMinus = code.startsWith(QLatin1Char('h'));
-    const bool flip = turnedMinus || code.startsWith(QLatin1Char('g'));
+    const std::optional<CardCode> card = CardCode::parse(table.handCard(move.slot));
+    const bool turnedMinus = isFlipCard(card, CardKind::FlipMinus);
+    const bool flip = turnedMinus || isFlipCard(card, CardKind::FlipPlus);
     if (flip && turnedMinus != move.minus)
         table.imgFlip_Click(move.slot);
     const int before = table.lstYourPlay().size();
@@ -70,17 +68,17 @@ Position positionOf(const FrmMain& table)
 {
     Position position;
     position.ownTotal = table.lblYourTotal();
-    for (int slot = 1; slot <= FrmMain::kHandSlots; ++slot) {
+    for (int slot = 1; slot <= rules::kHandSlots; ++slot) {
         if (table.imgYourDeck(slot).img.visible)
             position.hand.at(slot - 1) = handCard(table.handCard(slot));
     }
     position.handPlayedThisTurn = table.lstYourPlayTag();
     position.ownCardsOnTable = table.lstYourPlay().size();
     position.oppTotal = table.lblOppTotal();
-    position.oppStood = table.lblPTurnTag() < 0;
+    position.oppStood = table.oppStood();
     position.oppLacks = oppLacks(table.lstOppPlay());
     position.oppHandCount = 0;
-    for (int slot = 1; slot <= FrmMain::kHandSlots; ++slot) {
+    for (int slot = 1; slot <= rules::kHandSlots; ++slot) {
         if (!table.imgOppDeck(slot).name.isEmpty())
             ++position.oppHandCount;
     }

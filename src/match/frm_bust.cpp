@@ -9,6 +9,19 @@ constexpr int kButtonAppearMs = 1000;
 constexpr int kWaitforResetMs = 200;
 }
 
+QString FrmBust::caption(SetResult result)
+{
+    switch (result) {
+    case SetResult::Won:
+        return kWon;
+    case SetResult::Lost:
+        return kLost;
+    case SetResult::Tied:
+        break;
+    }
+    return kTied;
+}
+
 FrmBust::FrmBust(Game& game, Match& match)
     : m_game(game)
     , m_match(match)

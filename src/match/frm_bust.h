@@ -1,5 +1,7 @@
 #pragma once
 
+#include "match/table_state.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,6 +22,9 @@ public:
     static inline const QString kTied = QStringLiteral("the set is tied");
     static inline const QString kContinue = QStringLiteral("continue");
     static inline const QString kWaiting = QStringLiteral("waiting...");
+
+    // The result in the screen's words.
+    static QString caption(SetResult result);
 
     FrmBust(Game& game, Match& match);
     ~FrmBust() override;

@@ -20,10 +20,7 @@ FrmEndMatch::FrmEndMatch(Game& game, Match& match)
 
 FrmEndMatch::~FrmEndMatch() = default;
 
-void FrmEndMatch::SaveDetails(int win)
-{
-    m_match.recordResult(win == 1);
-}
+void FrmEndMatch::SaveDetails(bool won) { m_match.recordResult(won); }
 
 void FrmEndMatch::showResult(const QString& text)
 {
@@ -46,7 +43,7 @@ void FrmEndMatch::tmrButtonAppear_Timer()
     lobby->addChatLine(kCompleted);
     lobby->addChatLine(dashes);
     lobby->addChatLine(lobby->statisticsLine(QStringLiteral("[(You) ")));
-    m_game.TCPSend(QStringLiteral("[Chat]") + MessagePump::sanitizeTypedText(lobby->statisticsLine(QStringLiteral("["))));
+    m_game.TCPSend(MessageTag::Chat, MessagePump::sanitizeTypedText(lobby->statisticsLine(QStringLiteral("["))));
 }
 
 void FrmEndMatch::cmdcontinue_Click()

@@ -23,7 +23,7 @@ public:
     ~FrmEndMatch() override;
 
     // Records the match result (once per match) and saves the profile.
-    void SaveDetails(int win);
+    void SaveDetails(bool won);
     // Shows the result; "ok" and the summary follow after the delay.
     void showResult(const QString& text);
 

@@ -7,15 +7,54 @@
 #include "match/match.h"
 #include "net/frm_connect.h"
 
-#include <cstdlib>
+using rules::kHandSlots;
+using rules::kPlaces;
+using rules::kTwenty;
 
 namespace {
 
 constexpr int kDealMs = 700;
 const QString kTurnWav = QStringLiteral("turn.wav");
 
-// Minus and flipped-minus cards count against the total.
-int signedValue(const QString& code)
+SetResult mirrored(SetResult result)
+{
+    switch (result) {
+    case SetResult::Won:
+        return SetResult::Lost;
+    case SetResult::Lost:
+        return SetResult::Won;
+    case SetResult::Tied:
+        break;
+    }
+    return SetResult::Tied;
+}
+
+// The "[Bust]" digit is the receiver's result: "0" lost, "1" won, "2" tied.
+QString bustDigit(SetResult receiverResult)
+{
+    switch (receiverResult) {
+    case SetResult::Lost:
+        return QStringLiteral("0");
+    case SetResult::Won:
+        return QStringLiteral("1");
+    case SetResult::Tied:
+        break;
+    }
+    return QStringLiteral("2");
+}
+
+std::optional<SetResult> fromBustDigit(const QString& digit)
+{
+    for (const SetResult result : { SetResult::Lost, SetResult::Won, SetResult::Tied }) {
+        if (digit == bustDigit(result))
+            return result;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int FrmMain::signedValue(const QString& code)
 {
     const std::optional<CardCode> card = CardCode::parse(code);
     if (!card)
@@ -23,10 +62,6 @@ int signedValue(const QString& code)
     const bool minus = card->kind == CardKind::Minus || card->kind == CardKind::FlipMinus;
     return minus ? -card->value : card->value;
 }
-
-bool isMainDeck(const QString& code) { return code.startsWith(QLatin1Char('n')); }
-
-} // namespace
 
 FrmMain::FrmMain(Game& game, Match& match)
     : m_game(game)
@@ -68,9 +103,10 @@ void FrmMain::drawHand()
         HandSlot& slot = m_yourDeck.at(i - 1);
         const QString code = m_lstYourDeck.at(i - 1);
         m_game.DrawCard(slot.img, code, slot.lbl);
-        slot.flipVisible = code.startsWith(QLatin1Char('g'));
+        const std::optional<CardCode> card = CardCode::parse(code);
+        slot.flipVisible = card && card->kind == CardKind::FlipPlus;
         if (slot.flipVisible)
-            slot.lbl.caption = QStringLiteral("+") + code.mid(1);
+            slot.lbl.caption = QStringLiteral("+") + QString::number(card->value);
     }
     emitChanged();
 }
@@ -97,7 +133,6 @@ void FrmMain::StartAfterReset()
     for (HandSlot& slot : m_yourDeck)
         slot.enabled = first;
     m_lblTurnVisible = m_lblStandVisible = first;
-    m_cmdTurnEnabled = m_cmdStandEnabled = first;
     m_shpYourTurn = first;
     m_shpOppTurn = !first;
     emitChanged();
@@ -121,10 +156,10 @@ void FrmMain::EndTurn()
 {
     m_lstYourPlayTag = false;
     if (m_lblYourTotal > kTwenty) {
-        Bust(0, 1);
+        Bust(SetResult::Lost, ResultFrom::ThisTable);
         return;
     }
-    if (m_lblPTurnTag == -2) {
+    if (bothStood()) {
         decideBothStood();
         return;
     }
@@ -136,8 +171,8 @@ void FrmMain::EndTurn()
     m_yourTurn = false;
     opponentTurnBegins();
     setLblPTurn(0);
-    m_game.TCPSend(QStringLiteral("[Turn]"));
-    if (m_lblYourTotalTag || m_lblPTurnTag < 0)
+    m_game.TCPSend(MessageTag::Turn);
+    if (m_lblYourTotalTag || oppStood())
         m_lblYourTotalTag = false;
     else
         m_game.PlayWav(kTurnWav);
@@ -156,37 +191,36 @@ void FrmMain::lblPTurn_Change()
     if (m_lblPTurn != 1)
         return;
     m_yourTurn = true;
-    if (std::abs(m_lblPTurnTag) != 2) {
+    if (!youStood()) {
         StartTurn();
         return;
     }
     // This player has stood: no card, the turn goes straight back or the set is decided.
     if (m_lblTurnVisible)
         setTurnControls(false);
-    if (m_lblPTurnTag == -2) {
+    if (bothStood()) {
         decideBothStood();
         return;
     }
     m_yourTurn = false;
     opponentTurnBegins();
     setLblPTurn(0);
-    m_game.TCPSend(QStringLiteral("[Turn]"));
+    m_game.TCPSend(MessageTag::Turn);
     m_game.PlayWav(kTurnWav);
 }
 
-void FrmMain::decideBothStood()
+void FrmMain::decideBothStood() { Bust(standingResult(), ResultFrom::ThisTable); }
+
+SetResult FrmMain::standingResult() const
 {
     const int own = m_lblYourTotal;
     const int opp = m_lblOppTotal;
     // Standing above twenty loses, however the totals compare.
     if (opp > kTwenty)
-        Bust(1, 1);
-    else if (own == opp)
-        Bust(2, 1);
-    else if (opp > own)
-        Bust(0, 1);
-    else
-        Bust(1, 1);
+        return SetResult::Won;
+    if (own == opp)
+        return SetResult::Tied;
+    return opp > own ? SetResult::Lost : SetResult::Won;
 }
 
 void FrmMain::opponentTurnBegins()
@@ -199,8 +233,6 @@ void FrmMain::opponentTurnBegins()
 void FrmMain::setTurnControls(bool visible)
 {
     m_cmdTurnVisible = m_lblTurnVisible = m_lblStandVisible = m_cmdStandVisible = visible;
-    if (visible)
-        m_cmdTurnEnabled = m_cmdStandEnabled = true;
 }
 
 // --- Dealing ---
@@ -213,16 +245,17 @@ void FrmMain::Deal_Timer()
         return;
     if (m_lstYourPlay.size() >= kPlaces) {
         // No place for a tenth card: the player stands rather than being left without a move.
-        if (std::abs(m_lblPTurnTag) != 2)
+        if (!youStood())
             Stand();
         return;
     }
-    if (std::abs(m_lblPTurnTag) == 2)
+    if (youStood())
         return;
-    const int value = qBound(1, int(m_game.random().next() * 10) + 1, 10);
-    const QString code = QStringLiteral("n") + QString::number(value);
+    const int drawn = rules::kMainDeckLow + int(m_game.random().next() * rules::kMainDeckValues);
+    const int value = qBound(rules::kMainDeckLow, drawn, rules::kMainDeckHigh);
+    const QString code = CardCode { CardKind::Main, value }.text();
     placeCard(m_lstYourPlay, m_yourPlay, code);
-    m_game.TCPSend(QStringLiteral("[Card]") + code);
+    m_game.TCPSend(MessageTag::Card, code);
     setLblYourTotal(m_lblYourTotal + value);
     const int total = m_lblYourTotal;
     m_game.PlayWav(total > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
@@ -279,7 +312,7 @@ void FrmMain::imgYourDeck_DblClick(int index)
     m_game.PlayWav(QStringLiteral("play.wav"));
     m_lstYourPlayTag = true;
     placeCard(m_lstYourPlay, m_yourPlay, code);
-    m_game.TCPSend(QStringLiteral("[Hand]") + code + QString::number(index));
+    m_game.TCPSend(MessageTag::Hand, code + QString::number(index));
     const int total = m_lblYourTotal + signedValue(code);
     // Reaching 20 with a hand card is heard as the card alone: the stand's turn sound is skipped,
     // here and on the peer's table.
@@ -298,13 +331,15 @@ void FrmMain::imgFlip_Click(int index)
     if (!canFlip(index))
         return;
     m_game.PlayWav(QStringLiteral("click.wav"));
+    std::optional<CardCode> card = CardCode::parse(m_lstYourDeck.at(index - 1));
+    if (!card)
+        return;
+    const bool nowPlus = card->kind == CardKind::FlipMinus;
+    card->kind = nowPlus ? CardKind::FlipPlus : CardKind::FlipMinus;
+    m_lstYourDeck[index - 1] = card->text();
     HandSlot& slot = m_yourDeck.at(index - 1);
-    QString& code = m_lstYourDeck[index - 1];
-    const QString value = code.mid(1);
-    const bool nowPlus = code.startsWith(QLatin1Char('h'));
-    code = (nowPlus ? QStringLiteral("g") : QStringLiteral("h")) + value;
     slot.img.name = nowPlus ? picture::FlipPlus : picture::FlipMinus;
-    slot.lbl.caption = (nowPlus ? QStringLiteral("+") : QStringLiteral("-")) + value;
+    slot.lbl.caption = (nowPlus ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(card->value);
     emitChanged();
 }
 
@@ -312,12 +347,12 @@ void FrmMain::imgFlip_Click(int index)
 
 void FrmMain::Stand()
 {
-    if (std::abs(m_lblPTurnTag) == 2)
+    if (youStood())
         return;
-    m_lblPTurnTag *= 2;
+    m_standState = oppStood() ? StandState::BothStood : StandState::YouStood;
     greyMainDeckCards(m_lstYourPlay, m_yourPlay);
     setTurnControls(false);
-    m_game.TCPSend(QStringLiteral("[Stnd]"));
+    m_game.TCPSend(MessageTag::Stand);
     emitChanged();
     EndTurn();
 }
@@ -325,55 +360,44 @@ void FrmMain::Stand()
 void FrmMain::greyMainDeckCards(QStringList& play, std::array<TablePlace, kPlaces>& places)
 {
     for (int i = 0; i < play.size() && i < kPlaces; ++i) {
-        if (isMainDeck(play.at(i)))
+        if (isMainDeckCard(play.at(i)))
             places.at(i).img.name = picture::Grey;
     }
 }
 
-void FrmMain::Bust(int win, int triggerCall)
+void FrmMain::Bust(SetResult result, ResultFrom from)
 {
     m_deal.stop();
     m_game.peerWatch().stop();
     m_setRunning = false;
     m_yourTurn = false;
     m_lblResetSwtch = false;
+    m_lastSetResult = result;
     // No turn buttons while the result is up: the set is over.
     setTurnControls(false);
     setEnabled(false);
-    const bool tell = triggerCall == 1;
-    const QString reason = resultReason(win);
-    switch (win) {
-    case 1:
-        if (tell)
-            m_game.TCPSend(QStringLiteral("[Bust]0"));
-        if (m_yourWins >= kWinsToTakeMatch - 1) {
-            m_match.finish(true);
-            return;
-        }
-        m_game.PlayWav(QStringLiteral("win.wav"));
-        ++m_yourWins;
-        emitChanged();
-        m_match.showBust(FrmBust::kWon, reason);
-        return;
-    case 2:
+    const QString reason = resultReason(result);
+    const auto tellPeer = [&] {
+        if (from == ResultFrom::ThisTable)
+            m_game.TCPSend(MessageTag::Bust, bustDigit(mirrored(result)));
+    };
+    if (result == SetResult::Tied) {
         m_game.PlayWav(QStringLiteral("tie.wav"));
-        if (tell)
-            m_game.TCPSend(QStringLiteral("[Bust]2"));
-        m_match.showBust(FrmBust::kTied, reason);
-        return;
-    default:
-        if (tell)
-            m_game.TCPSend(QStringLiteral("[Bust]1"));
-        if (m_oppWins >= kWinsToTakeMatch - 1) {
-            m_match.finish(false);
+        tellPeer();
+    } else {
+        tellPeer();
+        const bool won = result == SetResult::Won;
+        int& wins = won ? m_yourWins : m_oppWins;
+        // The deciding set lights no marker: the end of the match stands in for it.
+        if (wins >= rules::kWinsToTakeMatch - 1) {
+            m_match.finish(won);
             return;
         }
-        m_game.PlayWav(QStringLiteral("lose.wav"));
-        ++m_oppWins;
+        m_game.PlayWav(won ? QStringLiteral("win.wav") : QStringLiteral("lose.wav"));
+        ++wins;
         emitChanged();
-        m_match.showBust(FrmBust::kLost, reason);
-        return;
     }
+    m_match.showBust(FrmBust::caption(result), reason);
 }
 
 bool FrmMain::imgYourWins(int i) const { return i >= 1 && i <= m_yourWins; }
@@ -391,13 +415,13 @@ void FrmMain::ResetRound()
     m_lblYourTotalTag = false;
     setLblYourTotal(0);
     m_lblOppTotal = 0;
-    m_lblPTurnTag = 1;
+    m_standState = StandState::Nobody;
     setLblPTurn(0);
     m_lstYourPlay.clear();
     m_lstOppPlay.clear();
     m_yourTurn = false;
     setTurnControls(false);
-    m_game.TCPSend(QStringLiteral("[Rset]"));
+    m_game.TCPSend(MessageTag::Reset);
     emitChanged();
 }
 
@@ -415,12 +439,12 @@ bool FrmMain::receiveTurn()
     if (!peerMayMove() || m_yourTurn)
         return false;
     // The peer's buttons come with its card; only a player who has stood passes without one.
-    if (!m_oppDealt && m_lblPTurnTag >= 0)
+    if (!m_oppDealt && !oppStood())
         return false;
     // A peer that hands over the turn above twenty has lost the set, whether it says so or not;
     // refusing the turn instead would let it stall the set.
     if (m_lblOppTotal > kTwenty) {
-        Bust(1, 1);
+        Bust(SetResult::Won, ResultFrom::ThisTable);
         return true;
     }
     m_game.peerWatch().stop();
@@ -430,13 +454,13 @@ bool FrmMain::receiveTurn()
 
 bool FrmMain::receiveStand()
 {
-    if (!peerMayMove() || m_yourTurn || m_lblPTurnTag < 0)
+    if (!peerMayMove() || m_yourTurn || oppStood())
         return false;
     // Before its card the peer stands only by reaching 20 or with no place left.
     if (!m_oppDealt && m_lblOppTotal != kTwenty && m_lstOppPlay.size() < kPlaces)
         return false;
     greyMainDeckCards(m_lstOppPlay, m_oppPlay);
-    m_lblPTurnTag = -m_lblPTurnTag;
+    m_standState = youStood() ? StandState::BothStood : StandState::OppStood;
     m_game.peerWatch().waitForPeer();
     emitChanged();
     return true;
@@ -446,7 +470,7 @@ bool FrmMain::receiveCard(const QString& code)
 {
     if (!isMainDeckCard(code))
         return false;
-    if (!peerMayMove() || m_yourTurn || m_lblPTurnTag < 0 || m_oppDealt || m_lstOppPlay.size() >= kPlaces)
+    if (!peerMayMove() || m_yourTurn || oppStood() || m_oppDealt || m_lstOppPlay.size() >= kPlaces)
         return false;
     m_oppDealt = true;
     placeCard(m_lstOppPlay, m_oppPlay, code);
@@ -463,7 +487,7 @@ bool FrmMain::receiveHand(const QString& payload)
     const int slot = payload.size() == 3 ? payload.at(2).digitValue() : 0;
     if (!isHandCard(code) || slot < 1 || slot > kHandSlots)
         return false;
-    if (!peerMayMove() || m_yourTurn || m_lblPTurnTag < 0 || m_oppPlayedHand || m_lstOppPlay.size() >= kPlaces)
+    if (!peerMayMove() || m_yourTurn || oppStood() || m_oppPlayedHand || m_lstOppPlay.size() >= kPlaces)
         return false;
     CardPicture& back = m_oppDeck.at(slot - 1);
     if (back.name.isEmpty())
@@ -479,26 +503,25 @@ bool FrmMain::receiveHand(const QString& payload)
     return true;
 }
 
-int FrmMain::expectedPeerResult() const
+// The result a peer's "[Bust]" may give this table now; none while the set is not decided.
+std::optional<SetResult> FrmMain::expectedPeerResult() const
 {
     if (m_lblOppTotal > kTwenty)
-        return 1;
-    if (m_lblPTurnTag != -2)
-        return -1;
-    if (m_lblYourTotal == m_lblOppTotal)
-        return 2;
-    return m_lblYourTotal > m_lblOppTotal ? 1 : 0;
+        return SetResult::Won;
+    if (!bothStood())
+        return std::nullopt;
+    return standingResult();
 }
 
 bool FrmMain::receiveBust(const QString& digit)
 {
-    if (digit.size() != 1 || !peerMayMove() || m_yourTurn)
+    const std::optional<SetResult> result = fromBustDigit(digit);
+    if (!result || !peerMayMove() || m_yourTurn)
         return false;
-    const int win = digit.at(0).digitValue();
     // The peer decides from totals this table mirrors; a result that does not follow from them is refused.
-    if (win != expectedPeerResult())
+    if (result != expectedPeerResult())
         return false;
-    Bust(win, 0);
+    Bust(*result, ResultFrom::Peer);
     return true;
 }
 
@@ -526,9 +549,9 @@ void FrmMain::setEnabled(bool enabled)
     emitChanged();
 }
 
-bool FrmMain::canEndTurn() const { return m_enabled && m_cmdTurnVisible && m_cmdTurnEnabled; }
+bool FrmMain::canEndTurn() const { return m_enabled && m_cmdTurnVisible; }
 
-bool FrmMain::canStand() const { return m_enabled && m_cmdStandVisible && m_cmdStandEnabled; }
+bool FrmMain::canStand() const { return m_enabled && m_cmdStandVisible; }
 
 void FrmMain::cmdTurn_Click()
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cards/card_face.h"
+#include "match/rules.h"
+#include "match/table_state.h"
 
 #include <QObject>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 class ChatLog;
 class Game;
@@ -46,10 +49,9 @@ public:
     static inline const QString kCaption = QStringLiteral("Kelvex");
     static inline const QString kEndTurn = QStringLiteral("end turn");
     static inline const QString kStand = QStringLiteral("stand");
-    static constexpr int kPlaces = 9; // table places per side, 0..8
-    static constexpr int kTwenty = 20; // the total to reach; above it the set is lost
-    static constexpr int kHandSlots = 4; // hand slots, 1..4
-    static constexpr int kWinsToTakeMatch = 3;
+
+    // Where a set result comes from: decided on this table (the peer is told), or the peer's "[Bust]".
+    enum class ResultFrom { ThisTable, Peer };
 
     FrmMain(Game& game, Match& match);
     ~FrmMain() override;
@@ -68,8 +70,8 @@ public:
     void StartTurn();
     void EndTurn();
     void Stand();
-    // win: 1 this player won the set, 0 lost, 2 tied. triggerCall 1: decided here, tell the peer.
-    void Bust(int win, int triggerCall);
+    // Ends the set with this player's result.
+    void Bust(SetResult result, ResultFrom from);
     // Clears both rows and totals for a new set and tells the peer "[Rset]".
     void ResetRound();
 
@@ -97,7 +99,7 @@ public:
     // --- State fields ---
     int lblPTurn() const { return m_lblPTurn; } // turn signal -1, 0, 1
     void setLblPTurn(int signal); // runs lblPTurn_Change
-    int lblPTurnTag() const { return m_lblPTurnTag; } // stand state 1, 2, -1, -2
+    StandState standState() const { return m_standState; } // who has stood in the running set
     QString lblWhoStarts() const; // role flag of the starter, "-1" until drawn
     bool lblResetSwtch() const { return m_lblResetSwtch; } // the peer's "[Rset]" has arrived
     int lblYourTotal() const { return m_lblYourTotal; }
@@ -126,10 +128,8 @@ public:
     bool shpOppTurn() const { return m_shpOppTurn; }
     bool lblTurnVisible() const { return m_lblTurnVisible; }
     bool cmdTurnVisible() const { return m_cmdTurnVisible; }
-    bool cmdTurnEnabled() const { return m_cmdTurnEnabled; }
     bool lblStandVisible() const { return m_lblStandVisible; }
     bool cmdStandVisible() const { return m_cmdStandVisible; }
-    bool cmdStandEnabled() const { return m_cmdStandEnabled; }
     // "end turn" and "stand" can be clicked now.
     bool canEndTurn() const;
     bool canStand() const;
@@ -144,12 +144,17 @@ public:
     // "Bob's turn" while that side has the turn, else nothing.
     QString yourStatus() const;
     QString oppStatus() const;
-    bool youStood() const { return m_lblPTurnTag == 2 || m_lblPTurnTag == -2; }
-    bool oppStood() const { return m_lblPTurnTag == -1 || m_lblPTurnTag == -2; }
+    bool youStood() const { return m_standState == StandState::YouStood || bothStood(); }
+    bool oppStood() const { return m_standState == StandState::OppStood || bothStood(); }
+    bool bothStood() const { return m_standState == StandState::BothStood; }
     // The set score beside the win markers, this player first: "2 \u2013 1".
     QString setScore() const;
-    // Why the set ended, in the terms of this table (win: 1 won, 0 lost, 2 tied).
-    QString resultReason(int win) const;
+    // Why the set ended, in the terms of this table.
+    QString resultReason(SetResult result) const;
+    // The result of the set that ended last on this table; none before the first.
+    std::optional<SetResult> lastSetResult() const { return m_lastSetResult; }
+    // What a card adds to a total: minus cards and flip cards turned to minus count against it.
+    static int signedValue(const QString& code);
     // A single click on a hand card selects it; the hint line says how to play it.
     void selectHand(int index);
     int selectedHand() const { return m_selectedHand; }
@@ -170,11 +175,12 @@ private:
     void setTurnControls(bool visible);
     void opponentTurnBegins();
     void decideBothStood();
+    SetResult standingResult() const;
     bool starts() const;
     bool peerMayMove();
-    void greyMainDeckCards(QStringList& play, std::array<TablePlace, kPlaces>& places);
-    void placeCard(QStringList& play, std::array<TablePlace, kPlaces>& places, const QString& code);
-    int expectedPeerResult() const;
+    void greyMainDeckCards(QStringList& play, std::array<TablePlace, rules::kPlaces>& places);
+    void placeCard(QStringList& play, std::array<TablePlace, rules::kPlaces>& places, const QString& code);
+    std::optional<SetResult> expectedPeerResult() const;
     void emitChanged() { Q_EMIT changed(); }
 
     Game& m_game;
@@ -182,7 +188,7 @@ private:
     QTimer m_deal;
 
     int m_lblPTurn = -1;
-    int m_lblPTurnTag = 1;
+    StandState m_standState = StandState::Nobody;
     bool m_lblResetSwtch = false;
     int m_lblYourTotal = 0;
     bool m_lblYourTotalTag = false;
@@ -193,22 +199,21 @@ private:
     QStringList m_lstYourDeck;
     int m_yourWins = 0;
     int m_oppWins = 0;
+    std::optional<SetResult> m_lastSetResult;
 
     bool m_enabled = true;
     QString m_lblYourName;
     QString m_lblOppName;
-    std::array<TablePlace, kPlaces> m_yourPlay;
-    std::array<TablePlace, kPlaces> m_oppPlay;
-    std::array<HandSlot, kHandSlots> m_yourDeck;
-    std::array<CardPicture, kHandSlots> m_oppDeck;
+    std::array<TablePlace, rules::kPlaces> m_yourPlay;
+    std::array<TablePlace, rules::kPlaces> m_oppPlay;
+    std::array<HandSlot, rules::kHandSlots> m_yourDeck;
+    std::array<CardPicture, rules::kHandSlots> m_oppDeck;
     bool m_shpYourTurn = false;
     bool m_shpOppTurn = false;
     bool m_lblTurnVisible = false;
     bool m_cmdTurnVisible = false;
-    bool m_cmdTurnEnabled = false;
     bool m_lblStandVisible = false;
     bool m_cmdStandVisible = false;
-    bool m_cmdStandEnabled = false;
     QString m_txtSend;
 
     // What the peer may still do; its messages are checked against these.

@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "match/frm_main.h"
+#include "match/rules.h"
 #include "match/table_parts.h"
 #include "net/chat_log_view.h"
 #include "net/frm_connect.h"
@@ -175,7 +176,7 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
             m_model->cmdStand_Click();
         colourbutton(*m_stand, colours::normal);
     });
-    for (int i = 1; i <= FrmMain::kHandSlots; ++i) {
+    for (int i = 1; i <= rules::kHandSlots; ++i) {
         connect(m_hand.at(i - 1), &CardPlace::clicked, this, [this, i] {
             if (m_model)
                 m_model->selectHand(i);
@@ -273,7 +274,7 @@ QWidget* FrmMainScreen::buildSide(Side& side, bool top)
     auto* row = new QHBoxLayout(side.row);
     row->setContentsMargins(10, 9, 10, 9);
     row->setSpacing(kPlaceGap);
-    for (int i = 0; i < FrmMain::kPlaces; ++i) {
+    for (int i = 0; i < rules::kPlaces; ++i) {
         CardPlace*& place = side.places.at(i);
         place = new CardPlace(m_graphics, side.row);
         place->setObjectName((top ? QStringLiteral("oppPlay%1") : QStringLiteral("yourPlay%1")).arg(i));
@@ -290,7 +291,7 @@ QWidget* FrmMainScreen::buildOppHand()
     auto* row = new QHBoxLayout(hand);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(kPlaceGap);
-    for (int i = 0; i < FrmMain::kHandSlots; ++i) {
+    for (int i = 0; i < rules::kHandSlots; ++i) {
         CardPlace*& place = m_oppHand.at(i);
         place = new CardPlace(m_graphics, hand);
         place->setObjectName(QStringLiteral("oppDeck%1").arg(i + 1));
@@ -306,7 +307,7 @@ QWidget* FrmMainScreen::buildOwnHand()
     grid->setContentsMargins(10, 0, 0, 0);
     grid->setHorizontalSpacing(kPlaceGap);
     grid->setVerticalSpacing(2);
-    for (int i = 0; i < FrmMain::kHandSlots; ++i) {
+    for (int i = 0; i < rules::kHandSlots; ++i) {
         m_hand.at(i) = new CardPlace(m_graphics, hand);
         m_hand.at(i)->setObjectName(QStringLiteral("yourDeck%1").arg(i + 1));
         m_handKeys.at(i) = makeLabel(hand, colours::textFont(10), Qt::AlignCenter);
@@ -373,7 +374,7 @@ void FrmMainScreen::refresh()
     refreshSide(m_you, true);
     refreshSide(m_opp, false);
     refreshHand();
-    for (int i = 1; i <= FrmMain::kHandSlots; ++i)
+    for (int i = 1; i <= rules::kHandSlots; ++i)
         m_oppHand.at(i - 1)->setFace(table.imgOppDeck(i), CardLabel { QString(), false });
     setTextIfNew(*m_score, QStringLiteral("sets ") + table.setScore());
     setTextIfNew(*m_handHint, table.handHint());
@@ -407,8 +408,8 @@ void FrmMainScreen::refreshSide(Side& side, bool yours)
     const int total = yours ? table.lblYourTotal() : table.lblOppTotal();
     setTextIfNew(*side.total, QString::number(total));
     // Above 20 the set is lost unless a minus card brings it back: the total says so in red.
-    setForeground(*side.total, total > FrmMain::kTwenty ? colours::pressed : colours::normal);
-    for (int i = 0; i < FrmMain::kPlaces; ++i) {
+    setForeground(*side.total, total > rules::kTwenty ? colours::pressed : colours::normal);
+    for (int i = 0; i < rules::kPlaces; ++i) {
         const TablePlace& place = yours ? table.imgYourPlay(i) : table.imgOppPlay(i);
         side.places.at(i)->setFace(place.img, place.lbl);
     }
@@ -417,7 +418,7 @@ void FrmMainScreen::refreshSide(Side& side, bool yours)
 void FrmMainScreen::refreshHand()
 {
     const FrmMain& table = *m_model;
-    for (int i = 1; i <= FrmMain::kHandSlots; ++i) {
+    for (int i = 1; i <= rules::kHandSlots; ++i) {
         const HandSlot& slot = table.imgYourDeck(i);
         CardPlace& place = *m_hand.at(i - 1);
         place.setFace(slot.img, slot.lbl);

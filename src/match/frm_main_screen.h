@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/graphics.h"
+#include "match/rules.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,7 +54,7 @@ private:
         WinMarkers* wins = nullptr;
         QLabel* total = nullptr;
         RowFrame* row = nullptr;
-        std::array<CardPlace*, 9> places {};
+        std::array<CardPlace*, rules::kPlaces> places {};
     };
 
     QWidget* buildSide(Side& side, bool top);
@@ -75,10 +76,10 @@ private:
     QWidget* m_play = nullptr;
     Side m_you;
     Side m_opp;
-    std::array<CardPlace*, 4> m_hand {};
-    std::array<QLabel*, 4> m_handKeys {};
-    std::array<FlipToggle*, 4> m_flips {};
-    std::array<CardPlace*, 4> m_oppHand {};
+    std::array<CardPlace*, rules::kHandSlots> m_hand {};
+    std::array<QLabel*, rules::kHandSlots> m_handKeys {};
+    std::array<FlipToggle*, rules::kHandSlots> m_flips {};
+    std::array<CardPlace*, rules::kHandSlots> m_oppHand {};
     QLabel* m_score = nullptr;
     QLabel* m_handHint = nullptr;
     std::unique_ptr<WindowScale> m_windowScale;

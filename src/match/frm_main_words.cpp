@@ -5,13 +5,14 @@
 
 #include "app/game.h"
 
+#include <cstdlib>
+
 namespace {
 
 QString signedCaption(const QString& code)
 {
-    const int value = code.mid(1).toInt();
-    const QChar kind = code.isEmpty() ? QChar() : code.at(0);
-    return (kind == u'm' || kind == u'h' ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(value);
+    const int value = FrmMain::signedValue(code);
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(std::abs(value));
 }
 
 } // namespace
@@ -35,24 +36,24 @@ QString FrmMain::oppStatus() const
 
 QString FrmMain::setScore() const { return QStringLiteral("%1 \u2013 %2").arg(m_yourWins).arg(m_oppWins); }
 
-QString FrmMain::resultReason(int win) const
+QString FrmMain::resultReason(SetResult result) const
 {
     const int own = m_lblYourTotal;
     const int opp = m_lblOppTotal;
-    if (win == 0 && own > kTwenty)
+    if (result == SetResult::Lost && own > rules::kTwenty)
         return QStringLiteral("You ended your turn on %1.").arg(own);
-    if (win == 1 && opp > kTwenty)
+    if (result == SetResult::Won && opp > rules::kTwenty)
         return QStringLiteral("Your opponent ended the turn on %1.").arg(opp);
-    if (win == 2)
+    if (result == SetResult::Tied)
         return QStringLiteral("Both stood on %1: the set is tied.").arg(own);
-    if (win == 1)
+    if (result == SetResult::Won)
         return QStringLiteral("You stood on %1 against your opponent's %2.").arg(own).arg(opp);
     return QStringLiteral("Your opponent stood on %1 against your %2.").arg(opp).arg(own);
 }
 
 void FrmMain::selectHand(int index)
 {
-    const bool card = index >= 1 && index <= kHandSlots && m_yourDeck.at(index - 1).img.visible
+    const bool card = index >= 1 && index <= rules::kHandSlots && m_yourDeck.at(index - 1).img.visible
         && !m_yourDeck.at(index - 1).img.name.isEmpty() && index <= m_lstYourDeck.size();
     const int selected = card ? index : 0;
     if (selected == m_selectedHand)

@@ -2,6 +2,7 @@
 
 #include "cards/card_pictures.h"
 #include "cards/graphics.h"
+#include "match/rules.h"
 #include "ui/colours.h"
 
 #include <QMouseEvent>
@@ -13,7 +14,8 @@ constexpr QSize kPlaceSize(49, 64);
 constexpr QSize kMarkerSize(17, 25);
 constexpr int kMarkerGap = 5;
 constexpr QSize kLampSize(16, 16);
-constexpr QSize kMarkersSize(3 * kMarkerSize.width() + 2 * kMarkerGap, kMarkerSize.height());
+constexpr int kMarkers = rules::kWinsToTakeMatch;
+constexpr QSize kMarkersSize(kMarkers* kMarkerSize.width() + (kMarkers - 1) * kMarkerGap, kMarkerSize.height());
 constexpr QSize kToggleSize(kPlaceSize.width(), 20);
 
 } // namespace
@@ -149,7 +151,7 @@ void WinMarkers::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(m_scale, m_scale);
     const QPixmap win = m_graphics.pixmap(picture::Win, devicePixelRatioF() * m_scale);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kMarkers; ++i) {
         const QRect place(QPoint(i * (kMarkerSize.width() + kMarkerGap), 0), kMarkerSize);
         if (i < m_lit) {
             painter.drawPixmap(place.topLeft(), win);

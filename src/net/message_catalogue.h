@@ -15,7 +15,7 @@
 //   [Card]  a main-deck card drawn: "n1".."n10", no leading zero
 //   [Hand]  a hand card played: kind "p", "m", "g" or "h", value 1..6, then the sender's hand slot 1..4,
 //           e.g. "g32" (flip card set to plus, value 3, from slot 2)
-//   [Bust]  a set result: "0", "1" or "2"
+//   [Bust]  the set's result for the receiver: "0" lost, "1" won, "2" tied; the winner sends "[Bust]0"
 //   [Quit] [Acc.] [Play] [Turn] [Stnd] [Rset]   signals without data: the payload must be empty
 //
 // Tags match exactly, letter case included.

@@ -58,11 +58,11 @@ public:
     {
         FrmMain& t = table();
         QStringList parts { t.lstYourPlay().join(','), t.lstOppPlay().join(','), QString::number(t.lblYourTotal()),
-            QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(t.lblPTurnTag()),
+            QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(int(t.standState())),
             QString::number(t.yourWins()), QString::number(t.oppWins()), QString::number(t.yourTurn()),
             QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), match().whoStarts(),
             QString::number(sends().size()), sounds->played.join(',') };
-        for (int i = 1; i <= FrmMain::kHandSlots; ++i)
+        for (int i = 1; i <= rules::kHandSlots; ++i)
             parts << t.imgOppDeck(i).name << QString::number(t.imgYourDeck(i).img.visible);
         return parts.join('|');
     }

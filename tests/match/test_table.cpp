@@ -56,7 +56,7 @@ void TestTable::newTable()
     TableFixture t;
     FrmMain& table = t.table();
     QCOMPARE(table.lblPTurn(), -1);
-    QCOMPARE(table.lblPTurnTag(), 1);
+    QCOMPARE(table.standState(), StandState::Nobody);
     QCOMPARE(table.lblYourTotal(), 0);
     QVERIFY(!table.lblTurnVisible() && !table.cmdTurnVisible() && !table.lblStandVisible() && !table.cmdStandVisible());
     for (int i = 1; i <= 4; ++i) {
@@ -157,7 +157,7 @@ void TestTable::dealToTwentyStands()
     QCOMPARE(t.since().mid(1), expected);
     QCOMPARE(table.lblYourTotal(), 20);
     QVERIFY(!table.lblTurnVisible() && !table.cmdTurnVisible() && !table.canStand());
-    QCOMPARE(table.lblPTurnTag(), opponentStood ? -2 : 2);
+    QCOMPARE(table.standState(), opponentStood ? StandState::BothStood : StandState::YouStood);
     // Standing greys this player's main-deck cards.
     QCOMPARE(table.imgYourPlay(1).img.name, QString(picture::Grey));
 }
@@ -195,7 +195,7 @@ void TestTable::stoodPlayerHandsTurnBack()
     t.mark();
     table.cmdStand_Click();
     QCOMPARE(t.since(), QStringList({ kStnd, kTurn, "♪turn.wav" }));
-    QCOMPARE(table.lblPTurnTag(), 2);
+    QCOMPARE(table.standState(), StandState::YouStood);
     t.peer("[Card]n5");
     t.mark();
     t.peer(kTurn);
@@ -213,7 +213,7 @@ void TestTable::noTurnSoundWhileOpponentStood()
     t.startSet();
     t.peer("[Card]n10");
     t.peer(kStnd);
-    QCOMPARE(table.lblPTurnTag(), -1);
+    QCOMPARE(table.standState(), StandState::OppStood);
     QCOMPARE(table.imgOppPlay(0).img.name, QString(picture::Grey));
     QVERIFY(t.ownTurn(4));
     t.mark();
@@ -513,6 +513,9 @@ void TestTable::setResults()
     QCOMPARE(t.log().mid(t.log().size() - tail.size()), tail);
     QVERIFY(t.match().bust());
     QCOMPARE(t.match().bust()->lblBust(), result);
+    // The table's own result is the one the screen words.
+    QVERIFY(table.lastSetResult());
+    QCOMPARE(FrmBust::caption(*table.lastSetResult()), result);
     QCOMPARE(t.match().bust()->lblReason(), reason);
     // No turn buttons while the result is up.
     QVERIFY(!table.lblTurnVisible() && !table.lblStandVisible());
@@ -569,7 +572,7 @@ void TestTable::endOfSetAndNextSet()
     QCOMPARE(table.lstYourPlay().size(), 0);
     QCOMPARE(table.lstOppPlay().size(), 0);
     QCOMPARE(table.lblYourTotal(), 0);
-    QCOMPARE(table.lblPTurnTag(), 1);
+    QCOMPARE(table.standState(), StandState::Nobody);
     if (!peerFirst) {
         QCOMPARE(bust->lblContinue(), FrmBust::kWaiting);
         QVERIFY(bust->lblContinueVisible() && !bust->continueVisible());
@@ -639,6 +642,7 @@ void TestTable::thirdSetWinEndsMatch()
     FrmEndMatch* end = t.match().endMatch();
     QVERIFY(end);
     QCOMPARE(end->lblEnd(), won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
+    QVERIFY(table.lastSetResult() == (won ? SetResult::Won : SetResult::Lost));
     QVERIFY(!end->continueVisible());
     QCOMPARE(t.game->lists().number(Detail::Credits), won ? 300 : 100);
     QCOMPARE(t.game->lists().number(Detail::Wins), won ? 1 : 0);
@@ -805,7 +809,7 @@ void TestTable::peerAboveTwentyLoses_data()
         for (const QStringList& sequence : sequences) {
             for (const bool stood : { false, true }) {
                 const bool minus = sequence.first().startsWith("[Hand]");
-                const bool lost = !minus || total - 6 > FrmMain::kTwenty;
+                const bool lost = !minus || total - 6 > rules::kTwenty;
                 QTest::addRow("%d %s%s", total, qPrintable(sequence.join('+')), stood ? " after a stand" : "")
                     << total << sequence << stood << lost << (lost && sequence.last() == kTurn);
             }
@@ -850,7 +854,7 @@ void TestTable::peerAboveTwentyLoses()
         return;
     }
     // Back at 20 or below: the turn is this player's, or, having stood, it goes straight back.
-    QVERIFY(table.lblOppTotal() <= FrmMain::kTwenty);
+    QVERIFY(table.lblOppTotal() <= rules::kTwenty);
     if (stood)
         QCOMPARE(t.sends().last(), kTurn);
     else

@@ -303,7 +303,7 @@ void TestTableScreens::handKeysAndClicks()
     QCOMPARE(table.lblYourTotal(), 16);
 
     QTest::mouseClick(t.part<LabelButton>("stand"), Qt::LeftButton);
-    QCOMPARE(table.lblPTurnTag(), 2);
+    QCOMPARE(table.standState(), StandState::YouStood);
     QCOMPARE(t.sends().mid(t.sends().size() - 2), QStringList({ "[Stnd]", "[Turn]" }));
     QCOMPARE(t.part<CardPlace>("yourPlay0")->picture().name, QString(picture::Grey));
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+// How a set stands and how it ended, as the table keeps them and the computer player reads them.
+// The messages and the screens carry these in their own digits and words; the table converts
+// only there.
+
+// Who has stood in the running set. Nobody at a set's start; a side that has stood gets no
+// more cards, and once both have the set is decided on the totals.
+enum class StandState { Nobody, YouStood, OppStood, BothStood };
+
+// A set's result for this player. A tie counts for neither side; the set is played again.
+enum class SetResult { Lost, Won, Tied };
