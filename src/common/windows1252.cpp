@@ -39,11 +39,6 @@ int toByte(char16_t c)
 
 } // namespace
 
-bool canEncode(QChar c)
-{
-    return toByte(c.unicode()) >= 0;
-}
-
 QByteArray encode(const QString& text)
 {
     QByteArray out;

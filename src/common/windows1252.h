@@ -10,7 +10,4 @@ namespace windows1252 {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
 
-// True when every character of text survives encode() unchanged.
-bool canEncode(QChar c);
-
 } // namespace windows1252

@@ -25,7 +25,6 @@ public:
     // The peer's "[Play]"; may come before startWaiting().
     void receivePlay();
 
-    QString lblWaiting() const { return kWaiting; }
     bool lblWaitingTag() const { return m_lblWaitingTag; }
     bool isWaiting() const { return m_tmrTagCheck.isActive(); }
     // Starts the first set now if it is due but the poll has not seen it yet.
