@@ -2,7 +2,7 @@
 
 #include "app/game.h"
 #include "net/connection.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 

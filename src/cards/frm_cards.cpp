@@ -1,18 +1,13 @@
-// The deck screen's life: loading, the delayed confirm, the confirm that hands over to the
-// table, and the chat copy and input.
+// The deck screen's life: loading, the delayed confirm, the confirm, and the chat copy and input.
 
 #include "cards/frm_cards.h"
 
 #include "app/game.h"
 #include "cards/card_pictures.h"
-#include "cards/hand_draw.h"
-#include "cards/table_handover.h"
-#include "net/frm_connect.h"
-#include "net/message_pump.h"
+#include "lobby/frm_connect.h"
 
-FrmCards::FrmCards(Game& game, Match& match)
+FrmCards::FrmCards(Game& game)
     : m_game(game)
-    , m_match(match)
 {
     m_tmrShowDelay.setInterval(m_game.timing().interval(kShowDelayMs));
     m_tmrShowDelay.setSingleShot(true);
@@ -23,8 +18,6 @@ FrmCards::~FrmCards() = default;
 
 void FrmCards::Form_Load()
 {
-    resetTable(m_match);
-
     setButton(DeckButton::Buy, true);
     setButton(DeckButton::Sell, true);
     setButton(DeckButton::Deck, false);
@@ -94,12 +87,7 @@ void FrmCards::cmdcontinue_Click()
     m_game.PlayWav(QStringLiteral("click.wav"));
     // Saved before anything is sent: the file holds the deck the hand is drawn from.
     m_game.WritePlayerFile();
-    const QStringList hand = drawHand(m_game.lists().lstSideDeck, m_game.random());
-    handOverToTable(m_game, m_match, hand);
-    m_game.TCPSend(QStringLiteral("[Play]"));
-    m_game.TCPSend(
-        QStringLiteral("[Chat][%1 is ready to play.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
-    startWaiting(m_match);
+    Q_EMIT deckConfirmed();
     Q_EMIT changed();
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/game.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "net/message_pump.h"
 
 namespace {

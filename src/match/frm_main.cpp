@@ -5,7 +5,7 @@
 #include "cards/card_pictures.h"
 #include "match/frm_bust.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 
 #include <cstdlib>
 
@@ -79,8 +79,7 @@ void FrmMain::drawHand()
 
 bool FrmMain::starts() const
 {
-    const QString role = m_game.player().role() == Role::Join ? QStringLiteral("1") : QStringLiteral("0");
-    return m_match.whoStarts() == role;
+    return m_match.starter() == m_game.player().role();
 }
 
 void FrmMain::StartAfterReset()
@@ -516,7 +515,7 @@ bool FrmMain::receiveReset()
 
 // --- What the screen draws ---
 
-QString FrmMain::lblWhoStarts() const { return m_match.whoStarts(); }
+QString FrmMain::lblWhoStarts() const { return starterText(m_match.starter()); }
 
 void FrmMain::setEnabled(bool enabled)
 {

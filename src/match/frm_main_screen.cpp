@@ -4,7 +4,7 @@
 #include "match/frm_main.h"
 #include "match/table_parts.h"
 #include "net/chat_log_view.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"

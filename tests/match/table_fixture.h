@@ -33,12 +33,12 @@ public:
             m_emitted.append(QString::fromLatin1(bytes.chopped(1)));
         });
         sounds->onPlay = [this](const QString& name) { m_soundMarks.append({ sendCount(), name }); };
-        game->match().setWhoStarts(starter);
+        game->currentOrNewMatch().setStarter(starterFromText(starter));
         table().setLstYourDeck(hand);
     }
 
-    FrmMain& table() { return game->match().table(); }
-    Match& match() { return game->match(); }
+    FrmMain& table() { return game->currentOrNewMatch().table(); }
+    Match& match() { return game->currentOrNewMatch(); }
 
     // Everything sent, in order.
     QStringList sends() const
@@ -97,7 +97,7 @@ public:
         QStringList parts { t.lstYourPlay().join(','), t.lstOppPlay().join(','), QString::number(t.lblYourTotal()),
             QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(t.lblPTurnTag()),
             QString::number(t.yourWins()), QString::number(t.oppWins()), QString::number(t.yourTurn()),
-            QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), match().whoStarts(),
+            QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), starterText(match().starter()),
             QString::number(sends().size()), sounds->played.join(',') };
         for (int i = 1; i <= FrmMain::kHandSlots; ++i)
             parts << t.imgOppDeck(i).name << QString::number(t.imgYourDeck(i).img.visible);

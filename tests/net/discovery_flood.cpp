@@ -7,7 +7,7 @@
 #include "fake_platform.h"
 #include "net/discovery_message.h"
 #include "net/discovery_responder.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "net/discovery_browser.h"
 #include "net/discovery_message.h"
 #include "net/discovery_responder.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "net/host_addresses.h"
 
 #include <QSignalSpy>

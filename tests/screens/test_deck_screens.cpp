@@ -10,7 +10,7 @@
 #include "fake_platform.h"
 #include "linked_players.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "profile/frm_player.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"

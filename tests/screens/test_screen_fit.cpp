@@ -12,7 +12,7 @@
 #include "match/frm_main_screen.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "peer_feed.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -54,19 +54,19 @@ struct Screens {
 
     QWidget* deck()
     {
-        game->match().cards();
+        game->currentOrNewMatch().loadCards();
         game->showScreen(Screen::Cards);
         return flow->widget(Screen::Cards);
     }
 
     QWidget* table()
     {
-        game->match().setWhoStarts("0");
-        game->match().table().setLstYourDeck({ "m3", "g2", "p1", "p5" });
-        game->match().waiting().startWaiting();
+        game->currentOrNewMatch().setStarter(Role::Host);
+        game->currentOrNewMatch().table().setLstYourDeck({ "m3", "g2", "p1", "p5" });
+        game->currentOrNewMatch().waiting().startWaiting();
         feedPeer(*game, "[Play]");
         QTest::qWaitFor(
-            [this] { return game->match().table().setRunning() && !game->match().table().dealPending(); }, 5000);
+            [this] { return game->currentOrNewMatch().table().setRunning() && !game->currentOrNewMatch().table().dealPending(); }, 5000);
         return flow->widget(Screen::Main);
     }
 
