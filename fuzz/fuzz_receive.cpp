@@ -16,11 +16,11 @@
 #include "headless_game.h"
 
 #include "cards/frm_cards.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "lobby/frm_connect.h"
 #include "net/message_pump.h"
 #include "profile/frm_player.h"
 #include "wager/frm_wager.h"

@@ -1,7 +1,7 @@
 #include "app/game.h"
 
-#include "match/match.h"
 #include "lobby/frm_connect.h"
+#include "match/match.h"
 
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"

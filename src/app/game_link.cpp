@@ -4,10 +4,10 @@
 #include "app/game.h"
 
 #include "common/numeric_text.h"
+#include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "match/match_messages.h"
 #include "match/wager_messages.h"
-#include "lobby/frm_connect.h"
 #include "net/host_addresses.h"
 #include "net/message_catalogue.h"
 #include "profile/player_archive.h"

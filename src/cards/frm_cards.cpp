@@ -28,13 +28,11 @@ void FrmCards::Form_Load()
     m_lblCredits = m_game.lists().detail(Detail::Credits);
 
     for (int value = 1; value <= kValues; ++value) {
-        const QString digit = QString::number(value);
         place(CardKind::Plus, value).face.name = picture::Plus;
-        place(CardKind::Plus, value).number.caption = QStringLiteral("+") + digit;
         place(CardKind::Minus, value).face.name = picture::Minus;
-        place(CardKind::Minus, value).number.caption = QStringLiteral("-") + digit;
         place(CardKind::Flip, value).face.name = picture::FlipPlus;
-        place(CardKind::Flip, value).number.caption = QStringLiteral("\u00B1") + digit;
+        for (const CardKind kind : { CardKind::Plus, CardKind::Minus, CardKind::Flip })
+            place(kind, value).number.caption = signedValue(kind, value);
     }
 
     // A profile saved while a slot was emptied has fewer than ten cards; keep ten slots.

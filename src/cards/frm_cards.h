@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cards/card_code.h"
 #include "cards/card_face.h"
+#include "common/card_code.h"
 #include "net/chat_log.h"
 
 #include <QObject>
@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 class Game;
 
@@ -49,6 +50,8 @@ struct TradePanel {
     QString lblCost = QStringLiteral("?");
     QString lblAmount = QStringLiteral("?"); // "-" when buying, copies owned when selling
     QString lblBuyorSell = QStringLiteral("Cost:");
+    // The card the trade is about, while one is selected.
+    std::optional<CardCode> selected;
 };
 
 // The deck screen: the ten side-deck slots, the collection menu with its counts and
@@ -106,6 +109,8 @@ public:
     QString tradeAmountTitle() const;
     QString tradeAmountText() const;
     QString tradeCostText() const;
+    // A menu card as its number label shows it: "+4", "-4", "±4".
+    static QString signedValue(CardKind kind, int value);
     QString lblCredits() const { return m_lblCredits; }
     QString lblWager() const { return m_lblWager; }
     // The copy of the chat log, newest line first, with the shop's deal lines in front.

@@ -1,8 +1,8 @@
 #include "match/frm_end_match.h"
 
 #include "app/game.h"
-#include "match/match.h"
 #include "lobby/frm_connect.h"
+#include "match/match.h"
 #include "net/message_pump.h"
 
 namespace {

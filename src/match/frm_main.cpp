@@ -1,11 +1,11 @@
 #include "match/frm_main.h"
 
 #include "app/game.h"
-#include "cards/card_code.h"
 #include "cards/card_pictures.h"
+#include "common/card_code.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/match.h"
-#include "lobby/frm_connect.h"
 
 #include <cstdlib>
 

@@ -80,7 +80,7 @@ void Match::wagerAgreed(qint64 amount)
     m_table->ResetRound();
     const QString stake = numeric::text(amount);
     m_lastWager = stake;
-    // Remembered with the stake before the credits move, so that no run loses both.
+    // The stake first: the match under way is remembered with it.
     m_game.setMatchUnderWay(true);
     PlayerLists& lists = m_game.lists();
     lists.add(Detail::Credits, -amount);
@@ -88,8 +88,7 @@ void Match::wagerAgreed(qint64 amount)
     m_game.hideScreen(Screen::Wager);
     if (FrmConnect* lobby = m_game.lobby())
         lobby->addChatLine(QStringLiteral("[The wager is agreed: %1 credits.]").arg(stake));
-    if (m_cards)
-        m_cards->wagerAccepted(stake, lists.detail(Detail::Credits));
+    loadCards().wagerAccepted(stake, lists.detail(Detail::Credits));
 }
 
 void Match::confirmDeck()

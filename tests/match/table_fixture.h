@@ -6,13 +6,13 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
-#include "peer_feed.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "net/message_pump.h"
+#include "peer_feed.h"
 
 #include <QTest>
 

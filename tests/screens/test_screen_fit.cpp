@@ -8,11 +8,11 @@
 #include "cards/frm_cards.h"
 #include "cards/frm_cards_screen.h"
 #include "fake_platform.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/frm_main_screen.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
-#include "lobby/frm_connect.h"
 #include "peer_feed.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -233,6 +233,7 @@ void TestScreenFit::everyScreenFitsTheDesktop()
     QList<QPair<QString, QWidget*>> screens;
     screens.append({ "lobby", s.flow->widget(Screen::Connect) });
     screens.append({ "deck", s.deck() });
+    s.game->currentOrNewMatch().loadWager();
     screens.append({ "wager", (s.game->showScreen(Screen::Wager), s.flow->widget(Screen::Wager)) });
     screens.append({ "table", s.table() });
     s.game->showScreen(Screen::Player);
