@@ -56,7 +56,7 @@ struct TradePanel {
 
 // The deck screen: the ten side-deck slots, the collection menu with its counts and
 // first-index markers, the shop, the chat copy and the confirm. Works on the profile's lists in
-// memory; they are saved at confirm, and the match (told by confirmed) seats the player at the
+// memory; they are saved at confirm, and the match (told by deckConfirmed) seats the player at the
 // table. Loaded by the match at the lobby's continue, dropped with the match.
 class FrmCards : public QObject {
     Q_OBJECT
