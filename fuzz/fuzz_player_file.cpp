@@ -29,8 +29,8 @@ void checkLoaded(Game& game)
     const std::optional<PlayerLists> again = player_file::read(player_file::format(lists));
     if (!again || *again != lists)
         fail("a loaded profile does not read back as it was written");
-    game.match().cards();
-    game.match().wager().enterScreen(lists.detail(Detail::Credits));
+    game.currentOrNewMatch().loadCards();
+    game.currentOrNewMatch().loadWager().enterScreen(lists.detail(Detail::Credits));
     settle(2);
 }
 

@@ -16,11 +16,11 @@
 #include "headless_game.h"
 
 #include "cards/frm_cards.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
 #include "net/message_pump.h"
 #include "profile/frm_player.h"
 #include "wager/frm_wager.h"
@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    Match& match() { return game().match(); }
+    Match& match() { return game().currentOrNewMatch(); }
 
     // The setup screen's continue, then the link as the socket's "connected" brings it up.
     void link()
@@ -114,8 +114,8 @@ private:
             fail("the lobby's continue did not appear");
         lobby->cmdcontinue_Click();
         if (m_role == Role::Host) {
-            match().wager().setTxtWager(QStringLiteral("30"));
-            match().wager().cmdcontinue_Click();
+            match().wager()->setTxtWager(QStringLiteral("30"));
+            match().wager()->cmdcontinue_Click();
         } else {
             peer("[Chat][Peer has continued to the wager screen.]");
             peer("[1p2p]0");
@@ -129,15 +129,15 @@ private:
         if (m_role == Role::Host)
             peer("[Acc.]");
         else
-            match().wager().cmdaccept_Click();
+            match().wager()->cmdaccept_Click();
         settle(2);
-        if (match().wager().state() != WagerState::Agreed || !match().cards().buttonVisible(DeckButton::Continue))
+        if (match().wager()->state() != WagerState::Agreed || !match().cards()->buttonVisible(DeckButton::Continue))
             fail("the deck screen was not reached");
     }
 
     void table()
     {
-        match().cards().cmdcontinue_Click();
+        match().cards()->cmdcontinue_Click();
         peer("[Rset]");
         peer("[Play]");
         peer("[Chat][Peer is ready to play.]");

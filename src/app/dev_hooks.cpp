@@ -1,8 +1,8 @@
 #include "app/dev_hooks.h"
 
 #include "app/game.h"
+#include "lobby/frm_connect.h"
 #include "net/connection.h"
-#include "net/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 

@@ -1,7 +1,7 @@
 #include "app/game.h"
 
+#include "lobby/frm_connect.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
 
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -30,7 +30,7 @@ Game::~Game() = default;
 
 void Game::start() { m_splash->Form_Load(); }
 
-Match& Game::match()
+Match& Game::currentOrNewMatch()
 {
     if (!m_match)
         m_match = std::make_unique<Match>(*this);
@@ -40,7 +40,7 @@ Match& Game::match()
 Match& Game::matchForSetUp()
 {
     if (!m_match || !m_match->finished())
-        return match();
+        return currentOrNewMatch();
     if (!m_nextMatch)
         m_nextMatch = std::make_unique<Match>(*this);
     return *m_nextMatch;

@@ -93,9 +93,10 @@ public:
     // A match result: the win or the loss, the stakes, the flag, the save.
     void SaveDetails(bool won);
 
-    // The current match, created on first use; null-safe access through currentMatch().
-    Match& match();
+    // The current match, or null.
     Match* currentMatch() { return m_match.get(); }
+    // The current match, made when there is none.
+    Match& currentOrNewMatch();
     // The match the peer's set-up messages belong to: the current one, or, once that has its
     // result, the next one, kept until this player leaves the finished match.
     Match& matchForSetUp();

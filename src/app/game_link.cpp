@@ -4,13 +4,13 @@
 #include "app/game.h"
 
 #include "common/numeric_text.h"
+#include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "match/match_messages.h"
-#include "net/frm_connect.h"
+#include "match/wager_messages.h"
 #include "net/host_addresses.h"
 #include "net/message_catalogue.h"
 #include "profile/player_archive.h"
-#include "wager/wager_messages.h"
 
 #include <algorithm>
 #include <array>
@@ -80,6 +80,7 @@ void Game::openLobby(Role role, const QString& address)
     connect(&m_pump, &MessagePump::lifeSign, &socket, &Connection::noteLife);
     connect(&m_pump, &MessagePump::sendData, &socket, &Connection::send, Qt::UniqueConnection);
     connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);
+    connect(m_connect.get(), &FrmConnect::continued, this, [this] { currentOrNewMatch().enterWager(); });
     connect(&socket, &Connection::closed, this, &Game::linkClosed);
     connect(&socket, &Connection::cutOff, this, &Game::linkCutOff);
     connect(&socket, &Connection::socketError, this, &Game::linkFailed);

@@ -1,7 +1,7 @@
 #include "cards/card_face.h"
 
-#include "cards/card_code.h"
 #include "cards/card_pictures.h"
+#include "common/card_code.h"
 
 namespace {
 

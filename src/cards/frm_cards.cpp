@@ -1,18 +1,13 @@
-// The deck screen's life: loading, the delayed confirm, the confirm that hands over to the
-// table, and the chat copy and input.
+// The deck screen's life: loading, the delayed confirm, the confirm, and the chat copy and input.
 
 #include "cards/frm_cards.h"
 
 #include "app/game.h"
 #include "cards/card_pictures.h"
-#include "cards/hand_draw.h"
-#include "cards/table_handover.h"
-#include "net/frm_connect.h"
-#include "net/message_pump.h"
+#include "lobby/frm_connect.h"
 
-FrmCards::FrmCards(Game& game, Match& match)
+FrmCards::FrmCards(Game& game)
     : m_game(game)
-    , m_match(match)
 {
     m_tmrShowDelay.setInterval(m_game.timing().interval(kShowDelayMs));
     m_tmrShowDelay.setSingleShot(true);
@@ -23,8 +18,6 @@ FrmCards::~FrmCards() = default;
 
 void FrmCards::Form_Load()
 {
-    resetTable(m_match);
-
     setButton(DeckButton::Buy, true);
     setButton(DeckButton::Sell, true);
     setButton(DeckButton::Deck, false);
@@ -35,13 +28,11 @@ void FrmCards::Form_Load()
     m_lblCredits = m_game.lists().detail(Detail::Credits);
 
     for (int value = 1; value <= kValues; ++value) {
-        const QString digit = QString::number(value);
         place(CardKind::Plus, value).face.name = picture::Plus;
-        place(CardKind::Plus, value).number.caption = QStringLiteral("+") + digit;
         place(CardKind::Minus, value).face.name = picture::Minus;
-        place(CardKind::Minus, value).number.caption = QStringLiteral("-") + digit;
         place(CardKind::Flip, value).face.name = picture::FlipPlus;
-        place(CardKind::Flip, value).number.caption = QStringLiteral("\u00B1") + digit;
+        for (const CardKind kind : { CardKind::Plus, CardKind::Minus, CardKind::Flip })
+            place(kind, value).number.caption = signedValue(kind, value);
     }
 
     // A profile saved while a slot was emptied has fewer than ten cards; keep ten slots.
@@ -94,12 +85,7 @@ void FrmCards::cmdcontinue_Click()
     m_game.PlayWav(QStringLiteral("click.wav"));
     // Saved before anything is sent: the file holds the deck the hand is drawn from.
     m_game.WritePlayerFile();
-    const QStringList hand = drawHand(m_game.lists().lstSideDeck, m_game.random());
-    handOverToTable(m_game, m_match, hand);
-    m_game.TCPSend(QStringLiteral("[Play]"));
-    m_game.TCPSend(
-        QStringLiteral("[Chat][%1 is ready to play.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
-    startWaiting(m_match);
+    Q_EMIT deckConfirmed();
     Q_EMIT changed();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cards/card_code.h"
 #include "cards/card_face.h"
+#include "common/card_code.h"
 #include "net/chat_log.h"
 
 #include <QObject>
@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 class Game;
-class Match;
 
 // The deck screen's four modes; the number is the mode's caption.
 enum class DeckMode {
@@ -50,12 +50,14 @@ struct TradePanel {
     QString lblCost = QStringLiteral("?");
     QString lblAmount = QStringLiteral("?"); // "-" when buying, copies owned when selling
     QString lblBuyorSell = QStringLiteral("Cost:");
+    // The card the trade is about, while one is selected.
+    std::optional<CardCode> selected;
 };
 
 // The deck screen: the ten side-deck slots, the collection menu with its counts and
-// first-index markers, the shop, the chat copy and the confirm that hands over to the
-// table. Works on the profile's lists in memory; they are saved at confirm.
-// Created on first use in a match (by the lobby's continue), dropped with the match.
+// first-index markers, the shop, the chat copy and the confirm. Works on the profile's lists in
+// memory; they are saved at confirm, and the match (told by deckConfirmed) seats the player at the
+// table. Loaded by the match at the lobby's continue, dropped with the match.
 class FrmCards : public QObject {
     Q_OBJECT
 
@@ -69,16 +71,15 @@ public:
     static constexpr int kEnterKey = 13;
     static constexpr int kShowDelayMs = 2000;
 
-    FrmCards(Game& game, Match& match);
+    explicit FrmCards(Game& game);
     ~FrmCards() override;
 
-    // Resets the table, lays the screen out, draws the slots and loads the collection.
+    // Lays the screen out, draws the slots and loads the collection.
     void Form_Load();
 
     // What the screen draws.
     bool enabled() const { return m_enabled; }
     DeckMode mode() const { return m_mode; }
-    QString modeCaption() const { return QString::number(int(m_mode)); }
     // Kind Plus, Minus or Flip, value 1..6.
     const MenuPlace& menuPlace(CardKind kind, int value) const;
     // Index in lstCards of the first card of a collection kind; kNoMarker when there is none.
@@ -108,6 +109,8 @@ public:
     QString tradeAmountTitle() const;
     QString tradeAmountText() const;
     QString tradeCostText() const;
+    // A menu card as its number label shows it: "+4", "-4", "±4".
+    static QString signedValue(CardKind kind, int value);
     QString lblCredits() const { return m_lblCredits; }
     QString lblWager() const { return m_lblWager; }
     // The copy of the chat log, newest line first, with the shop's deal lines in front.
@@ -120,7 +123,6 @@ public:
     // The player's actions. Each is ignored while the screen is disabled or when its
     // target is not shown.
     void deck_Click(int index); // slot 1..10
-    void dl_Click(int index) { deck_Click(index); }
     // A menu face or its number label: f_Click, m_Click, p_Click (and fl, ml, pl).
     void menu_Click(CardKind kind, int value);
     void cmdBuy_Click();
@@ -154,6 +156,8 @@ Q_SIGNALS:
     void changed();
     // The chat input was taken (sent through the lobby).
     void txtSendCleared();
+    // The deck is confirmed and saved: the player goes to the table with a hand drawn from it.
+    void deckConfirmed();
 
 private:
     MenuPlace& place(CardKind kind, int value);
@@ -174,7 +178,6 @@ private:
     bool takesInput() const;
 
     Game& m_game;
-    Match& m_match;
     bool m_enabled = false;
     bool m_confirmed = false;
     DeckMode m_mode = DeckMode::Complete;

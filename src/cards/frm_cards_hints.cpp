@@ -11,15 +11,15 @@ namespace {
 
 const QString kUnselected = QStringLiteral("?");
 
-QString signedValue(CardKind kind, int value)
+} // namespace
+
+QString FrmCards::signedValue(CardKind kind, int value)
 {
     const QString sign = kind == CardKind::Plus ? QStringLiteral("+")
         : kind == CardKind::Minus               ? QStringLiteral("-")
                                                 : QStringLiteral("\u00B1");
     return sign + QString::number(value);
 }
-
-} // namespace
 
 QString FrmCards::hint() const
 {
@@ -124,7 +124,7 @@ QString FrmCards::tradeAmountText() const
         return {};
     if (m_mode != DeckMode::Buying)
         return m_trade.lblAmount;
-    const auto card = CardCode::parse(m_trade.lblCard);
+    const std::optional<CardCode>& card = m_trade.selected;
     return card ? numeric::text(numeric::valueOf(menuPlace(card->kind, card->value).count.caption)) : QString();
 }
 

@@ -4,6 +4,7 @@
 #include "cards/card_button.h"
 #include "net/chat_log_view.h"
 #include "ui/button_hover_reset.h"
+#include "ui/chat_column.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/window_scale.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kMaxChatLine = 200;
 constexpr int kCardGap = 6;
 const QString kLeftTitle = QStringLiteral("# Left:");
 
@@ -90,23 +90,22 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     grid->addWidget(buildSide(), 3, 1, 2, 1);
     grid->addWidget(buildButtons(), 5, 0, 1, 2);
     buildChat();
-    grid->addWidget(m_txtOutput, 6, 0, 1, 2);
-    grid->addWidget(m_txtSend, 7, 0, 1, 2);
+    grid->addWidget(m_chat, 6, 0, 1, 2);
     grid->setRowStretch(6, 1);
     grid->setColumnStretch(1, 1);
 
     auto* reset = new ButtonHoverReset(*this);
     reset->addBackground(*m_body);
-    reset->addBackground(*m_txtOutput);
+    reset->addBackground(m_chat->view());
     reset->addBackground(*m_frmeTrade);
 
     connect(&model, &FrmCards::changed, this, &FrmCardsScreen::refresh);
     connect(&model, &FrmCards::txtSendCleared, this, [this] {
         if (m_model)
-            m_txtSend->setText(m_model->txtSend());
+            m_chat->line().setText(m_model->txtSend());
     });
     refresh();
-    m_txtOutput->setLog(&model.chatCopy());
+    m_chat->setLog(&model.chatCopy());
 
     // Everything fits at scale 1 in this size; a bigger window scales cards and text to fill it.
     m_windowScale = std::make_unique<WindowScale>(*this);
@@ -281,23 +280,17 @@ QWidget* FrmCardsScreen::buildButtons()
 
 void FrmCardsScreen::buildChat()
 {
-    m_txtOutput = new ChatLogView(m_body);
-    m_txtOutput->setFont(colours::textFont(10));
-    m_txtOutput->setMinimumHeight(90);
-    m_txtSend = new QLineEdit(m_body);
-    m_txtSend->setFont(colours::textFont());
-    m_txtSend->setMaxLength(kMaxChatLine);
-    m_txtSend->setObjectName(QStringLiteral("txtSend"));
-    m_txtSend->setToolTip(QStringLiteral("Chat: Enter sends the line.\nTyping \"/quit\" leaves the match at once."));
-
-    connect(m_txtSend, &QLineEdit::textEdited, this, [this](const QString& text) {
+    m_chat = new ChatColumn(QStringLiteral("Chat: Enter sends the line.\nTyping \"/quit\" leaves the match at once."), m_body);
+    m_chat->view().setMinimumHeight(90);
+    m_chat->line().setFont(colours::textFont());
+    connect(m_chat, &ChatColumn::edited, this, [this](const QString& text) {
         if (m_model)
             m_model->setTxtSend(text);
     });
-    connect(m_txtSend, &QLineEdit::returnPressed, this, [this] {
+    connect(m_chat, &ChatColumn::entered, this, [this](const QString& text) {
         if (!m_model)
             return;
-        m_model->setTxtSend(m_txtSend->text());
+        m_model->setTxtSend(text);
         m_model->txtSend_KeyPress(FrmCards::kEnterKey);
     });
 }

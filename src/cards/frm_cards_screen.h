@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cards/card_code.h"
 #include "cards/frm_cards.h"
 #include "cards/graphics.h"
+#include "common/card_code.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,8 +15,7 @@ class Game;
 class LabelButton;
 class QFrame;
 class QLabel;
-class QLineEdit;
-class ChatLogView;
+class ChatColumn;
 class WindowScale;
 
 // The deck screen: the ten side-deck slots along the top, the collection menu (plus,
@@ -82,8 +81,7 @@ private:
     // By DeckButton: Buy, Sell, Deck, Continue, Trade.
     std::array<LabelButton*, 5> m_buttons {};
 
-    ChatLogView* m_txtOutput = nullptr;
-    QLineEdit* m_txtSend = nullptr;
+    ChatColumn* m_chat = nullptr;
 
     std::unique_ptr<WindowScale> m_windowScale;
     QSize m_baseSize;

@@ -127,6 +127,7 @@ void FrmCards::showAffordableCards()
 void FrmCards::clearSelection()
 {
     m_trade.tradecard.name.clear();
+    m_trade.selected.reset();
     m_trade.tradecardval = kUnselected;
     m_trade.lblCost = kUnselected;
     m_trade.lblAmount = kUnselected;
@@ -149,6 +150,7 @@ void FrmCards::selectCard(CardKind kind, int value)
         m_trade.lblAmount = menu.count.caption;
     }
     m_trade.lblCard = kindLetter(kind) + QString::number(value);
+    m_trade.selected = CardCode { kind, value };
     Q_EMIT changed();
 }
 
@@ -206,28 +208,29 @@ void FrmCards::cmdTrade_Click()
 {
     if (!takesInput() || !buttonVisible(DeckButton::Trade))
         return;
-    const auto selected = CardCode::parse(m_trade.lblCard);
-    if (!selected)
+    if (!m_trade.selected)
         return;
+    const CardCode card = *m_trade.selected;
     PlayerLists& lists = m_game.lists();
-    const qint64 cost = numeric::valueOf(m_trade.lblCost);
+    const qint64 price = m_game.prices().price(card.kind, card.value);
+    const QString face = signedValue(card.kind, card.value);
     if (m_mode == DeckMode::Buying) {
         // The offer already leaves out what the player cannot pay; credits never go below 0.
-        if (cost > lists.number(Detail::Credits))
+        if (price > lists.number(Detail::Credits))
             return;
         m_game.PlayWav(QStringLiteral("beep.wav"));
-        putDealLine(QStringLiteral("[Purchased %1 card for %2 credits]").arg(m_trade.tradecardval, m_trade.lblCost));
-        lists.add(Detail::Credits, -cost);
-        AddCard(selected->kind, selected->value);
+        putDealLine(QStringLiteral("[Purchased %1 card for %2 credits]").arg(face, numeric::text(price)));
+        lists.add(Detail::Credits, -price);
+        AddCard(card.kind, card.value);
         mode_Change();
     } else if (m_mode == DeckMode::Selling) {
         // Only a copy that is there to take out is paid for.
-        if (!RemoveCard(selected->kind, selected->value))
+        if (!RemoveCard(card.kind, card.value))
             return;
+        const qint64 gain = price / 2;
         m_game.PlayWav(QStringLiteral("beep.wav"));
-        putDealLine(
-            QStringLiteral("[Sold %1 card for a gain of %2 credits]").arg(m_trade.tradecardval, m_trade.lblCost));
-        lists.add(Detail::Credits, cost);
+        putDealLine(QStringLiteral("[Sold %1 card for a gain of %2 credits]").arg(face, numeric::text(gain)));
+        lists.add(Detail::Credits, gain);
         mode_Change();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cards/card_code.h"
+#include "common/card_code.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #include "cards/frm_cards.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
 #include "wager/frm_wager.h"
@@ -163,7 +163,7 @@ void ComputerPlayer::inLobby()
 bool ComputerPlayer::wager()
 {
     Match* match = m_game.currentMatch();
-    FrmWager* wager = match ? match->wagerIfLoaded() : nullptr;
+    FrmWager* wager = match ? match->wager() : nullptr;
     if (!wager || !wager->entered() || wager->state() == WagerState::Agreed || !m_game.isShowing(Screen::Wager))
         return false;
     const qint64 credits = m_game.lists().number(Detail::Credits);
@@ -193,7 +193,7 @@ bool ComputerPlayer::wager()
 bool ComputerPlayer::deck()
 {
     Match* match = m_game.currentMatch();
-    FrmCards* cards = match ? match->cardsIfLoaded() : nullptr;
+    FrmCards* cards = match ? match->cards() : nullptr;
     if (!cards || cards->confirmed() || !m_game.isShowing(Screen::Cards))
         return false;
     if (!cards->enabled())

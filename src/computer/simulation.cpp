@@ -1,13 +1,12 @@
 #include "computer/simulation.h"
 
 #include "app/game.h"
-#include "cards/hand_draw.h"
-#include "cards/table_handover.h"
 #include "computer/headless_platform.h"
-#include "profile/plain_archiver.h"
 #include "computer/table_seat.h"
+#include "match/frm_main.h"
 #include "match/match.h"
 #include "net/message_pump.h"
+#include "profile/plain_archiver.h"
 
 #include <QFileInfo>
 
@@ -121,21 +120,17 @@ void Simulation::start()
     m_plainSeat->start();
 }
 
-// What the deck screen's confirm does, with the new player's side deck and no wager.
+// The road without the wager: the computer's side draws the starter, as a host does, and both
+// confirm the new player's side deck.
 void Simulation::beginMatch(Game& game)
 {
     if (m_done)
         return;
-    Match& match = game.match();
-    if (&game == m_computer.get()) {
-        const int starter = int(game.random().next() * 2 + 1) - 1;
-        match.setWhoStarts(QString::number(starter));
-        game.TCPSend(QStringLiteral("[1p2p]") + QString::number(starter));
-    }
-    resetTable(match);
-    handOverToTable(game, match, drawHand(game.lists().lstSideDeck, game.random()));
-    game.TCPSend(QStringLiteral("[Play]"));
-    startWaiting(match);
+    Match& match = game.currentOrNewMatch();
+    if (&game == m_computer.get())
+        match.drawStarter();
+    match.table().ResetRound();
+    match.confirmDeck();
 }
 
 // Told after the match's last set was counted, also when that set ended the run.

@@ -1,8 +1,8 @@
 #include "match/frm_end_match.h"
 
 #include "app/game.h"
+#include "lobby/frm_connect.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
 #include "net/message_pump.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "match/frm_main.h"
 
 #include "app/game.h"
-#include "cards/card_code.h"
 #include "cards/card_pictures.h"
+#include "common/card_code.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
 
 using rules::kHandSlots;
 using rules::kPlaces;
@@ -115,8 +115,7 @@ void FrmMain::drawHand()
 
 bool FrmMain::starts() const
 {
-    const QString role = m_game.player().role() == Role::Join ? QStringLiteral("1") : QStringLiteral("0");
-    return m_match.whoStarts() == role;
+    return m_match.starter() == m_game.player().role();
 }
 
 void FrmMain::StartAfterReset()
@@ -539,7 +538,7 @@ bool FrmMain::receiveReset()
 
 // --- What the screen draws ---
 
-QString FrmMain::lblWhoStarts() const { return m_match.whoStarts(); }
+QString FrmMain::lblWhoStarts() const { return starterText(m_match.starter()); }
 
 void FrmMain::setEnabled(bool enabled)
 {

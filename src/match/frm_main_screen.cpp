@@ -1,12 +1,13 @@
 #include "match/frm_main_screen.h"
 
 #include "app/game.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/rules.h"
 #include "match/table_parts.h"
 #include "net/chat_log_view.h"
-#include "net/frm_connect.h"
 #include "ui/button_hover_reset.h"
+#include "ui/chat_column.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 #include "ui/peer_notice_strip.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kMaxChatLine = 200;
 constexpr int kPlaceGap = 5;
 constexpr int kInfoWidth = 132;
 constexpr int kTotalWidth = 92;
@@ -164,7 +164,7 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
         if (!qobject_cast<LabelButton*>(part))
             reset->addBackground(*part);
     }
-    reset->addBackground(*m_txtOutput);
+    reset->addBackground(m_chat->view());
 
     connect(m_turn, &LabelButton::clicked, this, [this] {
         if (m_model)
@@ -192,7 +192,7 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     }
     connect(&model, &FrmMain::changed, this, &FrmMainScreen::refresh);
     refresh();
-    m_txtOutput->setLog(model.chatLog());
+    m_chat->setLog(model.chatLog());
 
     // Everything fits at scale 1 in this size; a bigger window scales cards and text to fill it.
     m_windowScale = std::make_unique<WindowScale>(*this);
@@ -329,40 +329,25 @@ QWidget* FrmMainScreen::buildOwnHand()
 
 QWidget* FrmMainScreen::buildChat()
 {
-    auto* chat = new QWidget(this);
-    chat->setFixedWidth(kChatWidth);
-    auto* column = new QVBoxLayout(chat);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    m_txtOutput = new ChatLogView(chat);
-    m_txtOutput->setFont(colours::textFont(10));
-    m_txtOutput->setFocusPolicy(Qt::ClickFocus);
-    m_txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtOutput->setObjectName(QStringLiteral("txtOutput"));
-    m_txtSend = new QLineEdit(chat);
-    m_txtSend->setObjectName(QStringLiteral("txtSend"));
-    m_txtSend->setMaxLength(kMaxChatLine);
-    m_txtSend->setFont(colours::textFont(10));
-    m_txtSend->setToolTip(
+    m_chat = new ChatColumn(
         QStringLiteral("Chat (Enter on the table): Enter sends the line, Escape goes back to the table.\n"
-                       "Typing \"/quit\" leaves the match at once."));
-    column->addWidget(m_txtOutput, 1);
-    column->addWidget(m_txtSend);
-
-    connect(m_txtSend, &QLineEdit::textEdited, this, [this](const QString& text) {
+                       "Typing \"/quit\" leaves the match at once."),
+        this);
+    m_chat->setFixedWidth(kChatWidth);
+    m_chat->view().setFocusPolicy(Qt::ClickFocus);
+    m_chat->view().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chat->line().setFont(colours::textFont(10));
+    connect(m_chat, &ChatColumn::edited, this, [this](const QString& text) {
         if (m_model)
             m_model->setTxtSend(text);
     });
-    connect(m_txtSend, &QLineEdit::returnPressed, this, &FrmMainScreen::sendChat);
-    return chat;
-}
-
-void FrmMainScreen::sendChat()
-{
-    if (!m_model)
-        return;
-    m_model->setTxtSend(m_txtSend->text());
-    m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
+    connect(m_chat, &ChatColumn::entered, this, [this](const QString& text) {
+        if (!m_model)
+            return;
+        m_model->setTxtSend(text);
+        m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
+    });
+    return m_chat;
 }
 
 void FrmMainScreen::refresh()
@@ -386,8 +371,7 @@ void FrmMainScreen::refresh()
     m_turn->setEnabled(table.canEndTurn());
     showbutton(*m_stand, table.lblStandVisible());
     m_stand->setEnabled(table.canStand());
-    if (m_txtSend->text() != table.txtSend())
-        m_txtSend->setText(table.txtSend());
+    m_chat->setLine(table.txtSend());
 }
 
 void FrmMainScreen::refreshSide(Side& side, bool yours)
@@ -451,12 +435,12 @@ int FrmMainScreen::slotForKey(const QKeyEvent& event, bool& flip)
 
 void FrmMainScreen::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_txtSend->hasFocus()) {
+    if (event->key() == Qt::Key_Escape && m_chat->line().hasFocus()) {
         setFocus();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_txtSend->isEnabled()) {
-        m_txtSend->setFocus(Qt::ShortcutFocusReason);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_chat->line().isEnabled()) {
+        m_chat->line().setFocus(Qt::ShortcutFocusReason);
         return;
     }
     if (!m_model || event->isAutoRepeat()) {

@@ -15,8 +15,7 @@ class FrmMain;
 class Game;
 class LabelButton;
 class QLabel;
-class QLineEdit;
-class ChatLogView;
+class ChatColumn;
 class RowFrame;
 class TurnLamp;
 class WinMarkers;
@@ -65,7 +64,6 @@ private:
     void refresh();
     void refreshSide(Side& side, bool yours);
     void refreshHand();
-    void sendChat();
     void applyScale(qreal scale);
     // The hand slot (1-4) a key stands for, with whether Shift turns its sign instead.
     static int slotForKey(const QKeyEvent& event, bool& flip);
@@ -86,6 +84,5 @@ private:
     QSize m_baseSize;
     LabelButton* m_turn = nullptr;
     LabelButton* m_stand = nullptr;
-    ChatLogView* m_txtOutput = nullptr;
-    QLineEdit* m_txtSend = nullptr;
+    ChatColumn* m_chat = nullptr;
 };

@@ -2,66 +2,111 @@
 
 #include "app/game.h"
 #include "cards/frm_cards.h"
+#include "cards/hand_draw.h"
+#include "common/numeric_text.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
+#include "net/message_catalogue.h"
+#include "net/message_pump.h"
 #include "wager/frm_wager.h"
 
 Match::Match(Game& game, QObject* parent)
     : QObject(parent)
     , m_game(game)
+    , m_table(std::make_unique<FrmMain>(game, *this))
+    , m_waiting(std::make_unique<FrmWaiting>(game, *this))
 {
 }
 
 Match::~Match() = default;
 
-bool Match::receiveWhoStarts(const QString& starter)
+void Match::drawStarter()
+{
+    const int drawn = int(m_game.random().next() * 2 + 1) - 1;
+    m_starter = drawn == 1 ? Role::Join : Role::Host;
+    m_game.TCPSend(MessageTag::WhoStarts, starterText(m_starter));
+}
+
+bool Match::receiveStarter(Role starter)
 {
     // The starter holds for the whole match.
     if (m_begun)
         return false;
-    m_whoStarts = starter;
+    m_starter = starter;
     return true;
 }
 
-FrmCards& Match::cards()
+void Match::enterWager()
 {
-    if (!m_cards) {
-        m_cards = std::make_unique<FrmCards>(m_game, *this);
-        m_cards->Form_Load();
-    }
-    return *m_cards;
+    // Loaded first: the credits are written to it before the deck screen opens.
+    FrmWager& wager = loadWager();
+    m_game.hideScreen(Screen::Connect);
+    loadCards();
+    m_game.showScreen(Screen::Cards);
+    m_game.showScreen(Screen::Wager);
+    wager.enterScreen(m_game.lists().detail(Detail::Credits));
+    m_game.TCPSend(MessageTag::Chat,
+        QStringLiteral("[%1 has continued to the wager screen.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
+    if (m_game.player().role() == Role::Host)
+        drawStarter();
 }
 
-FrmWager& Match::wager()
+FrmWager& Match::loadWager()
 {
     if (!m_wager) {
-        m_wager = std::make_unique<FrmWager>(m_game, *this);
+        m_wager = std::make_unique<FrmWager>(m_game);
+        connect(m_wager.get(), &FrmWager::agreed, this, &Match::wagerAgreed);
         m_wager->Form_Load();
     }
     return *m_wager;
 }
 
-FrmMain& Match::table()
+FrmCards& Match::loadCards()
 {
-    if (!m_table)
-        m_table = std::make_unique<FrmMain>(m_game, *this);
-    return *m_table;
+    if (!m_cards) {
+        m_cards = std::make_unique<FrmCards>(m_game);
+        connect(m_cards.get(), &FrmCards::deckConfirmed, this, &Match::confirmDeck);
+        m_table->ResetRound();
+        m_cards->Form_Load();
+    }
+    return *m_cards;
 }
 
-FrmWaiting& Match::waiting()
+void Match::wagerAgreed(qint64 amount)
 {
-    if (!m_waiting)
-        m_waiting = std::make_unique<FrmWaiting>(m_game, *this);
-    return *m_waiting;
+    m_table->ResetRound();
+    const QString stake = numeric::text(amount);
+    m_lastWager = stake;
+    // The stake first: the match under way is remembered with it.
+    m_game.setMatchUnderWay(true);
+    PlayerLists& lists = m_game.lists();
+    lists.add(Detail::Credits, -amount);
+    m_game.WritePlayerFile();
+    m_game.hideScreen(Screen::Wager);
+    if (FrmConnect* lobby = m_game.lobby())
+        lobby->addChatLine(QStringLiteral("[The wager is agreed: %1 credits.]").arg(stake));
+    loadCards().wagerAccepted(stake, lists.detail(Detail::Credits));
+}
+
+void Match::confirmDeck()
+{
+    // Entry 0 of the drawn list has no card role.
+    const QStringList hand = drawHand(m_game.lists().lstSideDeck, m_game.random());
+    m_table->setLstYourDeck(hand.mid(1, kHandSize));
+    m_game.hideScreen(Screen::Cards);
+    m_game.TCPSend(MessageTag::Play);
+    m_game.TCPSend(
+        MessageTag::Chat, QStringLiteral("[%1 is ready to play.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
+    m_waiting->startWaiting();
 }
 
 FrmBust& Match::showBust(const QString& text, const QString& reason)
 {
     unloadBust();
     m_bust = std::make_unique<FrmBust>(m_game, *this);
-    Q_EMIT bustChanged();
     m_bust->showResult(text, reason);
     // The peer's continue is awaited from now on.
     m_game.peerWatch().waitForPeer();
@@ -75,14 +120,12 @@ void Match::unloadBust()
     m_game.unload(Screen::Bust);
     // Its own timer may be what brought us here.
     m_bust.release()->deleteLater();
-    Q_EMIT bustChanged();
 }
 
 void Match::finish(bool won)
 {
     m_finished = true;
     m_endMatch = std::make_unique<FrmEndMatch>(m_game, *this);
-    Q_EMIT endMatchChanged();
     m_endMatch->SaveDetails(won ? 1 : 0);
     m_game.PlayWav(won ? QStringLiteral("victory.wav") : QStringLiteral("defeat.wav"));
     m_endMatch->showResult(won ? FrmEndMatch::kWon : FrmEndMatch::kLost);

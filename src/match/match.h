@@ -1,9 +1,12 @@
 #pragma once
 
+#include "net/role.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FrmBust;
 class FrmCards;
@@ -17,6 +20,10 @@ class Game;
 // peer) until its result is recorded or the link is lost. Game owns it; the
 // models of the match (wager, deck screen, table) hang from it, so a new match
 // always starts from fresh state.
+//
+// The match owns the order of the road: lobby → wager → deck → table. The lobby's
+// continue enters the wager (enterWager); the wager and the deck screen only say
+// what happened (FrmWager::agreed, FrmCards::deckConfirmed) and the match takes the next step.
 class Match : public QObject {
     Q_OBJECT
 
@@ -27,21 +34,32 @@ public:
     // The stake agreed for this match, as text.
     QString lastWager() const { return m_lastWager; }
     void setLastWager(const QString& stake) { m_lastWager = stake; }
-    // Which side begins the sets: "0" or "1", compared with the role; "-1" until drawn.
-    QString whoStarts() const { return m_whoStarts; }
-    void setWhoStarts(const QString& starter) { m_whoStarts = starter; }
+    // Which side begins the sets; none until drawn.
+    std::optional<Role> starter() const { return m_starter; }
+    void setStarter(std::optional<Role> starter) { m_starter = starter; }
+    // The host draws the starter and tells the peer.
+    void drawStarter();
     // The peer's "[1p2p]": taken only before the first set starts.
-    bool receiveWhoStarts(const QString& starter);
+    bool receiveStarter(Role starter);
 
-    // The deck screen and the wager screen, loaded on first use.
-    FrmCards& cards();
-    FrmCards* cardsIfLoaded() { return m_cards.get(); }
-    FrmWager& wager();
-    FrmWager* wagerIfLoaded() { return m_wager.get(); }
-    // The table, made on first use.
-    FrmMain& table();
-    // The waiting screen before the first set, made on first use.
-    FrmWaiting& waiting();
+    // The road. The lobby's continue: the wager screen opens over the deck screen and the host
+    // draws the starter.
+    void enterWager();
+    // The wager screen, loaded by the road or by an offer that reaches a joiner still in the lobby.
+    FrmWager& loadWager();
+    // The deck screen; loading it clears the table, which tells the peer.
+    FrmCards& loadCards();
+    // The deck is confirmed: the table takes a hand drawn from the side deck, the peer hears that
+    // this player is ready, and the waiting screen shows until the peer is ready too. The
+    // simulation seats its players here as well.
+    void confirmDeck();
+
+    // What exists now: the wager and the deck screen once loaded, null before.
+    FrmWager* wager() { return m_wager.get(); }
+    FrmCards* cards() { return m_cards.get(); }
+    // The table and the waiting screen before the first set, made with the match.
+    FrmMain& table() { return *m_table; }
+    FrmWaiting& waiting() { return *m_waiting; }
     // The end-of-set screen while a set result is shown; null otherwise.
     FrmBust* bust() { return m_bust.get(); }
     // The end-of-match screen once the match is decided; null before.
@@ -66,16 +84,14 @@ public:
 
     // The match result into the profile, once per match and never after the link has gone.
     bool recordResult(bool won);
-    bool resultRecorded() const { return m_resultRecorded; }
-
-Q_SIGNALS:
-    void bustChanged();
-    void endMatchChanged();
 
 private:
+    // The wager is agreed: the stake is taken and saved, and the deck screen is released.
+    void wagerAgreed(qint64 stake);
+
     Game& m_game;
     QString m_lastWager = QStringLiteral("0");
-    QString m_whoStarts = QStringLiteral("-1");
+    std::optional<Role> m_starter;
     std::unique_ptr<FrmCards> m_cards;
     std::unique_ptr<FrmWager> m_wager;
     std::unique_ptr<FrmMain> m_table;

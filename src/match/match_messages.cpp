@@ -29,8 +29,9 @@ void registerMatchHandlers(Game& game, Dispatcher& dispatcher)
     // Set-up messages may come for the next match while this player still looks at the last result.
     dispatcher.setHandler(MessageTag::WhoStarts, [&game](const QString& payload) {
         // The starter is the host's draw; only the joiner is told it.
-        if (!game.linkEnding() && game.player().role() == Role::Join)
-            game.matchForSetUp().receiveWhoStarts(payload);
+        const std::optional<Role> starter = starterFromText(payload);
+        if (!game.linkEnding() && game.player().role() == Role::Join && starter)
+            game.matchForSetUp().receiveStarter(*starter);
     });
     dispatcher.setHandler(MessageTag::Play, [&game](const QString&) {
         if (!game.linkEnding())

@@ -2,7 +2,7 @@
 
 #include "common/windows1252.h"
 #include "net/chat_log.h"
-#include "profile/frm_player.h"
+#include "net/role.h"
 
 #include <QUdpSocket>
 
@@ -38,7 +38,7 @@ bool isPrintableAscii(const QByteArray& bytes)
 }
 
 // The answer's longest possible size must stay below the query's.
-static_assert(kHeaderSize + 2 + 1 + FrmPlayer::kMaxPlayerName + 1 + kMaxProgramVersion <= kQuerySize);
+static_assert(kHeaderSize + 2 + 1 + kMaxPlayerName + 1 + kMaxProgramVersion <= kQuerySize);
 
 } // namespace
 
@@ -63,7 +63,7 @@ bool isQuery(const QByteArray& datagram)
 QString cleanName(const QString& name)
 {
     // Round trip through the code page: what the lobby would show of this name.
-    const QString carried = windows1252::decode(windows1252::encode(name.left(FrmPlayer::kMaxPlayerName)));
+    const QString carried = windows1252::decode(windows1252::encode(name.left(kMaxPlayerName)));
     return ChatLog::oneLine(carried);
 }
 
@@ -93,7 +93,7 @@ std::optional<HostAnswer> readAnswer(const QByteArray& datagram)
     host.tcpPort = quint16(byteAt(at) << 8 | byteAt(at + 1));
     const qsizetype nameLength = byteAt(at + 2);
     at += 3;
-    if (host.tcpPort == 0 || nameLength > FrmPlayer::kMaxPlayerName || datagram.size() < at + nameLength + 1)
+    if (host.tcpPort == 0 || nameLength > kMaxPlayerName || datagram.size() < at + nameLength + 1)
         return std::nullopt;
     host.name = cleanName(windows1252::decode(datagram.mid(at, nameLength)));
     at += nameLength;

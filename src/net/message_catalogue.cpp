@@ -1,6 +1,6 @@
 #include "net/message_catalogue.h"
 
-#include "cards/card_code.h"
+#include "common/card_code.h"
 
 #include <QLatin1StringView>
 

@@ -2,13 +2,12 @@
 
 #include "computer/level.h"
 #include "net/discovery_browser.h"
+#include "net/role.h"
 
 #include <QObject>
 #include <QString>
 
 class Game;
-
-enum class Role { Host, Join };
 
 // The setup screen: the name to play under, host or join, and the host's address.
 class FrmPlayer : public QObject {
@@ -23,7 +22,7 @@ public:
     static inline const QString kHintName = QStringLiteral("Choose your own name first.");
     static inline const QString kHintLoopback = QStringLiteral("To join a game on this computer, type localhost.");
     // The longest name a player may take; longer input is cut here, whatever screen sent it.
-    static constexpr qsizetype kMaxPlayerName = 24;
+    static constexpr qsizetype kMaxPlayerName = ::kMaxPlayerName;
 
     explicit FrmPlayer(Game& game);
 

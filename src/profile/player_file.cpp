@@ -1,6 +1,6 @@
 #include "profile/player_file.h"
 
-#include "cards/card_code.h"
+#include "common/card_code.h"
 #include "common/windows1252.h"
 
 #include <algorithm>

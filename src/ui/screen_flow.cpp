@@ -3,13 +3,13 @@
 #include "app/game.h"
 
 #include "cards/frm_cards_screen.h"
+#include "lobby/frm_connect.h"
+#include "lobby/frm_connect_screen.h"
 #include "match/frm_bust_screen.h"
 #include "match/frm_end_match_screen.h"
 #include "match/frm_main_screen.h"
 #include "match/frm_waiting_screen.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
-#include "net/frm_connect_screen.h"
 #include "profile/frm_player_screen.h"
 #include "profile/frm_splash_screen.h"
 #include "wager/frm_wager_screen.h"
@@ -25,13 +25,15 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     setFactory(Screen::Player, [](Game& g) { return new FrmPlayerScreen(g); });
     setFactory(Screen::Connect,
         [](Game& g) -> QWidget* { return g.lobby() ? new FrmConnectScreen(g, *g.lobby()) : nullptr; });
-    // The match's screens exist only while there is a match.
+    // The match's screens exist only while there is a match, and only once it has loaded their models.
     setFactory(Screen::Cards, [](Game& g) -> QWidget* {
-        return g.currentMatch() ? new FrmCardsScreen(g, g.currentMatch()->cards()) : nullptr;
+        FrmCards* cards = g.currentMatch() ? g.currentMatch()->cards() : nullptr;
+        return cards ? new FrmCardsScreen(g, *cards) : nullptr;
     });
     // The wager floats over the deck screen and goes with it.
     setFactory(Screen::Wager, [this](Game& g) -> QWidget* {
-        return g.currentMatch() ? new FrmWagerScreen(g, g.currentMatch()->wager(), widget(Screen::Cards)) : nullptr;
+        FrmWager* wager = g.currentMatch() ? g.currentMatch()->wager() : nullptr;
+        return wager ? new FrmWagerScreen(g, *wager, widget(Screen::Cards)) : nullptr;
     });
     setFactory(Screen::Main, [](Game& g) -> QWidget* {
         Match* match = g.currentMatch();

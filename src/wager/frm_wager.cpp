@@ -1,18 +1,15 @@
 #include "wager/frm_wager.h"
 
 #include "app/game.h"
-#include "cards/frm_cards.h"
-#include "cards/table_handover.h"
 #include "common/numeric_text.h"
-#include "match/match.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
+#include "net/message_catalogue.h"
 #include "net/message_pump.h"
 
 #include <algorithm>
 
-FrmWager::FrmWager(Game& game, Match& match)
+FrmWager::FrmWager(Game& game)
     : m_game(game)
-    , m_match(match)
 {
     if (const FrmConnect* lobby = m_game.lobby())
         m_role = lobby->role();
@@ -22,23 +19,46 @@ FrmWager::~FrmWager() = default;
 
 void FrmWager::Form_Load()
 {
-    if (m_role == Role::Host) {
-        // The host opens the negotiation.
-        txtWager_Change(QStringLiteral("0"));
-        m_offerShow = ButtonShow::Shown;
-        m_state = WagerState::Editing;
-    } else {
-        txtWager_Change(kJoinerAmount);
-        m_txtWagerEnabled = false;
-        m_acceptVisible = false;
-        m_offerCaption = kWaiting;
-        m_offerShow = ButtonShow::CaptionOnly;
-        m_state = WagerState::Waiting;
-    }
+    // The host opens the negotiation; the joiner waits for its offer.
+    const bool host = m_role == Role::Host;
+    m_txtWager = host ? QStringLiteral("0") : kJoinerAmount;
+    m_state = host ? WagerState::Editing : WagerState::Waiting;
     Q_EMIT changed();
 }
 
-QString FrmWager::lastwager() const { return m_match.lastWager(); }
+bool FrmWager::txtWagerEnabled() const
+{
+    return m_state == WagerState::Editing || m_state == WagerState::Considering;
+}
+
+bool FrmWager::affordable() const
+{
+    const qint64 w = numeric::valueOf(m_txtWager);
+    return numeric::valueOf(m_lblCredits) >= w && w >= 0;
+}
+
+QString FrmWager::offerCaption() const
+{
+    if (m_state == WagerState::Waiting)
+        return kWaiting;
+    return m_countering ? kCounter : kOffer;
+}
+
+ButtonShow FrmWager::offerShow() const
+{
+    switch (m_state) {
+    case WagerState::Waiting:
+        return ButtonShow::CaptionOnly;
+    case WagerState::Agreed:
+        return ButtonShow::Hidden;
+    case WagerState::Editing:
+    case WagerState::Considering:
+        break;
+    }
+    return affordable() ? ButtonShow::Shown : ButtonShow::Hidden;
+}
+
+bool FrmWager::acceptVisible() const { return m_state == WagerState::Considering && affordable(); }
 
 qint64 FrmWager::amount() const { return std::max<qint64>(0, numeric::valueOf(m_txtWager)); }
 
@@ -51,43 +71,24 @@ QString FrmWager::hint() const
     if (!m_entered || !mine || numeric::valueOf(m_txtWager) <= c)
         return {};
     return QStringLiteral("You have only %1 credits: type a smaller amount to %2.")
-        .arg(numeric::text(c), m_state == WagerState::Considering || m_offerCaption == kCounter ? kCounter : kOffer);
-}
-
-void FrmWager::txtWager_Change(const QString& text)
-{
-    m_txtWager = text;
-    m_acceptVisible = false;
-    const qint64 c = numeric::valueOf(m_lblCredits);
-    const qint64 w = numeric::valueOf(m_txtWager);
-    m_offerShow = c >= w && w >= 0 ? ButtonShow::Shown : ButtonShow::Hidden;
+        .arg(numeric::text(c), m_countering ? kCounter : kOffer);
 }
 
 void FrmWager::enterScreen(const QString& credits)
 {
     m_lblCredits = credits;
     m_entered = true;
-    // An offer that reached a joiner still in the lobby was judged against the initial
-    // credits; judge it again against the real ones.
-    if (m_state == WagerState::Considering)
-        judgeOffer();
-    else if (m_state == WagerState::Waiting)
+    // An offer that reached a joiner still in the lobby is now judged against the real credits.
+    if (m_state == WagerState::Waiting)
         m_game.peerWatch().waitForPeer(); // the host's first offer
     Q_EMIT changed();
 }
 
-void FrmWager::judgeOffer()
-{
-    const bool affordable = numeric::valueOf(m_lblCredits) >= numeric::valueOf(m_txtWager);
-    m_acceptVisible = affordable;
-    m_offerShow = affordable ? ButtonShow::Shown : ButtonShow::Hidden;
-}
-
 void FrmWager::setTxtWager(const QString& text)
 {
-    if (!m_entered || !m_txtWagerEnabled || m_state == WagerState::Agreed || m_state == WagerState::Waiting)
+    if (!m_entered || !txtWagerEnabled())
         return;
-    txtWager_Change(text);
+    m_txtWager = text;
     // Any edit of a received amount makes it this player's own: only "counter" remains.
     m_state = WagerState::Editing;
     Q_EMIT changed();
@@ -95,34 +96,29 @@ void FrmWager::setTxtWager(const QString& text)
 
 void FrmWager::txtWager_LostFocus()
 {
-    if (!m_txtWagerEnabled || m_state == WagerState::Agreed)
+    if (!txtWagerEnabled())
         return;
     const QString whole = numeric::text(amount());
     if (whole != m_txtWager) {
-        txtWager_Change(whole);
+        m_txtWager = whole;
         Q_EMIT changed();
     }
 }
 
 void FrmWager::cmdcontinue_Click()
 {
-    if (!m_entered || m_offerShow != ButtonShow::Shown || m_state == WagerState::Agreed
-        || m_state == WagerState::Waiting)
+    if (!m_entered || offerShow() != ButtonShow::Shown)
         return;
     const QString text = numeric::text(amount());
-    txtWager_Change(text);
+    m_txtWager = text;
     m_game.PlayWav(QStringLiteral("click.wav"));
-    m_game.TCPSend(QStringLiteral("[Wage]") + text);
+    m_game.TCPSend(MessageTag::Wage, text);
     const QString proposal
         = QStringLiteral("[%1 proposes a wager of %2.]").arg(MessagePump::sanitizeTypedText(m_game.yourName()), text);
-    m_game.TCPSend(QStringLiteral("[Chat]") + proposal);
+    m_game.TCPSend(MessageTag::Chat, proposal);
     // The player's own offer goes in the player's own log too.
     if (FrmConnect* lobby = m_game.lobby())
         lobby->addChatLine(proposal);
-    m_txtWagerEnabled = false;
-    m_acceptVisible = false;
-    m_offerCaption = kWaiting;
-    m_offerShow = ButtonShow::CaptionOnly;
     m_state = WagerState::Waiting;
     m_offered = true;
     m_game.peerWatch().waitForPeer();
@@ -131,11 +127,11 @@ void FrmWager::cmdcontinue_Click()
 
 void FrmWager::cmdaccept_Click()
 {
-    if (!m_entered || !m_acceptVisible || m_state != WagerState::Considering)
+    if (!m_entered || !acceptVisible())
         return;
     m_game.PlayWav(QStringLiteral("click.wav"));
     if (Acceptwager())
-        m_game.TCPSend(QStringLiteral("[Acc.]"));
+        m_game.TCPSend(MessageTag::Accept);
 }
 
 void FrmWager::receiveOffer(const QString& amountText)
@@ -145,12 +141,10 @@ void FrmWager::receiveOffer(const QString& amountText)
     if (!running || m_state == WagerState::Agreed)
         return;
     m_game.PlayWav(QStringLiteral("beep.wav"));
-    m_txtWagerEnabled = true;
-    txtWager_Change(numeric::text(std::max<qint64>(0, numeric::valueOf(amountText))));
-    m_offerCaption = kCounter;
+    m_txtWager = numeric::text(std::max<qint64>(0, numeric::valueOf(amountText)));
+    m_countering = true;
     m_state = WagerState::Considering;
     m_game.peerWatch().stop();
-    judgeOffer();
     Q_EMIT changed();
 }
 
@@ -167,24 +161,11 @@ bool FrmWager::Acceptwager()
     if (m_state == WagerState::Agreed)
         return false;
     const qint64 stake = amount();
-    PlayerLists& lists = m_game.lists();
     if (stake > credits())
         return false;
-    resetTable(m_match);
-    const QString wager = numeric::text(stake);
-    m_match.setLastWager(wager);
-    m_game.setMatchUnderWay(true);
-    lists.add(Detail::Credits, -stake);
-    m_game.WritePlayerFile();
     m_state = WagerState::Agreed;
     m_game.peerWatch().stop();
-    m_txtWagerEnabled = false;
-    m_acceptVisible = false;
-    m_offerShow = ButtonShow::Hidden;
-    m_game.hideScreen(Screen::Wager);
-    if (FrmConnect* lobby = m_game.lobby())
-        lobby->addChatLine(QStringLiteral("[The wager is agreed: %1 credits.]").arg(wager));
-    m_match.cards().wagerAccepted(wager, lists.detail(Detail::Credits));
+    Q_EMIT agreed(stake);
     Q_EMIT changed();
     return true;
 }

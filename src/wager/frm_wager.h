@@ -1,12 +1,11 @@
 #pragma once
 
-#include "profile/frm_player.h"
+#include "net/role.h"
 
 #include <QObject>
 #include <QString>
 
 class Game;
-class Match;
 
 // Where this player stands in the negotiation.
 enum class WagerState {
@@ -20,9 +19,9 @@ enum class WagerState {
 enum class ButtonShow { Hidden, CaptionOnly, Shown };
 
 // The wager screen ("Game Details"): the host offers first, the other side accepts or
-// counters, until one side accepts; both then pay the stake. Created on first use in a
-// match: by the lobby's continue, or earlier by an offer that reaches a joiner still in
-// the lobby. Dropped with the match.
+// counters, until one side accepts; it then tells the match (agreed), which takes the stake.
+// Loaded by the match: at the lobby's continue, or earlier by an offer that reaches a joiner
+// still in the lobby. Dropped with the match.
 class FrmWager : public QObject {
     Q_OBJECT
 
@@ -36,7 +35,7 @@ public:
     static inline const QString kAccept = QStringLiteral("accept");
     static inline const QString kJoinerAmount = QStringLiteral("?");
 
-    FrmWager(Game& game, Match& match);
+    explicit FrmWager(Game& game);
     ~FrmWager() override;
 
     // Host: "0" and an offer button. Joiner: "?", a disabled field and "Waiting...".
@@ -45,17 +44,16 @@ public:
     // What the screen draws.
     WagerState state() const { return m_state; }
     QString txtWager() const { return m_txtWager; }
-    bool txtWagerEnabled() const { return m_txtWagerEnabled; }
+    // The field and the buttons follow from the state and the amount.
+    bool txtWagerEnabled() const;
     QString lblCredits() const { return m_lblCredits; }
-    QString offerCaption() const { return m_offerCaption; }
-    ButtonShow offerShow() const { return m_offerShow; }
-    bool acceptVisible() const { return m_acceptVisible; }
+    QString offerCaption() const;
+    ButtonShow offerShow() const;
+    bool acceptVisible() const;
     // The lobby's continue has brought the player here; before that nothing can be clicked.
     bool entered() const { return m_entered; }
     // Why there is no button to press: an amount above the player's credits. Empty otherwise.
     QString hint() const;
-    // The agreed stake of this match (also held by the match).
-    QString lastwager() const;
 
     // The lobby's continue: the real credits, then the screen is entered. A joiner who
     // already holds an offer sees it judged against those credits.
@@ -72,30 +70,29 @@ public:
     void receiveOffer(const QString& amount);
     void receiveAccept();
 
-    // Settles the amount in the field: the stake is taken, saved, and the deck screen
-    // released. False (and nothing changes) when the amount is not affordable.
+    // Settles the amount in the field and tells the match, which takes the stake and releases
+    // the deck screen. False (and nothing changes) when the amount is not affordable.
     bool Acceptwager();
 
 Q_SIGNALS:
     void changed();
+    // Both sides agree on this stake.
+    void agreed(qint64 stake);
 
 private:
-    void txtWager_Change(const QString& text);
-    void judgeOffer();
+    // The amount in the field is one this player can pay (as the credits shown say).
+    bool affordable() const;
     qint64 amount() const;
     qint64 credits() const;
 
     Game& m_game;
-    Match& m_match;
     Role m_role = Role::Host;
     WagerState m_state = WagerState::Editing;
     QString m_txtWager;
-    bool m_txtWagerEnabled = true;
     QString m_lblCredits = QStringLiteral("100");
-    QString m_offerCaption = kOffer;
-    ButtonShow m_offerShow = ButtonShow::Hidden;
-    bool m_acceptVisible = false;
     bool m_entered = false;
     // This player has made an offer in this negotiation.
     bool m_offered = false;
+    // An offer has arrived in this negotiation: from then on this player counters.
+    bool m_countering = false;
 };

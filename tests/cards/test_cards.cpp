@@ -1,5 +1,5 @@
 #include "app/game.h"
-#include "cards/card_code.h"
+#include "common/card_code.h"
 #include "fake_platform.h"
 #include "cards/card_face.h"
 #include "cards/card_face_widget.h"

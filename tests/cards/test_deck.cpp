@@ -33,10 +33,10 @@ struct Deck {
         std::sort(lists.lstCards.begin(), lists.lstCards.end());
         lists.lstSideDeck = side;
         lists.setNumber(Detail::Credits, credits);
-        cards(); // loaded on first use
+        game->currentOrNewMatch().loadCards();
     }
 
-    FrmCards& cards() { return game->match().cards(); }
+    FrmCards& cards() { return *game->currentOrNewMatch().cards(); }
     PlayerLists& lists() { return game->lists(); }
     // The wager is settled: input is taken and confirm follows after its delay.
     void release() { cards().wagerAccepted("0", lists().detail(Detail::Credits)); }
@@ -596,10 +596,10 @@ void TestDeck::confirm()
     QVERIFY(!deck.game->isShowing(Screen::Cards));
     QVERIFY(deck.game->isShowing(Screen::Main));
     QVERIFY(deck.game->isShowing(Screen::Waiting));
-    FrmMain& table = deck.game->match().table();
+    FrmMain& table = deck.game->currentOrNewMatch().table();
     QVERIFY(!table.enabled());
     QCOMPARE(table.lstYourDeck(), QStringList({ "p4", "p4", "g5", "p6" }));
-    QVERIFY(deck.game->match().waiting().isWaiting());
+    QVERIFY(deck.game->currentOrNewMatch().waiting().isWaiting());
 
     // A second click sends nothing more.
     screen.cmdcontinue_Click();

@@ -4,7 +4,7 @@
 #include "app/game.h"
 #include "computer/practice_partner.h"
 #include "fake_platform.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "run_tests.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "app/game.h"
 #include "computer/practice_partner.h"
 #include "fake_platform.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "peer_feed.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"

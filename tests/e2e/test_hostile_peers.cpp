@@ -7,7 +7,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
 

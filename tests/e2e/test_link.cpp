@@ -6,7 +6,7 @@
 #include "fake_platform.h"
 #include "linked_players.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/kvxdata_process.h"
@@ -43,7 +43,7 @@ struct Player : linked::Player {
     void wager(int stake)
     {
         game->lists().setNumber(Detail::Credits, game->lists().number(Detail::Credits) - stake);
-        game->match().setLastWager(QString::number(stake));
+        game->currentOrNewMatch().setLastWager(QString::number(stake));
         game->setMatchUnderWay(true);
     }
 };
@@ -164,22 +164,22 @@ void TestLink::starterDrawnByHost()
     Pair pair;
     QTRY_VERIFY(pair.greeted());
     QTRY_VERIFY(pair.ann.lobby().continueVisible());
-    pair.bob.game->match().setWhoStarts("unset");
+    pair.bob.game->currentOrNewMatch().setStarter(std::nullopt);
     pair.ann.lobby().cmdcontinue_Click();
-    QCOMPARE(pair.ann.game->match().whoStarts(), QStringLiteral("0")); // scripted draw 0.25
-    QTRY_COMPARE(pair.bob.game->match().whoStarts(), QStringLiteral("0"));
+    QCOMPARE(pair.ann.game->currentOrNewMatch().starter(), std::optional(Role::Host)); // scripted draw 0.25
+    QTRY_COMPARE(pair.bob.game->currentOrNewMatch().starter(), std::optional(Role::Host));
     QTRY_COMPARE(pair.bob.chat().first(), QStringLiteral("[Ann has continued to the wager screen.]"));
     QVERIFY(!pair.ann.game->isShowing(Screen::Connect));
     QVERIFY(pair.ann.game->isShowing(Screen::Cards));
     QCOMPARE(pair.ann.sounds->played.last(), QStringLiteral("click.wav"));
 
     // The joiner draws nothing and sends no starter.
-    pair.ann.game->match().setWhoStarts("1");
+    pair.ann.game->currentOrNewMatch().setStarter(Role::Join);
     QTRY_VERIFY(pair.bob.lobby().continueVisible());
     pair.bob.lobby().cmdcontinue_Click();
     QTRY_COMPARE(pair.ann.chat().first(), QStringLiteral("[Bob has continued to the wager screen.]"));
     QTest::qWait(50);
-    QCOMPARE(pair.ann.game->match().whoStarts(), QStringLiteral("1"));
+    QCOMPARE(pair.ann.game->currentOrNewMatch().starter(), std::optional(Role::Join));
 }
 
 void TestLink::tradeInOffer()

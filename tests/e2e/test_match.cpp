@@ -5,12 +5,12 @@
 #include "app/game.h"
 #include "fake_platform.h"
 #include "linked_players.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
 #include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
@@ -32,7 +32,7 @@ struct Player : linked::Player {
     // What the lobby's continue does for the host: draw (here: choose) the starter and tell the peer.
     void drawStarter(const QString& starter)
     {
-        game->match().setWhoStarts(starter);
+        game->currentOrNewMatch().setStarter(starterFromText(starter));
         game->TCPSend(QStringLiteral("[1p2p]") + starter);
     }
 
@@ -40,7 +40,7 @@ struct Player : linked::Player {
     // the hand filled, the peer told, and the waiting screen shown.
     void confirmDeck(const QStringList& hand, int stake)
     {
-        Match& match = game->match();
+        Match& match = game->currentOrNewMatch();
         match.table().ResetRound();
         game->lists().add(Detail::Credits, -stake);
         match.setLastWager(QString::number(stake));
@@ -200,10 +200,10 @@ void TestMatch::wholeMatchThenAnother()
     // Ann is ready first: Bob's first tick after his confirm starts the set.
     ann.drawStarter("0");
     ann.confirmDeck(kAnnHand, 50);
-    QTRY_VERIFY(bob.game->currentMatch() && bob.game->match().waiting().lblWaitingTag());
-    QCOMPARE(bob.game->match().whoStarts(), QStringLiteral("0"));
+    QTRY_VERIFY(bob.game->currentMatch() && bob.game->currentOrNewMatch().waiting().lblWaitingTag());
+    QCOMPARE(bob.game->currentOrNewMatch().starter(), std::optional(Role::Host));
     QTest::qWait(30);
-    QVERIFY(ann.game->match().waiting().isWaiting() && !ann.table()->setRunning());
+    QVERIFY(ann.game->currentOrNewMatch().waiting().isWaiting() && !ann.table()->setRunning());
     bob.confirmDeck(kBobHand, 50);
     QTRY_VERIFY(ann.table()->setRunning() && bob.table()->setRunning());
     QVERIFY(!ann.game->isShowing(Screen::Waiting) && ann.game->isShowing(Screen::Main));
@@ -268,13 +268,13 @@ void TestMatch::wholeMatchThenAnother()
     // Bob still looks at the last result; what Ann sent is kept for the next match.
     QTRY_VERIFY(bob.game->matchForSetUp().waiting().lblWaitingTag());
     QVERIFY(bob.endMatch());
-    QCOMPARE(bob.game->match().whoStarts(), QStringLiteral("0"));
+    QCOMPARE(bob.game->currentOrNewMatch().starter(), std::optional(Role::Host));
     bob.endMatch()->cmdcontinue_Click();
     QTRY_VERIFY(bob.game->isShowing(Screen::Connect));
     QVERIFY(bob.game->currentMatch());
-    QCOMPARE(bob.game->match().whoStarts(), QStringLiteral("1"));
-    QVERIFY(bob.game->match().waiting().lblWaitingTag());
-    QVERIFY(!bob.game->match().table().setRunning());
+    QCOMPARE(bob.game->currentOrNewMatch().starter(), std::optional(Role::Join));
+    QVERIFY(bob.game->currentOrNewMatch().waiting().lblWaitingTag());
+    QVERIFY(!bob.game->currentOrNewMatch().table().setRunning());
     bob.confirmDeck(kBobHand, 20);
     // A fresh table: no markers, no cards from the last match.
     QVERIFY(pair.play([&] { return pair.bothFinished(); }));
@@ -292,9 +292,9 @@ void TestMatch::quitOnTheTable()
     QTRY_VERIFY(pair.greeted());
     // Bob is ready first this time.
     ann.drawStarter("1");
-    QTRY_COMPARE(bob.game->match().whoStarts(), QStringLiteral("1"));
+    QTRY_COMPARE(bob.game->currentOrNewMatch().starter(), std::optional(Role::Join));
     bob.confirmDeck(kBobHand, 30);
-    QTRY_VERIFY(ann.game->match().waiting().lblWaitingTag());
+    QTRY_VERIFY(ann.game->currentOrNewMatch().waiting().lblWaitingTag());
     ann.confirmDeck(kAnnHand, 30);
     QTRY_VERIFY(bob.table()->canEndTurn());
     QVERIFY(ann.table()->setRunning() && !ann.table()->yourTurn());
@@ -372,7 +372,7 @@ void TestMatch::hostilePeer()
     QVERIFY(sendAndWait("[Card]n5\x87[Turn]\x87[Stnd]\x87[Bust]1\x87[Hand]p11\x87", "early"));
     // The starter is the host's draw: a joiner cannot choose it.
     QVERIFY(sendAndWait("[1p2p]1\x87", "starter"));
-    QCOMPARE(ann.game->match().whoStarts(), QStringLiteral("0"));
+    QCOMPARE(ann.game->currentOrNewMatch().starter(), std::optional(Role::Host));
     ann.deals({ 6 });
     ann.confirmDeck(kAnnHand, 0);
     QVERIFY(ann.table()->lstOppPlay().isEmpty());
@@ -477,8 +477,8 @@ void TestMatch::lastMessagesBeforeClose()
     for (int set = 0; set < (quit ? 0 : 2); ++set) {
         QVERIFY(peerReachesTwentyFour());
         peer.write("[Card]n8\x87[Bust]1\x87");
-        QTRY_VERIFY(ann.game->match().bust() && ann.game->match().bust()->continueVisible());
-        ann.game->match().bust()->cmdcontinue_Click();
+        QTRY_VERIFY(ann.game->currentOrNewMatch().bust() && ann.game->currentOrNewMatch().bust()->continueVisible());
+        ann.game->currentOrNewMatch().bust()->cmdcontinue_Click();
         peer.write("[Rset]\x87");
         QTRY_VERIFY(table.setRunning());
     }

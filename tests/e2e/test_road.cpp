@@ -127,9 +127,9 @@ void TestRoad::twoMatchesWithTheShopBetween()
     QVERIFY(ann.game->isShowing(Screen::Waiting));
     QVERIFY(confirm(bob));
     QTRY_COMPARE(bob.chat().value(0), QStringLiteral("[Ann is ready to play.]"));
-    QTRY_VERIFY(ann.game->match().table().setRunning() || endMatch(ann));
+    QTRY_VERIFY(ann.game->currentOrNewMatch().table().setRunning() || endMatch(ann));
     // The hand is four of the deck's cards, flip cards as plus.
-    const QStringList hand = ann.game->match().table().lstYourDeck();
+    const QStringList hand = ann.game->currentOrNewMatch().table().lstYourDeck();
     QCOMPARE(hand.size(), 4);
     QVERIFY(playToTheEnd(pair));
     QCOMPARE(endMatch(bob)->lblEnd(), FrmEndMatch::kWon);
@@ -148,8 +148,8 @@ void TestRoad::twoMatchesWithTheShopBetween()
     QCOMPARE(ann.cards().lblWager(), QString());
     ann.wager().setTxtWager("10");
     ann.wager().cmdcontinue_Click();
-    QTRY_VERIFY(bob.game->matchForSetUp().wagerIfLoaded()
-        && bob.game->matchForSetUp().wager().state() == WagerState::Considering);
+    QTRY_VERIFY(bob.game->matchForSetUp().wager()
+        && bob.game->matchForSetUp().wager()->state() == WagerState::Considering);
     QTRY_VERIFY(endMatch(bob) && endMatch(bob)->continueVisible());
     endMatch(bob)->cmdcontinue_Click();
     QVERIFY(bob.start());
@@ -239,7 +239,7 @@ void TestRoad::linkLost()
         } else {
             QVERIFY(confirm(ann));
             QVERIFY(confirm(bob));
-            QTRY_VERIFY(ann.game->match().table().setRunning());
+            QTRY_VERIFY(ann.game->currentOrNewMatch().table().setRunning());
         }
     }
     bob.game.reset(); // the other program is gone

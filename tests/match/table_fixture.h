@@ -24,7 +24,7 @@ public:
         game->player().selectRole(role);
         drive(*game, *random);
         sounds->onPlay = [this](const QString& name) { m_soundMarks.append({ sendCount(), name }); };
-        game->match().setWhoStarts(starter);
+        game->currentOrNewMatch().setStarter(starterFromText(starter));
         table().setLstYourDeck(hand);
     }
 
@@ -60,7 +60,7 @@ public:
         QStringList parts { t.lstYourPlay().join(','), t.lstOppPlay().join(','), QString::number(t.lblYourTotal()),
             QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(int(t.standState())),
             QString::number(t.yourWins()), QString::number(t.oppWins()), QString::number(t.yourTurn()),
-            QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), match().whoStarts(),
+            QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), starterText(match().starter()),
             QString::number(sends().size()), sounds->played.join(',') };
         for (int i = 1; i <= rules::kHandSlots; ++i)
             parts << t.imgOppDeck(i).name << QString::number(t.imgYourDeck(i).img.visible);

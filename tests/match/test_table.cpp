@@ -67,10 +67,10 @@ void TestTable::newTable()
     // A new match's starter is unset until drawn.
     Game& game = *t.game;
     game.dropMatch();
-    QCOMPARE(game.match().whoStarts(), QStringLiteral("-1"));
-    QCOMPARE(game.match().table().lblWhoStarts(), QStringLiteral("-1"));
+    QCOMPARE(game.currentOrNewMatch().starter(), std::optional<Role>());
+    QCOMPARE(game.currentOrNewMatch().table().lblWhoStarts(), QStringLiteral("-1"));
     // The hand takes four hand codes and nothing else.
-    FrmMain& fresh = game.match().table();
+    FrmMain& fresh = game.currentOrNewMatch().table();
     QVERIFY(!fresh.setLstYourDeck({ "p1", "p2", "p3" }));
     QVERIFY(!fresh.setLstYourDeck({ "p1", "p2", "p3", "f4" }));
     QVERIFY(!fresh.setLstYourDeck({ "p1", "p2", "p3", "p7" }));
@@ -770,11 +770,11 @@ void TestTable::starterFixedOnceBegun()
 {
     TableFixture t(Role::Join, "-1");
     t.peer("[1p2p]1");
-    QCOMPARE(t.match().whoStarts(), QStringLiteral("1"));
+    QCOMPARE(t.match().starter(), std::optional(Role::Join));
     t.startSet();
     QVERIFY(t.table().yourTurn());
     t.peer("[1p2p]0");
-    QCOMPARE(t.match().whoStarts(), QStringLiteral("1"));
+    QCOMPARE(t.match().starter(), std::optional(Role::Join));
 }
 
 void TestTable::resultRecordedOnce()
@@ -891,7 +891,7 @@ void TestTable::peerMoveIsTimed()
     QVERIFY(!watch.waiting());
 
     // The wager: from this player's offer until the answer.
-    FrmWager& wager = t.match().wager();
+    FrmWager& wager = t.match().loadWager();
     wager.enterScreen(QStringLiteral("200"));
     QVERIFY(!watch.waiting());
     wager.cmdcontinue_Click();

@@ -5,9 +5,9 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "lobby/frm_connect.h"
 #include "net/discovery_message.h"
 #include "net/discovery_responder.h"
-#include "net/frm_connect.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

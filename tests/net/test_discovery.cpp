@@ -2,10 +2,10 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "lobby/frm_connect.h"
 #include "net/discovery_browser.h"
 #include "net/discovery_message.h"
 #include "net/discovery_responder.h"
-#include "net/frm_connect.h"
 #include "net/host_addresses.h"
 
 #include <QSignalSpy>

@@ -8,11 +8,11 @@
 #include "cards/frm_cards.h"
 #include "cards/frm_cards_screen.h"
 #include "fake_platform.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/frm_main_screen.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
 #include "peer_feed.h"
 #include "screenshot.h"
 #include "ui/colours.h"
@@ -54,19 +54,19 @@ struct Screens {
 
     QWidget* deck()
     {
-        game->match().cards();
+        game->currentOrNewMatch().loadCards();
         game->showScreen(Screen::Cards);
         return flow->widget(Screen::Cards);
     }
 
     QWidget* table()
     {
-        game->match().setWhoStarts("0");
-        game->match().table().setLstYourDeck({ "m3", "g2", "p1", "p5" });
-        game->match().waiting().startWaiting();
+        game->currentOrNewMatch().setStarter(Role::Host);
+        game->currentOrNewMatch().table().setLstYourDeck({ "m3", "g2", "p1", "p5" });
+        game->currentOrNewMatch().waiting().startWaiting();
         feedPeer(*game, "[Play]");
         QTest::qWaitFor(
-            [this] { return game->match().table().setRunning() && !game->match().table().dealPending(); }, 5000);
+            [this] { return game->currentOrNewMatch().table().setRunning() && !game->currentOrNewMatch().table().dealPending(); }, 5000);
         return flow->widget(Screen::Main);
     }
 
@@ -221,6 +221,7 @@ void TestScreenFit::everyScreenFitsTheDesktop()
     QList<QPair<QString, QWidget*>> screens;
     screens.append({ "lobby", s.flow->widget(Screen::Connect) });
     screens.append({ "deck", s.deck() });
+    s.game->currentOrNewMatch().loadWager();
     screens.append({ "wager", (s.game->showScreen(Screen::Wager), s.flow->widget(Screen::Wager)) });
     screens.append({ "table", s.table() });
     s.game->showScreen(Screen::Player);

@@ -3,10 +3,10 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "lobby/frm_connect.h"
 #include "net/chat_log.h"
 #include "net/chat_log_view.h"
 #include "net/discovery_message.h"
-#include "net/frm_connect.h"
 #include "peer_feed.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"

@@ -5,13 +5,13 @@
 #include "app/game.h"
 #include "cards/card_pictures.h"
 #include "fake_platform.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "match/table_parts.h"
-#include "net/frm_connect.h"
 #include "net/message_pump.h"
 #include "net/peer_move_watch.h"
 #include "paint_counter.h"
@@ -62,7 +62,7 @@ public:
         // Through the pump, as a peer greets: the lobby then takes the rest of what is fed.
         feedPeer(*game, QStringLiteral("[Name]Bob"));
         lobby.addChatLine("Bob: good luck, Ann");
-        game->match().setWhoStarts(starter);
+        game->currentOrNewMatch().setStarter(starterFromText(starter));
         table().setLstYourDeck(hand);
     }
 
@@ -76,7 +76,7 @@ public:
     bool firstSet(int firstDeal)
     {
         deals({ firstDeal });
-        game->match().waiting().startWaiting();
+        game->currentOrNewMatch().waiting().startWaiting();
         peer("[Play]");
         return QTest::qWaitFor([this] { return table().setRunning(); }, 5000) && waitDeal();
     }
@@ -124,7 +124,7 @@ void TestTableScreens::wholeMatch()
     TableScreens t;
     FrmMain& table = t.table();
     t.deals({ 7 });
-    t.game->match().waiting().startWaiting();
+    t.game->currentOrNewMatch().waiting().startWaiting();
     QWidget* main = t.screen(Screen::Main);
     QVERIFY(main && t.screen(Screen::Waiting));
     QVERIFY(t.screen(Screen::Waiting)->isVisible());
@@ -176,7 +176,7 @@ void TestTableScreens::wholeMatch()
     saveScreenshot(main, "table-stood-label");
 
     QTest::keyClick(main, Qt::Key_S);
-    FrmBust* bust = t.game->match().bust();
+    FrmBust* bust = t.game->currentOrNewMatch().bust();
     QVERIFY(bust);
     QCOMPARE(bust->lblBust(), FrmBust::kWon);
     QWidget* bustScreen = t.screen(Screen::Bust);
@@ -228,12 +228,12 @@ void TestTableScreens::wholeMatch()
     // The opponent stands; this player's tenth card has no place, so it stands too and loses 13 to 19.
     t.peer("[Stnd]");
     t.peer("[Turn]");
-    QTRY_VERIFY(t.game->match().bust());
-    QCOMPARE(t.game->match().bust()->lblBust(), FrmBust::kLost);
+    QTRY_VERIFY(t.game->currentOrNewMatch().bust());
+    QCOMPARE(t.game->currentOrNewMatch().bust()->lblBust(), FrmBust::kLost);
 
     // Sets 3 and 4: this player stands on 10, the opponent on 5.
     for (int set = 3; set <= 4; ++set) {
-        FrmBust* result = t.game->match().bust();
+        FrmBust* result = t.game->currentOrNewMatch().bust();
         QVERIFY(result);
         QTRY_VERIFY(result->continueVisible());
         QTRY_VERIFY(t.screen(Screen::Bust));
@@ -249,7 +249,7 @@ void TestTableScreens::wholeMatch()
         t.peer("[Bust]1");
     }
 
-    FrmEndMatch* end = t.game->match().endMatch();
+    FrmEndMatch* end = t.game->currentOrNewMatch().endMatch();
     QVERIFY(end);
     QCOMPARE(end->lblEnd(), FrmEndMatch::kWon);
     QCOMPARE(table.yourWins(), 2); // the third win ends the match without lighting a marker
@@ -407,7 +407,7 @@ void TestTableScreens::closingTableQuits()
     TableScreens t;
     QVERIFY(t.firstSet(5));
     if (wagered) {
-        t.game->match().setLastWager(QStringLiteral("40"));
+        t.game->currentOrNewMatch().setLastWager(QStringLiteral("40"));
         t.game->setMatchUnderWay(true);
     }
     t.platform.boxes->yesNoAnswer = answer;
@@ -471,7 +471,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QWidget* main = t.screen(Screen::Main);
     PeerMoveWatch& watch = t.game->peerWatch();
     const auto notice = [&](QWidget* screen) { return screen->findChild<PeerNoticeStrip*>(); };
-    t.game->match().waiting().startWaiting();
+    t.game->currentOrNewMatch().waiting().startWaiting();
     t.peer("[Play]");
     QTRY_VERIFY(table.setRunning());
 
@@ -492,7 +492,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     t.peer("[Turn]");
     QVERIFY(t.waitDeal());
     table.cmdStand_Click();
-    FrmBust* bust = t.game->match().bust();
+    FrmBust* bust = t.game->currentOrNewMatch().bust();
     QVERIFY(bust);
     QWidget* bustScreen = t.screen(Screen::Bust);
     QTRY_VERIFY(bust->continueVisible() && watch.overdue());
@@ -504,7 +504,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
 
     // The wager: this player has offered and the opponent does not answer.
     TableScreens w("0", { "m3", "g2", "p1", "p5" }, 0.002);
-    FrmWager& wager = w.game->match().wager();
+    FrmWager& wager = w.game->currentOrNewMatch().loadWager();
     w.game->showScreen(Screen::Wager);
     wager.enterScreen(QStringLiteral("200"));
     wager.setTxtWager(QStringLiteral("20"));

@@ -6,8 +6,8 @@
 #include "app/game.h"
 #include "cards/frm_cards.h"
 #include "fake_platform.h"
+#include "lobby/frm_connect.h"
 #include "match/match.h"
-#include "net/frm_connect.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
 #include "wager/frm_wager.h"
@@ -55,8 +55,8 @@ struct Player {
         lobby().cmdcontinue_Click();
         return true;
     }
-    FrmWager& wager() { return game->match().wager(); }
-    FrmCards& cards() { return game->match().cards(); }
+    FrmWager& wager() { return *game->currentOrNewMatch().wager(); }
+    FrmCards& cards() { return *game->currentOrNewMatch().cards(); }
     bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
     std::optional<PlayerLists> saved()
     {

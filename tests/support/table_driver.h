@@ -15,8 +15,8 @@
 
 class TableDriver {
 public:
-    FrmMain& table() { return m_game->match().table(); }
-    Match& match() { return m_game->match(); }
+    FrmMain& table() { return m_game->currentOrNewMatch().table(); }
+    Match& match() { return m_game->currentOrNewMatch(); }
 
     // Everything sent, in order: what left the pump and what still waits in its queue.
     QStringList sends() const

@@ -1,4 +1,4 @@
-#include "cards/card_code.h"
+#include "common/card_code.h"
 
 std::optional<CardKind> kindOf(QChar letter)
 {

@@ -1,17 +1,14 @@
-#include "net/frm_connect.h"
+#include "lobby/frm_connect.h"
 
 #include "app/game.h"
-#include "cards/frm_cards.h"
-#include "match/match.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
-#include "wager/frm_wager.h"
 
 #include <QPointer>
 
 // What this side sends must pass the peer's checks: a typed line goes out as name + ": " + text.
-static_assert(FrmPlayer::kMaxPlayerName <= kMaxNameLength);
-static_assert(FrmPlayer::kMaxPlayerName + 2 + FrmConnect::kMaxChatInput <= kMaxChatLength);
+static_assert(kMaxPlayerName <= kMaxNameLength);
+static_assert(kMaxPlayerName + 2 + FrmConnect::kMaxChatInput <= kMaxChatLength);
 
 FrmConnect::FrmConnect(Game& game, Role role)
     : m_game(game)
@@ -65,8 +62,8 @@ void FrmConnect::TCPConnected()
     m_txtSend.clear();
     m_game.startLinkTimers();
     m_tmrShowButtonDelay.start();
-    m_game.TCPSend(QStringLiteral("[Name]") + MessagePump::sanitizeTypedText(m_game.yourName()));
-    m_game.TCPSend(QStringLiteral("[Chat]") + MessagePump::sanitizeTypedText(statisticsLine(QStringLiteral("["))));
+    m_game.TCPSend(MessageTag::Name, MessagePump::sanitizeTypedText(m_game.yourName()));
+    m_game.TCPSend(MessageTag::Chat, MessagePump::sanitizeTypedText(statisticsLine(QStringLiteral("["))));
     Q_EMIT changed();
     Q_EMIT txtSendCleared();
 }
@@ -114,7 +111,7 @@ void FrmConnect::sendChatLine(const QString& text)
 {
     // The delimiter never leaves inside typed text, so a line can never become two messages.
     const QString line = MessagePump::sanitizeTypedText(m_game.yourName() + QStringLiteral(": ") + text);
-    m_game.TCPSend(QStringLiteral("[Chat]") + line);
+    m_game.TCPSend(MessageTag::Chat, line);
     addChatLine(line);
 }
 
@@ -147,19 +144,6 @@ void FrmConnect::cmdcontinue_Click()
 void FrmConnect::continueAfterTradeIn()
 {
     m_continueVisible = true;
-    Match& match = m_game.match();
-    match.wager(); // loaded first: the credits are written to it before the deck screen opens
-    m_game.hideScreen(Screen::Connect);
-    match.cards(); // loading the deck screen resets the table
-    m_game.showScreen(Screen::Cards);
-    m_game.showScreen(Screen::Wager);
-    match.wager().enterScreen(m_game.lists().detail(Detail::Credits));
-    m_game.TCPSend(QStringLiteral("[Chat][%1 has continued to the wager screen.]")
-                       .arg(MessagePump::sanitizeTypedText(m_game.yourName())));
-    if (m_role == Role::Host) {
-        const int starter = int(m_game.random().next() * 2 + 1) - 1;
-        m_game.match().setWhoStarts(QString::number(starter));
-        m_game.TCPSend(QStringLiteral("[1p2p]") + QString::number(starter));
-    }
+    Q_EMIT continued();
     Q_EMIT changed();
 }

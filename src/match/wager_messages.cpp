@@ -1,9 +1,9 @@
-#include "wager/wager_messages.h"
+#include "match/wager_messages.h"
 
 #include "app/game.h"
+#include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "net/dispatcher.h"
-#include "net/frm_connect.h"
 #include "wager/frm_wager.h"
 
 namespace {
@@ -14,7 +14,7 @@ FrmWager* loadedWager(Game& game)
     Match* const match = game.currentMatch();
     if (!match || match->finished())
         return nullptr;
-    return match->wagerIfLoaded();
+    return match->wager();
 }
 
 } // namespace
@@ -32,7 +32,7 @@ void registerWagerMessages(Game& game, Dispatcher& dispatcher)
         // the last match's result: it belongs to the match being set up.
         const FrmConnect* const lobby = game.lobby();
         if (lobby && lobby->role() == Role::Join)
-            game.matchForSetUp().wager().receiveOffer(payload);
+            game.matchForSetUp().loadWager().receiveOffer(payload);
     });
     dispatcher.setHandler(MessageTag::Accept, [&game](const QString&) {
         if (game.linkEnding())

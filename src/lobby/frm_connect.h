@@ -2,7 +2,7 @@
 
 #include "net/chat_log.h"
 #include "net/connection.h"
-#include "profile/frm_player.h"
+#include "net/role.h"
 
 #include <QObject>
 #include <QString>
@@ -66,6 +66,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Continue (after the trade-in question): the match takes the player to the wager screen.
+    void continued();
     // The text typed in the chat input was taken (sent or run).
     void txtSendCleared();
 

@@ -1,8 +1,8 @@
-#include "net/frm_connect_screen.h"
+#include "lobby/frm_connect_screen.h"
 
 #include "app/game.h"
+#include "lobby/frm_connect.h"
 #include "net/chat_log_view.h"
-#include "net/frm_connect.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"

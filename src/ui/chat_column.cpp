@@ -1,0 +1,34 @@
+#include "ui/chat_column.h"
+
+#include "net/chat_log_view.h"
+#include "ui/colours.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+ChatColumn::ChatColumn(const QString& tip, QWidget* parent)
+    : QWidget(parent)
+    , m_view(new ChatLogView(this))
+    , m_line(new QLineEdit(this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_view->setFont(colours::textFont(10));
+    m_view->setObjectName(QStringLiteral("txtOutput"));
+    m_line->setObjectName(QStringLiteral("txtSend"));
+    m_line->setMaxLength(kMaxChatLine);
+    m_line->setToolTip(tip);
+    column->addWidget(m_view, 1);
+    column->addWidget(m_line);
+    connect(m_line, &QLineEdit::textEdited, this, &ChatColumn::edited);
+    connect(m_line, &QLineEdit::returnPressed, this, [this] { Q_EMIT entered(m_line->text()); });
+}
+
+void ChatColumn::setLog(ChatLog* log) { m_view->setLog(log); }
+
+void ChatColumn::setLine(const QString& text)
+{
+    if (m_line->text() != text)
+        m_line->setText(text);
+}
