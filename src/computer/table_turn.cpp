@@ -1,6 +1,6 @@
 #include "computer/table_turn.h"
 
-#include "cards/card_code.h"
+#include "common/card_code.h"
 #include "match/frm_main.h"
 #include "match/rules.h"
 
