@@ -27,6 +27,36 @@ int totalIndex(int total)
     return std::clamp(total + kLowest, 0, kTotals - 1);
 }
 
+enum class Outcome { Won, Lost, Tied };
+
+// The expected number of sets a match lasts from a score on, the next one counted, with a set
+// won or lost alike and one in ten tied; none once a side has taken the match.
+double setsFrom(int ownWins, int oppWins)
+{
+    constexpr double kDecided = 0.45;
+    constexpr double kTied = 1 - 2 * kDecided;
+    // e(x, y) = 1 + won·e(x+1, y) + lost·e(x, y+1) + tied·e(x, y).
+    std::array<std::array<double, kWinsToTakeMatch + 1>, kWinsToTakeMatch + 1> sets {};
+    for (int x = kWinsToTakeMatch - 1; x >= 0; --x) {
+        for (int y = kWinsToTakeMatch - 1; y >= 0; --y)
+            sets[x][y] = (1 + kDecided * sets[x + 1][y] + kDecided * sets[x][y + 1]) / (1 - kTied);
+    }
+    return sets[std::clamp(ownWins, 0, kWinsToTakeMatch)][std::clamp(oppWins, 0, kWinsToTakeMatch)];
+}
+
+double setsAfter(int ownWins, int oppWins)
+{
+    return setsFrom(std::min(ownWins, kWinsToTakeMatch - 1), std::min(oppWins, kWinsToTakeMatch - 1)) - 1;
+}
+
+// The sets the match still lasts after a set with this outcome, as a share of those after the first.
+double laterSetsAfter(int ownWins, int oppWins, Outcome outcome)
+{
+    const int x = ownWins + (outcome == Outcome::Won ? 1 : 0);
+    const int y = oppWins + (outcome == Outcome::Lost ? 1 : 0);
+    return setsFrom(x, y) / setsAfter(0, 0);
+}
+
 struct Option {
     int delta;
     bool minus;
@@ -67,11 +97,13 @@ public:
         m_oppLacks = position.oppLacks;
         m_oppPlaysCards = playsCards(position);
         m_weights = weights;
+        m_oppCount = std::clamp(position.oppHandCount, 0, kHandSlots);
         m_mask = 0;
-        m_cost.fill(0);
+        m_keep.fill(0);
         std::fill(m_ours.begin(), m_ours.end(), kUnknown);
         std::fill(m_theirs.begin(), m_theirs.end(), kUnknown);
-        const double share = laterSetsShare(position.ownWins, position.oppWins);
+        for (const Outcome result : { Outcome::Won, Outcome::Lost, Outcome::Tied })
+            m_later.at(int(result)) = laterSetsAfter(position.ownWins, position.oppWins, result);
         for (int i = 0; i < kHandSlots; ++i) {
             const std::optional<HandCard>& card = position.hand.at(i);
             if (!card)
@@ -80,16 +112,14 @@ public:
             const double keep = card->kind == HandKind::Plus ? weights.keepPlus
                 : card->kind == HandKind::Minus             ? weights.keepMinus
                                                             : weights.keepFlip;
-            m_cost.at(i) = keep * share;
+            m_keep.at(i) = keep;
         }
-        m_oppSpent = weights.oppSpent * share;
-        // A player who has not yet played a hand card this match is taken not to play them.
-        const double belief = m_oppPlaysCards ? 1.0 : 0.0;
+        // A player who has played a hand card this match plays them.
+        const double plays = playsCards(position) ? 1.0 : std::clamp(weights.oppPlaysCards, 0.0, 1.0);
+        m_standsWhenAhead = plays;
         for (int count = 0; count < kOppCounts; ++count) {
             for (int value = 0; value <= kHandHigh; ++value) {
-                const bool lacks = (position.oppLacks >> value) & 1;
-                const double cardShare = std::clamp(weights.oppPlusShare.at(value) * belief, 0.0, 1.0);
-                m_holds.at(count).at(value) = lacks ? 0.0 : 1.0 - std::pow(1.0 - cardShare, count);
+                m_holds.at(count).at(value) = plays * chanceOppHolds(weights, value, count, position.oppLacks);
             }
         }
     }
@@ -98,19 +128,19 @@ public:
     bool holdsFor(const Position& position, const Weights& weights) const
     {
         return position.hand == m_hand && position.ownWins == m_ownWins && position.oppWins == m_oppWins
-            && position.oppLacks == m_oppLacks && playsCards(position) == m_oppPlaysCards && weights == m_weights;
+            && position.oppLacks == m_oppLacks && playsCards(position) == m_oppPlaysCards
+            && std::clamp(position.oppHandCount, 0, kHandSlots) == m_oppCount && weights == m_weights;
     }
 
     int mask() const { return m_mask; }
 
     static bool playsCards(const Position& position) { return position.oppHandCount < kHandSlots; }
-    double cost(int slot) const { return m_cost.at(slot); }
 
     // Our total just changed (a deal or a hand card) and we may still stand or end the turn.
     double standOrEnd(int own, int opp, int mask, int count, bool oppStood)
     {
         if (own > kTwenty)
-            return kLoss;
+            return end(Outcome::Lost, mask, count);
         if (own == kTwenty)
             return stand(own, opp, mask, count, oppStood);
         return std::max(stand(own, opp, mask, count, oppStood), endTurn(own, opp, mask, count, oppStood));
@@ -128,8 +158,7 @@ public:
             std::array<Option, 2> choices {};
             const int n = options(*m_hand.at(i), choices);
             for (int c = 0; c < n; ++c)
-                best = std::max(best,
-                    standOrEnd(own + choices.at(c).delta, opp, mask & ~(1 << i), count, oppStood) - cost(i));
+                best = std::max(best, standOrEnd(own + choices.at(c).delta, opp, mask & ~(1 << i), count, oppStood));
         }
         return best;
     }
@@ -137,14 +166,14 @@ public:
     double stand(int own, int opp, int mask, int count, bool oppStood)
     {
         if (own > kTwenty)
-            return kLoss;
-        return oppStood ? compare(own, opp) : theirTurn(own, opp, mask, count, true);
+            return end(Outcome::Lost, mask, count);
+        return oppStood ? compare(own, opp, mask, count) : theirTurn(own, opp, mask, count, true);
     }
 
     double endTurn(int own, int opp, int mask, int count, bool oppStood)
     {
         if (own > kTwenty)
-            return kLoss;
+            return end(Outcome::Lost, mask, count);
         return oppStood ? ourTurn(own, opp, mask, count, true) : theirTurn(own, opp, mask, count, false);
     }
 
@@ -152,8 +181,7 @@ private:
     // Our turn starts (they have stood or not; we have not): a card is dealt.
     double ourTurn(int own, int opp, int mask, int count, bool oppStood)
     {
-        // Their hand no longer counts once they have stood.
-        float& memo = m_ours[key(own, opp, mask, oppStood ? 0 : count, oppStood)];
+        float& memo = m_ours[key(own, opp, mask, count, oppStood)];
         if (memo != kUnknown)
             return memo;
         double sum = 0;
@@ -166,9 +194,6 @@ private:
     // Their turn starts (they have not stood): a card is dealt to them, then they answer.
     double theirTurn(int own, int opp, int mask, int count, bool ownStood)
     {
-        // Nor does ours once we have stood: the cards we played are charged already.
-        if (ownStood)
-            mask = 0;
         float& memo = m_theirs[key(own, opp, mask, count, ownStood)];
         if (memo != kUnknown)
             return memo;
@@ -188,26 +213,51 @@ private:
         const double holds = need >= 1 && need <= kHandHigh ? m_holds.at(count).at(need) : 0.0;
         double value = 0;
         if (holds > 0)
-            value += holds * (theyStand(own, kTwenty, mask, count - 1, ownStood) + m_oppSpent);
+            value += holds * theyStand(own, kTwenty, mask, count - 1, ownStood);
         if (holds < 1) {
-            double plain;
-            if (opp > kTwenty)
-                plain = kWin;
-            else if (opp >= m_weights.oppStandsFrom ? !ownStood || opp >= own || !m_weights.oppDrawsWhenBehind
-                                                    : ownStood && opp > own)
-                plain = theyStand(own, opp, mask, count, ownStood);
-            else
-                plain = ownStood ? theirTurn(own, opp, mask, count, true) : ourTurn(own, opp, mask, count, false);
-            value += (1 - holds) * plain;
+            value += (1 - holds) * theirPlainAnswer(own, opp, mask, count, ownStood);
         }
         return value;
     }
 
-    double compare(int own, int opp) const { return own > opp ? kWin : own == opp ? m_weights.tieWorth : kLoss; }
+    // Their total after the deal, no card played: stand or draw on.
+    double theirPlainAnswer(int own, int opp, int mask, int count, bool ownStood)
+    {
+        if (opp > kTwenty)
+            return end(Outcome::Won, mask, count);
+        if (opp >= m_weights.oppStandsFrom) {
+            if (!ownStood || opp >= own || !m_weights.oppDrawsWhenBehind)
+                return theyStand(own, opp, mask, count, ownStood);
+            return theirTurn(own, opp, mask, count, true);
+        }
+        const double drawOn = ownStood ? theirTurn(own, opp, mask, count, true) : ourTurn(own, opp, mask, count, false);
+        if (ownStood && opp > own)
+            return m_standsWhenAhead * theyStand(own, opp, mask, count, ownStood) + (1 - m_standsWhenAhead) * drawOn;
+        return drawOn;
+    }
+
+    double compare(int own, int opp, int mask, int count) const
+    {
+        return end(own > opp ? Outcome::Won : own == opp ? Outcome::Tied : Outcome::Lost, mask, count);
+    }
+
+    // The set's result, and the hand cards either side spent on it, charged with their worth in
+    // the sets the match still lasts after this result (none once it ends the match).
+    double end(Outcome result, int mask, int count) const
+    {
+        const double base = result == Outcome::Won ? kWin : result == Outcome::Lost ? kLoss : m_weights.tieWorth;
+        double spent = 0;
+        for (int i = 0; i < kHandSlots; ++i) {
+            if ((m_mask & ~mask) & (1 << i))
+                spent += m_keep.at(i);
+        }
+        const double later = m_later.at(int(result));
+        return base + later * (m_weights.oppSpent * (m_oppCount - count) - spent);
+    }
 
     double theyStand(int own, int opp, int mask, int count, bool ownStood)
     {
-        return ownStood ? compare(own, opp) : ourTurn(own, opp, mask, count, true);
+        return ownStood ? compare(own, opp, mask, count) : ourTurn(own, opp, mask, count, true);
     }
 
     static std::size_t key(int own, int opp, int mask, int count, bool flag)
@@ -228,35 +278,33 @@ private:
     bool m_oppPlaysCards = false;
     Weights m_weights;
     int m_mask = 0;
-    std::array<double, kHandSlots> m_cost {};
-    double m_oppSpent = 0;
+    int m_oppCount = 0;
+    std::array<double, kHandSlots> m_keep {};
+    std::array<double, 3> m_later {};
+    double m_standsWhenAhead = 1;
     std::array<std::array<double, kHandHigh + 1>, kOppCounts> m_holds {};
     std::vector<float> m_ours = std::vector<float>(kStates, kUnknown);
     std::vector<float> m_theirs = std::vector<float>(kStates, kUnknown);
 };
 
-// The expected number of sets a match still lasts after the current one from a score, with a
-// set won or lost alike and one in ten tied.
-double setsAfter(int ownWins, int oppWins)
-{
-    constexpr double kDecided = 0.45;
-    constexpr double kTied = 1 - 2 * kDecided;
-    // Sets from (x, y) on, the current one counted: e = 1 + won·e(x+1, y) + lost·e(x, y+1) + tied·e.
-    std::array<std::array<double, kWinsToTakeMatch + 1>, kWinsToTakeMatch + 1> sets {};
-    for (int x = kWinsToTakeMatch - 1; x >= 0; --x) {
-        for (int y = kWinsToTakeMatch - 1; y >= 0; --y)
-            sets[x][y] = (1 + kDecided * sets[x + 1][y] + kDecided * sets[x][y + 1]) / (1 - kTied);
-    }
-    const int x = std::clamp(ownWins, 0, kWinsToTakeMatch - 1);
-    const int y = std::clamp(oppWins, 0, kWinsToTakeMatch - 1);
-    return sets[x][y] - 1;
-}
-
 } // namespace
 
-double laterSetsShare(int ownWins, int oppWins)
+double chanceOppHolds(const Weights& weights, int value, int count, int lacks)
 {
-    return setsAfter(ownWins, oppWins) / setsAfter(0, 0);
+    if (value < 1 || value > kHandHigh || ((lacks >> value) & 1) || weights.oppDeckPlus.at(value) <= 0)
+        return 0;
+    // The hand is drawn from the cards of the values it may still hold.
+    int pool = 0;
+    for (int v = 1; v <= kHandHigh; ++v)
+        pool += ((lacks >> v) & 1) ? 0 : std::max(weights.oppDeckPlus.at(v), 0);
+    const int others = pool - weights.oppDeckPlus.at(value);
+    if (count > pool)
+        return 1; // a hand the deck cannot give: the deck is not what was assumed
+    // The chance that all `count` cards are among the others: C(others, count) / C(pool, count).
+    double none = 1;
+    for (int i = 0; i < count; ++i)
+        none *= double(std::max(others - i, 0)) / double(pool - i);
+    return 1 - none;
 }
 
 Move decide(const Position& position, const Weights& weights)
@@ -293,8 +341,8 @@ Move decide(const Position& position, const Weights& weights)
         for (int c = 0; c < n; ++c) {
             const double after = game.standOrEnd(own + choices.at(c).delta, opp, mask & ~(1 << i), count, oppStood);
             // A card is spent only for a clear gain.
-            if (after - game.cost(i) > bestValue + 1e-9) {
-                bestValue = after - game.cost(i);
+            if (after > bestValue + 1e-9) {
+                bestValue = after;
                 best = { Action::Play, i + 1, choices.at(c).minus, after };
             }
         }
