@@ -194,70 +194,118 @@ private:
     // Their turn starts (they have not stood): a card is dealt to them, then they answer.
     double theirTurn(int own, int opp, int mask, int count, bool ownStood)
     {
-        float& memo = m_theirs[key(own, opp, mask, count, ownStood)];
+        if (ownStood) {
+            const Split split = theirTurnAfterOurStand(own, opp, count);
+            return split.fixed - spentOf(mask) * split.perSpent;
+        }
+        float& memo = m_theirs[key(own, opp, mask, count, false)];
         if (memo != kUnknown)
             return memo;
         double sum = 0;
-        for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
-            sum += theirAnswer(own, opp + card, mask, count, ownStood);
+        for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card) {
+            sum += theirAnswer<double>(
+                own, opp + card, count, false, [&](int total, int left) { return ourTurn(own, total, mask, left, true); },
+                [&](int total) { return ourTurn(own, total, mask, count, false); }, end(Outcome::Won, mask, count));
+        }
         memo = float(sum / kDeals);
         return memo;
     }
 
-    // Their total after the deal: a hand card to 20 when they hold one, otherwise stand or draw on.
-    double theirAnswer(int own, int opp, int mask, int count, bool ownStood)
+    // Once we have stood, our hand is settled: the rest of the set is worth `fixed` less the worth
+    // of the cards we spent times `perSpent`, worked out once for every hand we may have stood with.
+    struct Split {
+        double fixed = 0;
+        double perSpent = 0;
+        Split operator+(const Split& other) const { return { fixed + other.fixed, perSpent + other.perSpent }; }
+        Split operator*(double factor) const { return { fixed * factor, perSpent * factor }; }
+    };
+
+    Split endSplit(Outcome result, int count) const
+    {
+        const double later = m_later.at(int(result));
+        return { base(result) + later * m_weights.oppSpent * (m_oppCount - count), later };
+    }
+
+    Split compareSplit(int own, int opp, int count) const { return endSplit(outcome(own, opp), count); }
+
+    Split theirTurnAfterOurStand(int own, int opp, int count)
+    {
+        const std::size_t at = key(own, opp, 0, count, true);
+        if (m_theirs[at] != kUnknown)
+            return { m_theirs[at], m_theirsPerSpent[at] };
+        Split sum;
+        for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card) {
+            sum = sum
+                + theirAnswer<Split>(
+                    own, opp + card, count, true, [&](int total, int left) { return compareSplit(own, total, left); },
+                    [&](int total) { return theirTurnAfterOurStand(own, total, count); }, endSplit(Outcome::Won, count));
+        }
+        sum = sum * (1.0 / kDeals);
+        m_theirs[at] = float(sum.fixed);
+        m_theirsPerSpent[at] = float(sum.perSpent);
+        return sum;
+    }
+
+    // Their total after the deal, as a plain player answers it: a hand card to 20 when it holds
+    // one, otherwise stand or draw on. `stands(total, cardsLeft)` and `drawsOn(total)` are the
+    // worth of going on either way, `bust` that of going over 20.
+    template <typename Worth, typename Stands, typename DrawsOn>
+    Worth theirAnswer(int own, int opp, int count, bool ownStood, const Stands& stands, const DrawsOn& drawsOn, const Worth& bust)
     {
         if (opp == kTwenty)
-            return theyStand(own, opp, mask, count, ownStood);
+            return stands(opp, count);
         const int need = kTwenty - opp;
         const double holds = need >= 1 && need <= kHandHigh ? m_holds.at(count).at(need) : 0.0;
-        double value = 0;
+        Worth value {};
         if (holds > 0)
-            value += holds * theyStand(own, kTwenty, mask, count - 1, ownStood);
-        if (holds < 1) {
-            value += (1 - holds) * theirPlainAnswer(own, opp, mask, count, ownStood);
-        }
+            value = value + stands(kTwenty, count - 1) * holds;
+        if (holds < 1)
+            value = value + plainAnswer<Worth>(own, opp, count, ownStood, stands, drawsOn, bust) * (1 - holds);
         return value;
     }
 
-    // Their total after the deal, no card played: stand or draw on.
-    double theirPlainAnswer(int own, int opp, int mask, int count, bool ownStood)
+    // No card played: stand or draw on.
+    template <typename Worth, typename Stands, typename DrawsOn>
+    Worth plainAnswer(int own, int opp, int count, bool ownStood, const Stands& stands, const DrawsOn& drawsOn, const Worth& bust)
     {
         if (opp > kTwenty)
-            return end(Outcome::Won, mask, count);
+            return bust;
         if (opp >= m_weights.oppStandsFrom) {
             if (!ownStood || opp >= own || !m_weights.oppDrawsWhenBehind)
-                return theyStand(own, opp, mask, count, ownStood);
-            return theirTurn(own, opp, mask, count, true);
+                return stands(opp, count);
+            return drawsOn(opp);
         }
-        const double drawOn = ownStood ? theirTurn(own, opp, mask, count, true) : ourTurn(own, opp, mask, count, false);
+        const Worth drawOn = drawsOn(opp);
         if (ownStood && opp > own)
-            return m_standsWhenAhead * theyStand(own, opp, mask, count, ownStood) + (1 - m_standsWhenAhead) * drawOn;
+            return stands(opp, count) * m_standsWhenAhead + drawOn * (1 - m_standsWhenAhead);
         return drawOn;
     }
 
-    double compare(int own, int opp, int mask, int count) const
+    static Outcome outcome(int own, int opp) { return own > opp ? Outcome::Won : own == opp ? Outcome::Tied : Outcome::Lost; }
+
+    double base(Outcome result) const
     {
-        return end(own > opp ? Outcome::Won : own == opp ? Outcome::Tied : Outcome::Lost, mask, count);
+        return result == Outcome::Won ? kWin : result == Outcome::Lost ? kLoss : m_weights.tieWorth;
     }
 
-    // The set's result, and the hand cards either side spent on it, charged with their worth in
-    // the sets the match still lasts after this result (none once it ends the match).
-    double end(Outcome result, int mask, int count) const
+    double spentOf(int mask) const
     {
-        const double base = result == Outcome::Won ? kWin : result == Outcome::Lost ? kLoss : m_weights.tieWorth;
         double spent = 0;
         for (int i = 0; i < kHandSlots; ++i) {
             if ((m_mask & ~mask) & (1 << i))
                 spent += m_keep.at(i);
         }
-        const double later = m_later.at(int(result));
-        return base + later * (m_weights.oppSpent * (m_oppCount - count) - spent);
+        return spent;
     }
 
-    double theyStand(int own, int opp, int mask, int count, bool ownStood)
+    double compare(int own, int opp, int mask, int count) const { return end(outcome(own, opp), mask, count); }
+
+    // The set's result, and the hand cards either side spent on it, charged with their worth in
+    // the sets the match still lasts after this result (none once it ends the match).
+    double end(Outcome result, int mask, int count) const
     {
-        return ownStood ? compare(own, opp, mask, count) : ourTurn(own, opp, mask, count, true);
+        const Split split = endSplit(result, count);
+        return split.fixed - spentOf(mask) * split.perSpent;
     }
 
     static std::size_t key(int own, int opp, int mask, int count, bool flag)
@@ -285,6 +333,7 @@ private:
     std::array<std::array<double, kHandHigh + 1>, kOppCounts> m_holds {};
     std::vector<float> m_ours = std::vector<float>(kStates, kUnknown);
     std::vector<float> m_theirs = std::vector<float>(kStates, kUnknown);
+    std::vector<float> m_theirsPerSpent = std::vector<float>(kStates, 0.0F);
 };
 
 } // namespace
