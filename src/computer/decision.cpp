@@ -17,6 +17,9 @@ constexpr int kOppCounts = kHandSlots + 1;
 // other side is not above it); a total beyond either end shares the end's entry.
 constexpr int kLowest = kHandSlots * kHandHigh;
 constexpr int kTotals = kLowest + kTwenty + 1;
+// The opponent is taken to hold plus cards only, so its totals in the tables run from 0 to 20; a
+// total below 0 (a minus card of its own) shares the entry of 0.
+constexpr int kOppTotals = kTwenty + 1;
 constexpr double kWin = 1.0;
 constexpr double kLoss = 0.0;
 constexpr float kUnknown = -1e9F;
@@ -25,6 +28,11 @@ constexpr int kDeals = kMainDeckHigh - kMainDeckLow + 1;
 int totalIndex(int total)
 {
     return std::clamp(total + kLowest, 0, kTotals - 1);
+}
+
+int oppTotalIndex(int total)
+{
+    return std::clamp(total, 0, kOppTotals - 1);
 }
 
 enum class Outcome { Won, Lost, Tied };
@@ -310,14 +318,14 @@ private:
 
     static std::size_t key(int own, int opp, int mask, int count, bool flag)
     {
-        return ((((std::size_t(totalIndex(own)) * kTotals + std::size_t(totalIndex(opp))) * kMasks + std::size_t(mask))
+        return ((((std::size_t(totalIndex(own)) * kOppTotals + std::size_t(oppTotalIndex(opp))) * kMasks + std::size_t(mask))
                         * kOppCounts
                     + std::size_t(std::clamp(count, 0, kHandSlots)))
                    * 2)
             + (flag ? 1 : 0);
     }
 
-    static constexpr std::size_t kStates = std::size_t(kTotals) * kTotals * kMasks * kOppCounts * 2;
+    static constexpr std::size_t kStates = std::size_t(kTotals) * kOppTotals * kMasks * kOppCounts * 2;
 
     std::array<std::optional<HandCard>, kHandSlots> m_hand {};
     int m_ownWins = 0;

@@ -1,5 +1,6 @@
 #include "computer/opponent_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace computer {
@@ -19,6 +20,12 @@ int handCount(const Position& position)
 void OpponentModel::startMatch()
 {
     m_matchLacks = 0;
+    // The last match's deciding set: from 2-1 only a win ends it, from 1-2 only a loss; from 2-2 it is unknown.
+    const int last = rules::kWinsToTakeMatch - 1;
+    if (m_ownWins == last && m_oppWins < last)
+        ++m_won;
+    else if (m_oppWins == last && m_ownWins < last)
+        ++m_lost;
 }
 
 Position OpponentModel::observe(const Position& position)
@@ -28,6 +35,10 @@ Position OpponentModel::observe(const Position& position)
     // The score only falls, and a hand only fills again, when a new match begins.
     if (score < m_score || position.oppHandCount > m_oppCount || ownCount > m_ownCount)
         startMatch();
+    else
+        countSets(position);
+    m_ownWins = position.ownWins;
+    m_oppWins = position.oppWins;
     if (position.oppHandCount < rules::kHandSlots)
         m_seenPlay = true;
     // A value it lacks, seen for the first time this match: a player who plays its cards holds
@@ -48,6 +59,22 @@ Position OpponentModel::observe(const Position& position)
     Position known = position;
     known.oppLacks = m_matchLacks;
     return known;
+}
+
+// Sets won and lost, as the score shows them; the set that ends a match goes unseen.
+void OpponentModel::countSets(const Position& position)
+{
+    if (m_score < 0)
+        return;
+    m_won += std::max(position.ownWins - m_ownWins, 0);
+    m_lost += std::max(position.oppWins - m_oppWins, 0);
+}
+
+double OpponentModel::setShare() const
+{
+    // Ten sets' worth of an even start, so the first few sets do not swing it.
+    constexpr double kPrior = 10;
+    return (m_won + kPrior / 2) / (m_won + m_lost + kPrior);
 }
 
 double OpponentModel::playsCards() const
