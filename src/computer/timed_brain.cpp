@@ -7,11 +7,10 @@ namespace computer {
 
 namespace {
 
-// The thread's own CPU time: on a shared machine the elapsed time also counts what others took.
-double threadCpuMs()
+double clockMs(clockid_t clock)
 {
     timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -25,9 +24,15 @@ TimedBrain::TimedBrain(Brain brain)
 Brain TimedBrain::brain() const
 {
     return [brain = m_brain, slowest = m_slowest](const Position& position) {
-        const double begin = threadCpuMs();
+        const double cpuBegin = clockMs(CLOCK_THREAD_CPUTIME_ID);
+        const double wallBegin = clockMs(CLOCK_MONOTONIC);
         const Move move = brain(position);
-        *slowest = std::max(*slowest, threadCpuMs() - begin);
+        const double cpu = clockMs(CLOCK_THREAD_CPUTIME_ID) - cpuBegin;
+        const double wall = clockMs(CLOCK_MONOTONIC) - wallBegin;
+        // The thread's CPU time, since on a shared machine the elapsed time also counts what other
+        // programs took; but never more than the elapsed time, which a virtual machine's CPU clock
+        // now and then overshoots by a whole tenth of a second.
+        *slowest = std::max(*slowest, std::min(cpu, wall));
         return move;
     };
 }

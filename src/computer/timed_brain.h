@@ -14,7 +14,7 @@ public:
 
     // Decides as the brain given, timing each decision; copies share the slowest time.
     Brain brain() const;
-    // The slowest decision so far, in milliseconds of the thread's CPU time.
+    // The slowest decision so far, in milliseconds of the thread's CPU time (at most the elapsed time).
     double slowestMs() const { return *m_slowest; }
 
 private:
