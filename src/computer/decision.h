@@ -61,8 +61,8 @@ struct Weights {
     double keepPlus = 0.12;
     double keepMinus = 0.25;
     double keepFlip = 0.3;
-    // A tied set is played again: it is worth about what a new set is, a little more than even
-    // for a player who wins most of them.
+    // A tied set is played again: it is worth what a new set is, the share of decided sets this
+    // player wins against the opponent (learnt as it plays; this is the start).
     double tieWorth = 0.6;
     // What a card the opponent spends is worth to this player, charged the same way.
     double oppSpent = 0.2;
