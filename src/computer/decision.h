@@ -40,7 +40,9 @@ struct Move {
     Action action = Action::EndTurn;
     int slot = 0; // 1..4 for Play
     bool minus = false; // for Play: the card counts against the total (a minus card, or a flip card turned)
-    double chance = 0; // the worth of the set after this move: a win 1, a tie a half, less the cards spent
+    // The worth of the set after this move: a win 1, a tie `tieWorth`, the cards either side spends
+    // charged with their worth in the sets that follow.
+    double chance = 0;
 
     bool operator==(const Move& other) const
     {
@@ -53,33 +55,39 @@ using Brain = std::function<Move(const Position&)>;
 
 // What the strongest level assumes and weighs; tuned by simulation.
 struct Weights {
-    // What a hand card kept is worth in later sets, in sets, at the start of a match; it falls
-    // with the sets the match is likely still to last.
-    double keepPlus = 0.2;
+    // What a hand card kept is worth in later sets, in sets, at the start of a match. A card
+    // spent is charged when the set ends, by the sets the match is likely still to last after
+    // that result: nothing when the result ends the match.
+    double keepPlus = 0.12;
     double keepMinus = 0.25;
     double keepFlip = 0.3;
-    // A tied set is played again: it is worth about what a new set is.
-    double tieWorth = 0.5;
-    // What a card the opponent spends is worth to this player.
+    // A tied set is played again: it is worth what a new set is, the share of decided sets this
+    // player wins against the opponent (learnt as it plays; this is the start).
+    double tieWorth = 0.6;
+    // What a card the opponent spends is worth to this player, charged the same way.
     double oppSpent = 0.2;
     // The opponent's side deck is unseen: taken as the new player's, two plus cards of each
-    // value 1 to 5, so each card in its hand is a plus card of one of those values. Until it has
-    // played one this match, it is taken not to play them (many players keep them all).
-    std::array<double, rules::kHandHigh + 1> oppPlusShare { 0, 0.2, 0.2, 0.2, 0.2, 0.2, 0 };
-    // The opponent stands from this total, or once it is ahead of a player who has stood.
+    // value 1 to 5 (the plus cards of each value in it), its hand four of them drawn at random.
+    std::array<int, rules::kHandHigh + 1> oppDeckPlus { 0, 2, 2, 2, 2, 2, 0 };
+    // The chance that the opponent plays a hand card whenever one makes 20, and stands once it is
+    // ahead of a player who has stood; otherwise it never plays one and draws on below its
+    // standing total whatever the other side shows.
+    double oppPlaysCards = 1.0;
+    // The opponent stands from this total.
     int oppStandsFrom = 17;
     // Whether it draws on from that total while behind a player who has stood (a plain player does not).
-    bool oppDrawsWhenBehind = true;
+    bool oppDrawsWhenBehind = false;
 
     bool operator==(const Weights&) const = default;
 };
 
 // The strongest play: the set as a game of chance played out to its end (every deal, every
 // hand card and sign, the opponent's answers after the model above), each hand card spent
-// charged with its worth in later sets.
+// charged with its worth in the sets of the match that follow.
 Move decide(const Position& position, const Weights& weights = {});
 
-// How much a hand card kept is still worth at this score, as a share of its worth at 0-0.
-double laterSetsShare(int ownWins, int oppWins);
+// The chance that the opponent's hand of `count` cards, drawn from the deck the weights assume,
+// holds a plus card of `value`, when it holds none of the values in `lacks` (bit v for value v).
+double chanceOppHolds(const Weights& weights, int value, int count, int lacks);
 
 } // namespace computer

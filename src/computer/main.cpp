@@ -12,12 +12,14 @@
 #include "computer/find_games.h"
 #include "computer/headless_platform.h"
 #include "computer/simulation.h"
+#include "computer/timed_brain.h"
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -96,8 +98,10 @@ int simulate(const QString& setsText, const QString& seedText, computer::Level l
             .arg(sets)
             .arg(seed));
     print(stdout, computer::SimulationResult::header());
+    double slowest = 0;
     for (const computer::Baseline baseline : baselines) {
-        computer::Simulation simulation(sets, seed, computer::brainOf(level), computer::brainOf(baseline));
+        const computer::TimedBrain timed(computer::brainOf(level));
+        computer::Simulation simulation(sets, seed, timed.brain(), computer::brainOf(baseline));
         if (!simulation.isValid())
             return fail(QStringLiteral("no scratch folder for the simulation"));
         QEventLoop loop;
@@ -105,7 +109,9 @@ int simulate(const QString& setsText, const QString& seedText, computer::Level l
         simulation.start();
         loop.exec();
         print(stdout, simulation.result().row(QString::fromLatin1(computer::baselineName(baseline))));
+        slowest = std::max(slowest, timed.slowestMs());
     }
+    print(stdout, QStringLiteral("slowest decision: %1 ms of CPU time").arg(slowest, 0, 'f', 1));
     return 0;
 }
 

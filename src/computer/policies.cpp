@@ -1,5 +1,9 @@
 #include "computer/policies.h"
 
+#include "computer/opponent_model.h"
+
+#include <memory>
+
 namespace computer {
 
 namespace {
@@ -88,7 +92,17 @@ Brain brainOf(Level level, const Weights& weights)
     case Level::Hard:
         break;
     }
-    return [weights](const Position& position) { return decide(position, weights); };
+    // Its tables are made as it sits down, not in its first turn.
+    decide(Position {}, weights);
+    // What it learns of the opponent lasts as long as this player: from set to set, match to match.
+    auto opponent = std::make_shared<OpponentModel>();
+    return [weights, opponent](const Position& position) {
+        const Position known = opponent->observe(position);
+        Weights assumed = weights;
+        assumed.oppPlaysCards = opponent->playsCards();
+        assumed.tieWorth = opponent->setShare();
+        return decide(known, assumed);
+    };
 }
 
 } // namespace computer

@@ -4,6 +4,7 @@
 #include "computer/computer_player.h"
 #include "computer/decision.h"
 #include "computer/headless_platform.h"
+#include "computer/opponent_model.h"
 #include "computer/policies.h"
 #include "computer/simulation.h"
 #include "fake_platform.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("own");
         QTest::addColumn<double>("worth");
         QTest::newRow("above") << 18 << 1.0;
-        QTest::newRow("level") << 17 << 0.5;
+        QTest::newRow("level") << 17 << Weights {}.tieWorth;
         QTest::newRow("20") << 20 << 1.0;
     }
 
@@ -104,13 +105,65 @@ private Q_SLOTS:
         QCOMPARE(move.chance, worth);
     }
 
-    // Later sets are worth less as the match nears its end; the decider's cards are worth least.
-    void laterSets()
+    // A hand card is charged with its worth in the sets that follow the result it brings: none
+    // when that result ends the match, less the nearer the end.
+    void cardsChargedByTheScoreAfter()
     {
-        QCOMPARE(laterSetsShare(0, 0), 1.0);
-        QVERIFY(laterSetsShare(1, 1) < laterSetsShare(0, 0));
-        QVERIFY(laterSetsShare(2, 2) < laterSetsShare(1, 1));
-        QVERIFY(laterSetsShare(2, 2) > 0);
+        const auto worth = [](int ownWins, int oppWins) {
+            Position position = at(16, 19, true, { plus(4) });
+            position.ownWins = ownWins;
+            position.oppWins = oppWins;
+            const Move move = decide(position);
+            return move.action == Action::Play ? move.chance : -1.0;
+        };
+        QCOMPARE(worth(2, 1), 1.0);
+        QCOMPARE(worth(2, 2), 1.0);
+        QVERIFY(worth(0, 0) < worth(1, 1));
+        QVERIFY(worth(1, 1) < 1.0);
+    }
+
+    // The opponent's hand, drawn from two plus cards of each value 1 to 5: the chance it holds a
+    // value, and more of it once it has shown it lacks others.
+    void oppHoldsFromItsDeck()
+    {
+        const Weights weights;
+        QCOMPARE(chanceOppHolds(weights, 3, 0, 0), 0.0);
+        QVERIFY(qFuzzyCompare(chanceOppHolds(weights, 3, 4, 0), 1 - 70.0 / 210.0));
+        QVERIFY(qFuzzyCompare(chanceOppHolds(weights, 3, 1, 0), 0.2));
+        QCOMPARE(chanceOppHolds(weights, 3, 4, 1 << 3), 0.0);
+        QCOMPARE(chanceOppHolds(weights, 6, 4, 0), 0.0);
+        // It lacks 1 and 2: its four cards are four of the six 3s, 4s and 5s.
+        QVERIFY(qFuzzyCompare(chanceOppHolds(weights, 3, 4, (1 << 1) | (1 << 2)), 1 - 1.0 / 15.0));
+    }
+
+    // The opponent's values lacking hold for the rest of its match and are forgotten with it; a
+    // player who never plays a hand card where one would make 20 is soon taken for one who never does.
+    void learnsTheOpponent()
+    {
+        OpponentModel model;
+        Position set1 = at(10, 16, false);
+        set1.oppLacks = 1 << 4;
+        QCOMPARE(model.observe(set1).oppLacks, 1 << 4);
+        Position set2 = at(12, 18, false); // a later set: this set alone shows another value lacking
+        set2.oppWins = 1;
+        set2.oppLacks = 1 << 2;
+        QCOMPARE(model.observe(set2).oppLacks, (1 << 4) | (1 << 2));
+        Position nextMatch = at(8, 9, false); // the score starts again: a new hand
+        QCOMPARE(model.observe(nextMatch).oppLacks, 0);
+
+        // Match after match it passes up its 20s: a player who keeps its cards.
+        for (int match = 0; match < 6; ++match) {
+            Position seen = at(10, 17, false);
+            seen.oppWins = 1;
+            seen.oppLacks = 1 << 3;
+            model.observe(seen);
+            model.observe(at(5, 5, false));
+        }
+        QVERIFY(model.playsCards() < 0.1);
+        Position played = at(10, 20, true);
+        played.oppHandCount = 3;
+        model.observe(played);
+        QCOMPARE(model.playsCards(), 1.0);
     }
 
     // The same answer for the same position, whatever was decided before (the tables are reused).
@@ -248,13 +301,13 @@ private Q_SLOTS:
             QStringLiteral("3"), QStringLiteral("--level"), level });
         QCOMPARE(code, 0);
         const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(lines.size() == 4, qPrintable(output));
+        QVERIFY2(lines.size() == 5, qPrintable(output));
         QVERIFY2(lines.at(0).startsWith(QStringLiteral("level %1, 6 sets").arg(level)), qPrintable(output));
         QVERIFY2(lines.at(1).contains(QStringLiteral("decided")) && lines.at(1).contains(QStringLiteral("matches won")),
             qPrintable(output));
         const QRegularExpression row(QStringLiteral(R"(^(\w+) +(\d+) +(\d+) +(\d+) +[\d.]+ %  [\d.]+ % to [\d.]+ % +\d+ of \d+$)"));
         QStringList against;
-        for (const QString& line : lines.mid(2)) {
+        for (const QString& line : lines.mid(2, 2)) {
             const QRegularExpressionMatch match = row.match(line);
             QVERIFY2(match.hasMatch(), qPrintable(line));
             against.append(match.captured(1));
@@ -262,6 +315,9 @@ private Q_SLOTS:
             QCOMPARE(match.captured(2).toInt() + match.captured(4).toInt(), 6);
         }
         QCOMPARE(against, QStringList({ QStringLiteral("stand17"), QStringLiteral("hand20") }));
+        // The last line tells how long the level's slowest decision took.
+        const QRegularExpression slowest(QStringLiteral(R"(^slowest decision: [\d.]+ ms of CPU time$)"));
+        QVERIFY2(slowest.match(lines.at(4)).hasMatch(), qPrintable(lines.at(4)));
     }
 
     void simulateAgainstOne()
