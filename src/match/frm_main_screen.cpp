@@ -93,6 +93,27 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"));
 
+    buildTable();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 14, 14, 14);
+    layout->setSpacing(16);
+    layout->addWidget(m_play, 1, Qt::AlignCenter);
+    QWidget* chat = buildChat();
+    layout->addWidget(chat);
+
+    addHoverReset();
+    connectInputs();
+    connect(&model, &FrmMain::changed, this, &FrmMainScreen::refresh);
+    refresh();
+    m_chat->setLog(model.chatLog());
+
+    setUpScaling(*layout, *chat);
+    setFocus();
+}
+
+// m_play: the two rows with their hands, totals and win markers, and the turn buttons.
+void FrmMainScreen::buildTable()
+{
     m_play = new QWidget(this);
     auto* grid = new QGridLayout(m_play);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +144,15 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     setForeground(*m_handHint, colours::hover);
     m_handHint->setMinimumHeight(QFontMetrics(m_handHint->font()).lineSpacing());
     grid->addWidget(m_handHint, 5, 0, 1, 3);
+    grid->addLayout(buildTurnButtons(), 4, 2);
+    // Under the player's hand, while the opponent keeps the table waiting.
+    grid->addWidget(new PeerNoticeStrip(m_game, m_play, [this] { return m_model && m_model->setRunning(); }), 5, 0, 1, 3);
+    grid->setColumnMinimumWidth(0, kInfoWidth);
+    grid->setColumnMinimumWidth(2, kTotalWidth);
+}
 
+QLayout* FrmMainScreen::buildTurnButtons()
+{
     // The keys are written on the buttons themselves.
     m_turn = new LabelButton(FrmMain::kEndTurn + QStringLiteral(" (E)"), LabelButtonKind::CaptionOnly, m_play);
     m_stand = new LabelButton(FrmMain::kStand + QStringLiteral(" (S)"), LabelButtonKind::CaptionOnly, m_play);
@@ -144,19 +173,11 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     buttons->addWidget(m_turn, 0, Qt::AlignHCenter);
     buttons->addWidget(m_stand, 0, Qt::AlignHCenter);
     buttons->addStretch();
-    grid->addLayout(buttons, 4, 2);
-    // Under the player's hand, while the opponent keeps the table waiting.
-    grid->addWidget(new PeerNoticeStrip(game, m_play, [this] { return m_model && m_model->setRunning(); }), 5, 0, 1, 3);
-    grid->setColumnMinimumWidth(0, kInfoWidth);
-    grid->setColumnMinimumWidth(2, kTotalWidth);
+    return buttons;
+}
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 14, 14, 14);
-    layout->setSpacing(16);
-    layout->addWidget(m_play, 1, Qt::AlignCenter);
-    QWidget* chat = buildChat();
-    layout->addWidget(chat);
-
+void FrmMainScreen::addHoverReset()
+{
     auto* reset = new ButtonHoverReset(*this);
     // Everything on the table but the two buttons counts as its background: the cards cover most of it.
     reset->addBackground(*m_play);
@@ -165,7 +186,10 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
             reset->addBackground(*part);
     }
     reset->addBackground(m_chat->view());
+}
 
+void FrmMainScreen::connectInputs()
+{
     connect(m_turn, &LabelButton::clicked, this, [this] {
         if (m_model)
             m_model->cmdTurn_Click();
@@ -190,22 +214,21 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
                 m_model->imgFlip_Click(i);
         });
     }
-    connect(&model, &FrmMain::changed, this, &FrmMainScreen::refresh);
-    refresh();
-    m_chat->setLog(model.chatLog());
+}
 
+void FrmMainScreen::setUpScaling(QLayout& layout, QWidget& chat)
+{
     // Everything fits at scale 1 in this size; a bigger window scales cards and text to fill it.
     m_windowScale = std::make_unique<WindowScale>(*this);
     for (QWidget* fixed : m_play->findChildren<QWidget*>(QStringLiteral("info")))
         m_windowScale->addFixedWidth(*fixed);
     m_windowScale->addFixedWidth(*m_you.total);
     m_windowScale->addFixedWidth(*m_opp.total);
-    m_windowScale->addFixedWidth(*chat);
-    m_baseSize = layout->totalMinimumSize();
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_windowScale->addFixedWidth(chat);
+    m_baseSize = layout.totalMinimumSize();
+    layout.setSizeConstraint(QLayout::SetNoConstraint);
     setMinimumSize(m_baseSize);
-    resize(m_baseSize.expandedTo(layout->totalSizeHint()));
-    setFocus();
+    resize(m_baseSize.expandedTo(layout.totalSizeHint()));
 }
 
 FrmMainScreen::~FrmMainScreen() = default;

@@ -56,6 +56,11 @@ private:
         std::array<CardPlace*, rules::kPlaces> places {};
     };
 
+    void buildTable();
+    QLayout* buildTurnButtons();
+    void addHoverReset();
+    void connectInputs();
+    void setUpScaling(QLayout& layout, QWidget& chat);
     QWidget* buildSide(Side& side, bool top);
     QWidget* buildInfo(Side& side);
     QWidget* buildOwnHand();
