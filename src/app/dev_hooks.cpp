@@ -1,6 +1,7 @@
 #include "app/dev_hooks.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "net/connection.h"
 #include "net/frm_connect.h"
 #include "profile/frm_player.h"
@@ -49,7 +50,7 @@ void hostWhenLoaded(Game& game)
         splash.Continue();
         game.player().selectRole(Role::Host);
         game.player().cmdcontinue_Click();
-        if (FrmConnect* lobby = game.lobby()) {
+        if (FrmConnect* lobby = game.link().lobby()) {
             mark("hosting");
             QObject::connect(&lobby->tcpSock(), &Connection::connected, &game, [] { mark("link-up"); });
         }

@@ -4,11 +4,13 @@
 #include "cards/frm_cards.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/card_pictures.h"
 #include "cards/hand_draw.h"
 #include "cards/table_handover.h"
 #include "net/frm_connect.h"
 #include "net/message_pump.h"
+#include "profile/player_lists.h"
 
 FrmCards::FrmCards(Game& game, Match& match)
     : m_game(game)
@@ -110,7 +112,7 @@ void FrmCards::setTxtSend(const QString& text)
 
 void FrmCards::txtSend_KeyPress(int key)
 {
-    FrmConnect* const lobby = m_game.lobby();
+    FrmConnect* const lobby = m_game.link().lobby();
     if (key != kEnterKey || !takesInput() || !lobby)
         return;
     // The lobby's input is the one place where lines are sent and "/quit" is run.
@@ -122,7 +124,7 @@ void FrmCards::txtSend_KeyPress(int key)
 
 void FrmCards::followChatLog()
 {
-    FrmConnect* const lobby = m_game.lobby();
+    FrmConnect* const lobby = m_game.link().lobby();
     if (!lobby)
         return;
     // The copy starts as the log stands and follows it; the shop's deal lines live here alone.

@@ -1,7 +1,9 @@
 #include "cards/frm_cards_screen.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/card_button.h"
+#include "cards/price_lists.h"
 #include "net/chat_log_view.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
@@ -416,5 +418,5 @@ void FrmCardsScreen::closeEvent(QCloseEvent* event)
 {
     // The window stays until the game has its answer: a wagered match is left only on purpose.
     event->ignore();
-    m_game.closeMatchWindow();
+    m_game.link().closeMatchWindow();
 }

@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     parser.addVersionOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Host a game and wait for a player."));
     const QCommandLineOption join(QStringLiteral("join"), QStringLiteral("Join the game hosted at ADDRESS."), QStringLiteral("ADDRESS"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("The port (default 3456)."), QStringLiteral("N"), QStringLiteral("3456"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("The port (default %1).").arg(kGamePort), QStringLiteral("N"), QString::number(kGamePort));
     const QCommandLineOption playerName(QStringLiteral("player"),
         QStringLiteral("Its profile is the player NAME's (default computer), in $XDG_DATA_HOME/kelvex/NAME/."),
         QStringLiteral("NAME"), QStringLiteral("computer"));
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     const QCommandLineOption find(QStringLiteral("find"),
         QStringLiteral("Print the games hosted on the local network (or at the ADDRESS arguments) within 2 s."));
     QCommandLineOption discoveryPort(QStringLiteral("discovery-port"),
-        QStringLiteral("The UDP port of the search for games (tests)."), QStringLiteral("N"), QStringLiteral("3456"));
+        QStringLiteral("The UDP port of the search for games (tests)."), QStringLiteral("N"), QString::number(kGamePort));
     discoveryPort.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("With --find: where to look."), QStringLiteral("[ADDRESS...]"));
     parser.addOptions({ host, join, port, playerName, folder, name, matches, level, simulateOption, against, seed, timeScale,

@@ -1,6 +1,7 @@
 #include "match/frm_main.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/card_code.h"
 #include "cards/card_pictures.h"
 #include "match/frm_bust.h"
@@ -193,7 +194,7 @@ void FrmMain::opponentTurnBegins()
 {
     m_oppDealt = false;
     m_oppPlayedHand = false;
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
 }
 
 void FrmMain::setTurnControls(bool visible)
@@ -209,7 +210,7 @@ void FrmMain::Deal_Timer()
 {
     m_deal.stop();
     // Nothing more is dealt once the link is going: the peer would never see the card.
-    if (!m_setRunning || m_game.linkEnding())
+    if (!m_setRunning || m_game.link().linkEnding())
         return;
     if (m_lstYourPlay.size() >= kPlaces) {
         // No place for a tenth card: the player stands rather than being left without a move.
@@ -333,7 +334,7 @@ void FrmMain::greyMainDeckCards(QStringList& play, std::array<TablePlace, kPlace
 void FrmMain::Bust(int win, int triggerCall)
 {
     m_deal.stop();
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     m_setRunning = false;
     m_yourTurn = false;
     m_lblResetSwtch = false;
@@ -423,7 +424,7 @@ bool FrmMain::receiveTurn()
         Bust(1, 1);
         return true;
     }
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     setLblPTurn(1);
     return true;
 }
@@ -437,7 +438,7 @@ bool FrmMain::receiveStand()
         return false;
     greyMainDeckCards(m_lstOppPlay, m_oppPlay);
     m_lblPTurnTag = -m_lblPTurnTag;
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -452,7 +453,7 @@ bool FrmMain::receiveCard(const QString& code)
     placeCard(m_lstOppPlay, m_oppPlay, code);
     m_lblOppTotal += signedValue(code);
     m_game.PlayWav(m_lblOppTotal > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -474,7 +475,7 @@ bool FrmMain::receiveHand(const QString& payload)
     m_lblOppTotal += signedValue(code);
     m_lblYourTotalTag = m_lblOppTotal == kTwenty;
     m_game.PlayWav(QStringLiteral("play.wav"));
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -508,7 +509,7 @@ bool FrmMain::receiveReset()
         return false;
     // The peer's continue after a set; before the first set it is part of setting up.
     if (m_match.bust())
-        m_game.peerWatch().stop();
+        m_game.link().peerWatch().stop();
     m_lblResetSwtch = true;
     emitChanged();
     return true;
@@ -546,13 +547,13 @@ void FrmMain::cmdStand_Click()
 
 QString FrmMain::txtOutput() const
 {
-    const FrmConnect* lobby = m_game.lobby();
+    const FrmConnect* lobby = m_game.link().lobby();
     return lobby ? lobby->txtOutput() : QString();
 }
 
 ChatLog* FrmMain::chatLog() const
 {
-    FrmConnect* lobby = m_game.lobby();
+    FrmConnect* lobby = m_game.link().lobby();
     return lobby ? &lobby->chatLog() : nullptr;
 }
 
@@ -566,7 +567,7 @@ void FrmMain::txtSend_KeyPress(int key)
 {
     if (key != FrmConnect::kEnterKey)
         return;
-    if (FrmConnect* lobby = m_game.lobby()) {
+    if (FrmConnect* lobby = m_game.link().lobby()) {
         lobby->setTxtSend(m_txtSend);
         lobby->txtSend_KeyPress(FrmConnect::kEnterKey);
     }

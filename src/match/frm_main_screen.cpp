@@ -1,6 +1,7 @@
 #include "match/frm_main_screen.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "match/frm_main.h"
 #include "match/table_parts.h"
 #include "net/chat_log_view.h"
@@ -486,5 +487,5 @@ void FrmMainScreen::closeEvent(QCloseEvent* event)
 {
     // The window stays until the game has its answer: a wagered match is left only on purpose.
     event->ignore();
-    m_game.closeMatchWindow();
+    m_game.link().closeMatchWindow();
 }

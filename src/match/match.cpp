@@ -1,6 +1,7 @@
 #include "match/match.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/frm_cards.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
@@ -64,7 +65,7 @@ FrmBust& Match::showBust(const QString& text, const QString& reason)
     Q_EMIT bustChanged();
     m_bust->showResult(text, reason);
     // The peer's continue is awaited from now on.
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     return *m_bust;
 }
 
@@ -100,7 +101,7 @@ void Match::startIfDue()
 bool Match::recordResult(bool won)
 {
     // After a quit or a lost link the result is already in the profile (or the disconnect is).
-    if (m_resultRecorded || m_game.linkEnding())
+    if (m_resultRecorded || m_game.link().linkEnding())
         return false;
     m_resultRecorded = true;
     m_game.SaveDetails(won);

@@ -1,10 +1,12 @@
 #include "net/frm_connect.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/frm_cards.h"
 #include "match/match.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
+#include "profile/player_lists.h"
 #include "wager/frm_wager.h"
 
 #include <QPointer>
@@ -46,7 +48,7 @@ void FrmConnect::cmdCancel_Click()
     if (!cancelVisible())
         return;
     m_game.PlayWav(QStringLiteral("click.wav"));
-    m_game.cancelLink();
+    m_game.link().cancelLink();
 }
 
 QString FrmConnect::waitingText() const
@@ -63,7 +65,7 @@ void FrmConnect::TCPConnected()
 {
     m_chatEnabled = true;
     m_txtSend.clear();
-    m_game.startLinkTimers();
+    m_game.link().startLinkTimers();
     m_tmrShowButtonDelay.start();
     m_game.TCPSend(QStringLiteral("[Name]") + MessagePump::sanitizeTypedText(m_game.yourName()));
     m_game.TCPSend(QStringLiteral("[Chat]") + MessagePump::sanitizeTypedText(statisticsLine(QStringLiteral("["))));
@@ -104,7 +106,7 @@ void FrmConnect::txtSend_KeyPress(int key)
     m_txtSend.clear();
     Q_EMIT txtSendCleared();
     if (text == QStringLiteral("/quit")) {
-        m_game.quitCommand();
+        m_game.link().quitCommand();
         return;
     }
     sendChatLine(text);

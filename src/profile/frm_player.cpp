@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "net/host_addresses.h"
+#include "profile/player_lists.h"
 
 namespace {
 

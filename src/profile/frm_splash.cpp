@@ -48,7 +48,7 @@ void FrmSplash::setLblClick(const QString& text)
 bool FrmSplash::lockProfile()
 {
     const QString title = QStringLiteral("Kelvex Zizoza");
-    switch (m_game.lockProfile()) {
+    switch (m_game.profileLock().take()) {
     case ProfileLock::Outcome::Locked:
         return true;
     case ProfileLock::Outcome::InUse:

@@ -1,6 +1,7 @@
 #include "ui/screen_flow.h"
 
 #include "app/game.h"
+#include "app/link.h"
 
 #include "cards/frm_cards_screen.h"
 #include "match/frm_bust_screen.h"
@@ -24,7 +25,7 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     setFactory(Screen::Splash, [](Game& g) { return new FrmSplashScreen(g); });
     setFactory(Screen::Player, [](Game& g) { return new FrmPlayerScreen(g); });
     setFactory(Screen::Connect,
-        [](Game& g) -> QWidget* { return g.lobby() ? new FrmConnectScreen(g, *g.lobby()) : nullptr; });
+        [](Game& g) -> QWidget* { return g.link().lobby() ? new FrmConnectScreen(g, *g.link().lobby()) : nullptr; });
     // The match's screens exist only while there is a match.
     setFactory(Screen::Cards, [](Game& g) -> QWidget* {
         return g.currentMatch() ? new FrmCardsScreen(g, g.currentMatch()->cards()) : nullptr;

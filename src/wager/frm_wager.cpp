@@ -1,12 +1,14 @@
 #include "wager/frm_wager.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/frm_cards.h"
 #include "cards/table_handover.h"
 #include "common/numeric_text.h"
 #include "match/match.h"
 #include "net/frm_connect.h"
 #include "net/message_pump.h"
+#include "profile/player_lists.h"
 
 #include <algorithm>
 
@@ -14,7 +16,7 @@ FrmWager::FrmWager(Game& game, Match& match)
     : m_game(game)
     , m_match(match)
 {
-    if (const FrmConnect* lobby = m_game.lobby())
+    if (const FrmConnect* lobby = m_game.link().lobby())
         m_role = lobby->role();
 }
 
@@ -72,7 +74,7 @@ void FrmWager::enterScreen(const QString& credits)
     if (m_state == WagerState::Considering)
         judgeOffer();
     else if (m_state == WagerState::Waiting)
-        m_game.peerWatch().waitForPeer(); // the host's first offer
+        m_game.link().peerWatch().waitForPeer(); // the host's first offer
     Q_EMIT changed();
 }
 
@@ -117,7 +119,7 @@ void FrmWager::cmdcontinue_Click()
         = QStringLiteral("[%1 proposes a wager of %2.]").arg(MessagePump::sanitizeTypedText(m_game.yourName()), text);
     m_game.TCPSend(QStringLiteral("[Chat]") + proposal);
     // The player's own offer goes in the player's own log too.
-    if (FrmConnect* lobby = m_game.lobby())
+    if (FrmConnect* lobby = m_game.link().lobby())
         lobby->addChatLine(proposal);
     m_txtWagerEnabled = false;
     m_acceptVisible = false;
@@ -125,7 +127,7 @@ void FrmWager::cmdcontinue_Click()
     m_offerShow = ButtonShow::CaptionOnly;
     m_state = WagerState::Waiting;
     m_offered = true;
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     Q_EMIT changed();
 }
 
@@ -149,7 +151,7 @@ void FrmWager::receiveOffer(const QString& amountText)
     txtWager_Change(numeric::text(std::max<qint64>(0, numeric::valueOf(amountText))));
     m_offerCaption = kCounter;
     m_state = WagerState::Considering;
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     judgeOffer();
     Q_EMIT changed();
 }
@@ -173,16 +175,16 @@ bool FrmWager::Acceptwager()
     resetTable(m_match);
     const QString wager = numeric::text(stake);
     m_match.setLastWager(wager);
-    m_game.setMatchUnderWay(true);
+    m_game.link().setMatchUnderWay(true);
     lists.add(Detail::Credits, -stake);
     m_game.WritePlayerFile();
     m_state = WagerState::Agreed;
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     m_txtWagerEnabled = false;
     m_acceptVisible = false;
     m_offerShow = ButtonShow::Hidden;
     m_game.hideScreen(Screen::Wager);
-    if (FrmConnect* lobby = m_game.lobby())
+    if (FrmConnect* lobby = m_game.link().lobby())
         lobby->addChatLine(QStringLiteral("[The wager is agreed: %1 credits.]").arg(wager));
     m_match.cards().wagerAccepted(wager, lists.detail(Detail::Credits));
     Q_EMIT changed();

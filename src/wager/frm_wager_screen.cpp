@@ -1,6 +1,7 @@
 #include "wager/frm_wager_screen.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -198,5 +199,5 @@ void FrmWagerScreen::closeEvent(QCloseEvent* event)
 {
     // The window stays until the game has its answer: a wagered match is left only on purpose.
     event->ignore();
-    m_game.closeMatchWindow();
+    m_game.link().closeMatchWindow();
 }

@@ -5,6 +5,7 @@
 // dispatcher.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "peer_feed.h"
 #include "match/frm_bust.h"
@@ -13,6 +14,7 @@
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "net/message_pump.h"
+#include "profile/frm_player.h"
 
 #include <QTest>
 
@@ -29,7 +31,7 @@ public:
         boxes = platform.boxes;
         game = std::make_unique<Game>(platform.take());
         game->player().selectRole(role);
-        QObject::connect(&game->pump(), &MessagePump::sendData, [this](const QByteArray& bytes) {
+        QObject::connect(&game->link().pump(), &MessagePump::sendData, [this](const QByteArray& bytes) {
             m_emitted.append(QString::fromLatin1(bytes.chopped(1)));
         });
         sounds->onPlay = [this](const QString& name) { m_soundMarks.append({ sendCount(), name }); };
@@ -44,7 +46,7 @@ public:
     QStringList sends() const
     {
         QStringList out = m_emitted;
-        for (const QString& framed : game->pump().lstSendQueue())
+        for (const QString& framed : game->link().pump().lstSendQueue())
             out.append(framed.chopped(1));
         return out;
     }
@@ -111,7 +113,7 @@ public:
     std::unique_ptr<Game> game;
 
 private:
-    qsizetype sendCount() const { return m_emitted.size() + game->pump().lstSendQueue().size(); }
+    qsizetype sendCount() const { return m_emitted.size() + game->link().pump().lstSendQueue().size(); }
 
     QStringList m_emitted;
     QList<std::pair<qsizetype, QString>> m_soundMarks;
