@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "app/sounds.h"
 #include "cards/card_pictures.h"
 #include "cards/hand_draw.h"
 #include "cards/table_handover.h"
@@ -93,7 +94,7 @@ void FrmCards::cmdcontinue_Click()
     if (FindFreeDeckSpot() != kNoFreeSpot)
         return;
     m_confirmed = true;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     // Saved before anything is sent: the file holds the deck the hand is drawn from.
     m_game.WritePlayerFile();
     const QStringList hand = drawHand(m_game.lists().lstSideDeck, m_game.random());
@@ -113,7 +114,7 @@ void FrmCards::setTxtSend(const QString& text)
 void FrmCards::txtSend_KeyPress(int key)
 {
     FrmConnect* const lobby = m_game.link().lobby();
-    if (key != kEnterKey || !takesInput() || !lobby)
+    if (key != FrmConnect::kEnterKey || !takesInput() || !lobby)
         return;
     // The lobby's input is the one place where lines are sent and "/quit" is run.
     lobby->setTxtSend(m_txtSend);

@@ -5,6 +5,7 @@
 #include "cards/card_button.h"
 #include "cards/price_lists.h"
 #include "net/chat_log_view.h"
+#include "net/frm_connect.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kMaxChatLine = 200;
 constexpr int kCardGap = 6;
 const QString kLeftTitle = QStringLiteral("# Left:");
 
@@ -288,7 +288,7 @@ void FrmCardsScreen::buildChat()
     m_txtOutput->setMinimumHeight(90);
     m_txtSend = new QLineEdit(m_body);
     m_txtSend->setFont(colours::textFont());
-    m_txtSend->setMaxLength(kMaxChatLine);
+    m_txtSend->setMaxLength(int(FrmConnect::kMaxChatInput));
     m_txtSend->setObjectName(QStringLiteral("txtSend"));
     m_txtSend->setToolTip(QStringLiteral("Chat: Enter sends the line.\nTyping \"/quit\" leaves the match at once."));
 
@@ -300,7 +300,7 @@ void FrmCardsScreen::buildChat()
         if (!m_model)
             return;
         m_model->setTxtSend(m_txtSend->text());
-        m_model->txtSend_KeyPress(FrmCards::kEnterKey);
+        m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "cards/frm_cards.h"
 
 #include "app/game.h"
+#include "app/sounds.h"
 #include "cards/price_lists.h"
 #include "common/numeric_text.h"
 #include "profile/player_lists.h"
@@ -184,7 +185,7 @@ void FrmCards::cmdBuy_Click()
     if (!takesInput() || !buttonVisible(DeckButton::Buy))
         return;
     setMode(DeckMode::Buying);
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
 }
 
 void FrmCards::cmdSell_Click()
@@ -192,7 +193,7 @@ void FrmCards::cmdSell_Click()
     if (!takesInput() || !buttonVisible(DeckButton::Sell))
         return;
     setMode(DeckMode::Selling);
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
 }
 
 void FrmCards::cmdDeck_Click()
@@ -200,7 +201,7 @@ void FrmCards::cmdDeck_Click()
     if (!takesInput() || !buttonVisible(DeckButton::Deck))
         return;
     setMode(DeckMode::Complete);
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
 }
 
 void FrmCards::cmdTrade_Click()
@@ -216,7 +217,7 @@ void FrmCards::cmdTrade_Click()
         // The offer already leaves out what the player cannot pay; credits never go below 0.
         if (cost > lists.number(Detail::Credits))
             return;
-        m_game.PlayWav(QStringLiteral("beep.wav"));
+        m_game.PlayWav(sounds::beep);
         putDealLine(QStringLiteral("[Purchased %1 card for %2 credits]").arg(m_trade.tradecardval, m_trade.lblCost));
         lists.add(Detail::Credits, -cost);
         AddCard(selected->kind, selected->value);
@@ -225,7 +226,7 @@ void FrmCards::cmdTrade_Click()
         // Only a copy that is there to take out is paid for.
         if (!RemoveCard(selected->kind, selected->value))
             return;
-        m_game.PlayWav(QStringLiteral("beep.wav"));
+        m_game.PlayWav(sounds::beep);
         putDealLine(
             QStringLiteral("[Sold %1 card for a gain of %2 credits]").arg(m_trade.tradecardval, m_trade.lblCost));
         lists.add(Detail::Credits, cost);

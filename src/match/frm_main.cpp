@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "app/sounds.h"
 #include "cards/card_code.h"
 #include "cards/card_pictures.h"
 #include "match/frm_bust.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kDealMs = 700;
-const QString kTurnWav = QStringLiteral("turn.wav");
 
 // Minus and flipped-minus cards count against the total.
 int signedValue(const QString& code)
@@ -109,7 +109,7 @@ void FrmMain::StartTurn()
     if (m_lblYourTotalTag)
         m_lblYourTotalTag = false;
     else
-        m_game.PlayWav(kTurnWav);
+        m_game.PlayWav(sounds::turn);
     for (HandSlot& slot : m_yourDeck)
         slot.enabled = true;
     m_shpYourTurn = true;
@@ -141,7 +141,7 @@ void FrmMain::EndTurn()
     if (m_lblYourTotalTag || m_lblPTurnTag < 0)
         m_lblYourTotalTag = false;
     else
-        m_game.PlayWav(kTurnWav);
+        m_game.PlayWav(sounds::turn);
     emitChanged();
 }
 
@@ -172,7 +172,7 @@ void FrmMain::lblPTurn_Change()
     opponentTurnBegins();
     setLblPTurn(0);
     m_game.TCPSend(QStringLiteral("[Turn]"));
-    m_game.PlayWav(kTurnWav);
+    m_game.PlayWav(sounds::turn);
 }
 
 void FrmMain::decideBothStood()
@@ -226,7 +226,7 @@ void FrmMain::Deal_Timer()
     m_game.TCPSend(QStringLiteral("[Card]") + code);
     setLblYourTotal(m_lblYourTotal + value);
     const int total = m_lblYourTotal;
-    m_game.PlayWav(total > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
+    m_game.PlayWav(total > kTwenty ? sounds::bust : sounds::card);
     if (total != kTwenty)
         setTurnControls(true);
     emitChanged();
@@ -277,7 +277,7 @@ void FrmMain::imgYourDeck_DblClick(int index)
     if (!canPlay(index))
         return;
     const QString code = m_lstYourDeck.at(index - 1);
-    m_game.PlayWav(QStringLiteral("play.wav"));
+    m_game.PlayWav(sounds::play);
     m_lstYourPlayTag = true;
     placeCard(m_lstYourPlay, m_yourPlay, code);
     m_game.TCPSend(QStringLiteral("[Hand]") + code + QString::number(index));
@@ -298,7 +298,7 @@ void FrmMain::imgFlip_Click(int index)
 {
     if (!canFlip(index))
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     HandSlot& slot = m_yourDeck.at(index - 1);
     QString& code = m_lstYourDeck[index - 1];
     const QString value = code.mid(1);
@@ -351,13 +351,13 @@ void FrmMain::Bust(int win, int triggerCall)
             m_match.finish(true);
             return;
         }
-        m_game.PlayWav(QStringLiteral("win.wav"));
+        m_game.PlayWav(sounds::win);
         ++m_yourWins;
         emitChanged();
         m_match.showBust(FrmBust::kWon, reason);
         return;
     case 2:
-        m_game.PlayWav(QStringLiteral("tie.wav"));
+        m_game.PlayWav(sounds::tie);
         if (tell)
             m_game.TCPSend(QStringLiteral("[Bust]2"));
         m_match.showBust(FrmBust::kTied, reason);
@@ -369,7 +369,7 @@ void FrmMain::Bust(int win, int triggerCall)
             m_match.finish(false);
             return;
         }
-        m_game.PlayWav(QStringLiteral("lose.wav"));
+        m_game.PlayWav(sounds::lose);
         ++m_oppWins;
         emitChanged();
         m_match.showBust(FrmBust::kLost, reason);
@@ -452,7 +452,7 @@ bool FrmMain::receiveCard(const QString& code)
     m_oppDealt = true;
     placeCard(m_lstOppPlay, m_oppPlay, code);
     m_lblOppTotal += signedValue(code);
-    m_game.PlayWav(m_lblOppTotal > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
+    m_game.PlayWav(m_lblOppTotal > kTwenty ? sounds::bust : sounds::card);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
@@ -474,7 +474,7 @@ bool FrmMain::receiveHand(const QString& payload)
     placeCard(m_lstOppPlay, m_oppPlay, code);
     m_lblOppTotal += signedValue(code);
     m_lblYourTotalTag = m_lblOppTotal == kTwenty;
-    m_game.PlayWav(QStringLiteral("play.wav"));
+    m_game.PlayWav(sounds::play);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kMaxChatLine = 200;
 constexpr int kPlaceGap = 5;
 constexpr int kInfoWidth = 132;
 constexpr int kTotalWidth = 92;
@@ -341,7 +340,7 @@ QWidget* FrmMainScreen::buildChat()
     m_txtOutput->setObjectName(QStringLiteral("txtOutput"));
     m_txtSend = new QLineEdit(chat);
     m_txtSend->setObjectName(QStringLiteral("txtSend"));
-    m_txtSend->setMaxLength(kMaxChatLine);
+    m_txtSend->setMaxLength(int(FrmConnect::kMaxChatInput));
     m_txtSend->setFont(colours::textFont(10));
     m_txtSend->setToolTip(
         QStringLiteral("Chat (Enter on the table): Enter sends the line, Escape goes back to the table.\n"

@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "app/sounds.h"
 #include "cards/frm_cards.h"
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
@@ -85,7 +86,7 @@ void Match::finish(bool won)
     m_endMatch = std::make_unique<FrmEndMatch>(m_game, *this);
     Q_EMIT endMatchChanged();
     m_endMatch->SaveDetails(won ? 1 : 0);
-    m_game.PlayWav(won ? QStringLiteral("victory.wav") : QStringLiteral("defeat.wav"));
+    m_game.PlayWav(won ? sounds::victory : sounds::defeat);
     m_endMatch->showResult(won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
     m_game.unload(Screen::Cards);
 }

@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "app/sounds.h"
 #include "cards/frm_cards.h"
 #include "match/match.h"
 #include "net/message_catalogue.h"
@@ -47,7 +48,7 @@ void FrmConnect::cmdCancel_Click()
 {
     if (!cancelVisible())
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     m_game.link().cancelLink();
 }
 
@@ -124,7 +125,7 @@ void FrmConnect::cmdcontinue_Click()
 {
     if (!m_continueVisible)
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     PlayerLists& lists = m_game.lists();
     if (lists.number(Detail::Credits) == 0 && lists.number(Detail::Wins) > 0) {
         m_continueVisible = false; // one answer per click

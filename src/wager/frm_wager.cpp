@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "app/sounds.h"
 #include "cards/frm_cards.h"
 #include "cards/table_handover.h"
 #include "common/numeric_text.h"
@@ -113,7 +114,7 @@ void FrmWager::cmdcontinue_Click()
         return;
     const QString text = numeric::text(amount());
     txtWager_Change(text);
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     m_game.TCPSend(QStringLiteral("[Wage]") + text);
     const QString proposal
         = QStringLiteral("[%1 proposes a wager of %2.]").arg(MessagePump::sanitizeTypedText(m_game.yourName()), text);
@@ -135,7 +136,7 @@ void FrmWager::cmdaccept_Click()
 {
     if (!m_entered || !m_acceptVisible || m_state != WagerState::Considering)
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     if (Acceptwager())
         m_game.TCPSend(QStringLiteral("[Acc.]"));
 }
@@ -146,7 +147,7 @@ void FrmWager::receiveOffer(const QString& amountText)
     const bool running = m_role == Role::Join || m_offered;
     if (!running || m_state == WagerState::Agreed)
         return;
-    m_game.PlayWav(QStringLiteral("beep.wav"));
+    m_game.PlayWav(sounds::beep);
     m_txtWagerEnabled = true;
     txtWager_Change(numeric::text(std::max<qint64>(0, numeric::valueOf(amountText))));
     m_offerCaption = kCounter;
