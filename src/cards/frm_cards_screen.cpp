@@ -60,12 +60,11 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     setWindowTitle(FrmCards::kCaption);
     colours::applyLook(*this);
     m_body->setObjectName(QStringLiteral("body"));
-    setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
-                                 "QPlainTextEdit:disabled, QLineEdit:disabled { border-color: rgb(0, 80, 120); }"
-                                 "QFrame#frmeTrade { border: 1px solid rgb(0, 169, 251); border-radius: 4px; }"
-                                 "QWidget#lblBlocker { background: rgba(11, 13, 21, 170); }"
-                                 "QLabel#blockerText { background: rgb(11, 13, 21); border: 1px solid rgb(0, 169, 251);"
-                                 " border-radius: 4px; padding: 6px 14px; }"));
+    setStyleSheet(colours::textFieldStyle()
+        + QStringLiteral("QFrame#frmeTrade { %1 border-radius: 4px; }"
+                         "QWidget#lblBlocker { background: rgba(11, 13, 21, 170); }"
+                         "QLabel#blockerText { background: rgb(11, 13, 21); %1 border-radius: 4px; padding: 6px 14px; }")
+              .arg(colours::outline()));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

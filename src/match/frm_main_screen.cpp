@@ -90,7 +90,7 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     setWindowTitle(FrmMain::kCaption);
     colours::applyLook(*this);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"));
+    setStyleSheet(colours::textFieldStyle({ QStringLiteral("QPlainTextEdit"), QStringLiteral("QLineEdit") }, false));
 
     m_play = new QWidget(this);
     auto* grid = new QGridLayout(m_play);

@@ -60,8 +60,7 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     m_txtWager->setAlignment(Qt::AlignCenter);
     m_txtWager->setMaxLength(kMaxAmountLength);
     m_txtWager->setFixedWidth(140);
-    m_txtWager->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
-                                             "QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
+    m_txtWager->setStyleSheet(colours::textFieldStyle({ QStringLiteral("QLineEdit") }));
     m_txtWager->installEventFilter(this);
     m_lblWaiting->setFont(m_offer->font());
     m_lblHint->setObjectName(QStringLiteral("lblHint"));
