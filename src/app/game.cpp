@@ -3,6 +3,7 @@
 #include "app/link.h"
 #include "cards/card_face.h"
 #include "cards/price_lists.h"
+#include "common/numeric_text.h"
 #include "match/match.h"
 #include "net/message_catalogue.h"
 #include "profile/frm_player.h"
@@ -10,7 +11,6 @@
 #include "profile/player_archive.h"
 #include "profile/player_lists.h"
 #include "profile/profile_lock.h"
-#include "common/numeric_text.h"
 
 Game::Game(Platform platform, QObject* parent)
     : QObject(parent)
