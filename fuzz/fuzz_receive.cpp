@@ -15,6 +15,7 @@
 
 #include "headless_game.h"
 
+#include "app/link.h"
 #include "cards/frm_cards.h"
 #include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
@@ -74,7 +75,7 @@ public:
     // One message from the peer, handled before this returns.
     void peer(const char* message)
     {
-        MessagePump& pump = game().pump();
+        MessagePump& pump = game().link().pump();
         pump.dataArrived(QByteArray(message) + '\x87');
         for (int i = 0; i < 8 && pump.hasUnhandled(); ++i) {
             pump.tick();
@@ -93,14 +94,14 @@ private:
         setup.selectRole(m_role);
         setup.setAddress(QStringLiteral("localhost"));
         setup.cmdcontinue_Click();
-        FrmConnect* lobby = game().lobby();
+        FrmConnect* lobby = game().link().lobby();
         if (!lobby)
             fail("the lobby did not open");
         // No socket: the host stops listening, the joiner's connection is dropped before it starts.
         lobby->tcpSock().close();
         lobby->TCPConnected();
         // The pump ticks when the harness says so.
-        game().pump().stop();
+        game().link().pump().stop();
         settle();
     }
 
@@ -109,7 +110,7 @@ private:
         peer("[Name]Peer");
         peer("[Chat][Peer: 200 credits, 0 wins, 0 losses, 0 disconnects]");
         settle();
-        FrmConnect* lobby = game().lobby();
+        FrmConnect* lobby = game().link().lobby();
         if (!lobby || !lobby->continueVisible())
             fail("the lobby's continue did not appear");
         lobby->cmdcontinue_Click();
@@ -184,7 +185,7 @@ private:
 // The pump, the profile and the lobby stay within their bounds whatever arrived.
 void checkInvariants(Game& game)
 {
-    const MessagePump& pump = game.pump();
+    const MessagePump& pump = game.link().pump();
     if (pump.waitingBytes() > MessagePump::kMaxWaitingBytes || pump.lstData().size() > MessagePump::kMaxWaitingMessages)
         fail("the pump holds more than its bounds");
     const PlayerLists& lists = game.lists();
@@ -194,7 +195,7 @@ void checkInvariants(Game& game)
         if (lists.number(detail) < 0)
             fail("a count of the profile went below 0");
     }
-    if (FrmConnect* lobby = game.lobby(); lobby && lobby->chatLog().lines().size() > ChatLog::kMaxLines)
+    if (FrmConnect* lobby = game.link().lobby(); lobby && lobby->chatLog().lines().size() > ChatLog::kMaxLines)
         fail("the chat log holds more than its bound");
 }
 
@@ -210,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.random().seed(data[1]);
 
     Game& game = session.game();
-    MessagePump& pump = game.pump();
+    MessagePump& pump = game.link().pump();
     std::size_t at = 2;
     while (at < size) {
         const std::uint8_t control = data[at++];

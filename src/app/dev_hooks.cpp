@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "lobby/frm_connect.h"
+#include "app/link.h"
 #include "net/connection.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -49,7 +50,7 @@ void hostWhenLoaded(Game& game)
         splash.Continue();
         game.player().selectRole(Role::Host);
         game.player().cmdcontinue_Click();
-        if (FrmConnect* lobby = game.lobby()) {
+        if (FrmConnect* lobby = game.link().lobby()) {
             mark("hosting");
             QObject::connect(&lobby->tcpSock(), &Connection::connected, &game, [] { mark("link-up"); });
         }

@@ -1,29 +1,34 @@
 #include "app/game.h"
 
-#include "lobby/frm_connect.h"
+#include "app/link.h"
+#include "cards/card_face.h"
+#include "cards/price_lists.h"
+#include "common/numeric_text.h"
 #include "match/match.h"
-
+#include "net/message_catalogue.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
+#include "profile/player_lists.h"
+#include "profile/profile_lock.h"
 
 Game::Game(Platform platform, QObject* parent)
     : QObject(parent)
-    , m_profileLock(platform.folder)
+    , m_profileLock(std::make_unique<ProfileLock>(platform.folder))
     , m_platform(std::move(platform))
+    , m_lists(std::make_unique<PlayerLists>(PlayerLists::defaults()))
+    , m_prices(std::make_unique<const PriceLists>(PriceLists::standard()))
     , m_archive(std::make_unique<PlayerArchive>(m_platform.folder, *m_platform.settings, *m_platform.archiver))
     , m_splash(std::make_unique<FrmSplash>(*this))
     , m_player(std::make_unique<FrmPlayer>(*this))
-    , m_pump(m_platform.timing)
-    , m_peerWatch(m_platform.timing)
+    , m_link(std::make_unique<Link>(*this))
 {
-    setUpDispatcher();
     connect(m_archive.get(), &PlayerArchive::idle, this, [this] {
         if (m_ending && !m_saveFailureShown)
             finishEnding();
     });
     connect(m_archive.get(), &PlayerArchive::saveFailed, this, &Game::saveFailed);
-    connect(m_player.get(), &FrmPlayer::continued, this, &Game::openLobby);
+    connect(m_player.get(), &FrmPlayer::continued, m_link.get(), &Link::open);
 }
 
 Game::~Game() = default;
@@ -48,7 +53,7 @@ Match& Game::matchForSetUp()
 
 void Game::leaveMatch()
 {
-    m_peerWatch.stop();
+    m_link->peerWatch().stop();
     // A handler of the match may be on the stack.
     if (m_match)
         m_match.release()->deleteLater();
@@ -61,7 +66,51 @@ void Game::dropMatch()
     leaveMatch();
 }
 
-void Game::WritePlayerFile() { m_archive->WritePlayerFile(m_lists); }
+void Game::WritePlayerFile() { m_archive->WritePlayerFile(*m_lists); }
+
+bool Game::settleInterruptedMatch()
+{
+    const std::optional<qint64> stake = m_archive->unsettledMatch();
+    if (!stake)
+        return false;
+    // The stake was taken and saved when the wager was agreed; only the disconnect is missing.
+    m_lists->add(Detail::Disconnects, 1);
+    m_archive->forgetWageredMatch();
+    showBox({ QStringLiteral("Your last match was interrupted. Your stake of %1 credits was lost and a disconnect "
+                             "was recorded.")
+                  .arg(*stake),
+        QStringLiteral("Kelvex Zizoza"), BoxIcon::Exclamation });
+    return true;
+}
+
+void Game::SaveDetails(bool won)
+{
+    if (won) {
+        // Both stakes: the player's own back and the opponent's.
+        const qint64 stake = m_match ? numeric::valueOf(m_match->lastWager()) : 0;
+        m_lists->add(Detail::Credits, numeric::add(stake, stake));
+        m_lists->add(Detail::Wins, 1);
+    } else {
+        m_lists->add(Detail::Losses, 1);
+    }
+    m_link->setMatchUnderWay(false);
+    WritePlayerFile();
+    Q_EMIT matchRecorded(won);
+}
+
+void Game::TCPSend(const QString& data) { m_link->send(data); }
+
+void Game::TCPSend(MessageTag tag, const QString& payload) { TCPSend(messageText(tag, payload)); }
+
+void Game::closeRequested()
+{
+    // As closing the window on the screen: a match is left as "/quit" leaves it, anything else
+    // ends the program; either way the last save is finished first.
+    if (m_link->inMatch())
+        m_link->quitCommand();
+    else
+        endProgram();
+}
 
 void Game::saveFailed(const QString& text)
 {
@@ -125,8 +174,7 @@ void Game::hideScreen(Screen screen)
 
 void Game::HideAllWindows()
 {
-    for (const Screen screen : { Screen::Bust, Screen::Cards, Screen::Connect, Screen::EndMatch, Screen::Main,
-             Screen::Player, Screen::Splash, Screen::Wager, Screen::Waiting })
+    for (const Screen screen : kAllScreens)
         hideScreen(screen);
 }
 
@@ -137,6 +185,12 @@ void Game::endProgram()
     m_ending = true;
     if (m_archive->isIdle() && !m_saveFailureShown)
         finishEnding();
+}
+
+void Game::unload(Screen screen)
+{
+    hideScreen(screen);
+    Q_EMIT screenUnloaded(screen);
 }
 
 void Game::finishEnding()

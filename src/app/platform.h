@@ -123,10 +123,14 @@ Q_SIGNALS:
     void added(ProfileArchiver::Result result);
 };
 
+// The port players know: the host listens on it (TCP) and answers the search for games on it
+// (UDP). Another one is shown to joining players with the host's addresses.
+inline constexpr quint16 kGamePort = 3456;
+
 // The search for games on the local network, beside the TCP link: hosts answer queries on a UDP
 // port, a search sends them to the local network or, in tests and tools, only to given addresses.
 struct DiscoverySettings {
-    quint16 port = 3456;
+    quint16 port = kGamePort;
     bool searchNetwork = false; // the broadcast and all-nodes addresses of every interface
     QList<QHostAddress> searchAddresses { QHostAddress(QHostAddress::LocalHost),
         QHostAddress(QHostAddress::LocalHostIPv6) };
@@ -140,6 +144,6 @@ struct Platform {
     Timing timing;
     std::unique_ptr<ProfileArchiver> archiver;
     QDir folder;                  // the working folder: every file by bare name in it
-    quint16 port = 3456;          // the host listens here; tests pick free ports
+    quint16 port = kGamePort;     // the host listens here; tests pick free ports
     DiscoverySettings discovery;  // the program searches the network; tests only loopback
 };

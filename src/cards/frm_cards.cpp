@@ -3,8 +3,12 @@
 #include "cards/frm_cards.h"
 
 #include "app/game.h"
+#include "app/link.h"
+#include "app/sounds.h"
 #include "cards/card_pictures.h"
 #include "lobby/frm_connect.h"
+#include "net/message_pump.h"
+#include "profile/player_lists.h"
 
 FrmCards::FrmCards(Game& game)
     : m_game(game)
@@ -82,7 +86,7 @@ void FrmCards::cmdcontinue_Click()
     if (FindFreeDeckSpot() != kNoFreeSpot)
         return;
     m_confirmed = true;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     // Saved before anything is sent: the file holds the deck the hand is drawn from.
     m_game.WritePlayerFile();
     Q_EMIT deckConfirmed();
@@ -96,8 +100,8 @@ void FrmCards::setTxtSend(const QString& text)
 
 void FrmCards::txtSend_KeyPress(int key)
 {
-    FrmConnect* const lobby = m_game.lobby();
-    if (key != kEnterKey || !takesInput() || !lobby)
+    FrmConnect* const lobby = m_game.link().lobby();
+    if (key != FrmConnect::kEnterKey || !takesInput() || !lobby)
         return;
     // The lobby's input is the one place where lines are sent and "/quit" is run.
     lobby->setTxtSend(m_txtSend);
@@ -108,7 +112,7 @@ void FrmCards::txtSend_KeyPress(int key)
 
 void FrmCards::followChatLog()
 {
-    FrmConnect* const lobby = m_game.lobby();
+    FrmConnect* const lobby = m_game.link().lobby();
     if (!lobby)
         return;
     // The copy starts as the log stands and follows it; the shop's deal lines live here alone.

@@ -68,7 +68,6 @@ public:
     static constexpr int kSlots = 10; // slots 1..10 show lstSideDeck entries 0..9
     static constexpr int kNoFreeSpot = -99;
     static constexpr int kNoMarker = -1;
-    static constexpr int kEnterKey = 13;
     static constexpr int kShowDelayMs = 2000;
 
     explicit FrmCards(Game& game);

@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "common/numeric_text.h"
+#include "profile/player_lists.h"
 
 #include <algorithm>
 

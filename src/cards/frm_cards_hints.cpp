@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "cards/price_lists.h"
 #include "common/numeric_text.h"
+#include "profile/player_lists.h"
 
 namespace {
 

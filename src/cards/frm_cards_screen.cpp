@@ -1,7 +1,10 @@
 #include "cards/frm_cards_screen.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/card_button.h"
+#include "cards/price_lists.h"
+#include "lobby/frm_connect.h"
 #include "net/chat_log_view.h"
 #include "ui/button_hover_reset.h"
 #include "ui/chat_column.h"
@@ -58,12 +61,11 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     setWindowTitle(FrmCards::kCaption);
     colours::applyLook(*this);
     m_body->setObjectName(QStringLiteral("body"));
-    setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
-                                 "QPlainTextEdit:disabled, QLineEdit:disabled { border-color: rgb(0, 80, 120); }"
-                                 "QFrame#frmeTrade { border: 1px solid rgb(0, 169, 251); border-radius: 4px; }"
-                                 "QWidget#lblBlocker { background: rgba(11, 13, 21, 170); }"
-                                 "QLabel#blockerText { background: rgb(11, 13, 21); border: 1px solid rgb(0, 169, 251);"
-                                 " border-radius: 4px; padding: 6px 14px; }"));
+    setStyleSheet(colours::textFieldStyle()
+        + QStringLiteral("QFrame#frmeTrade { %1 border-radius: 4px; }"
+                         "QWidget#lblBlocker { background: rgba(11, 13, 21, 170); }"
+                         "QLabel#blockerText { background: rgb(11, 13, 21); %1 border-radius: 4px; padding: 6px 14px; }")
+              .arg(colours::outline()));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -291,7 +293,7 @@ void FrmCardsScreen::buildChat()
         if (!m_model)
             return;
         m_model->setTxtSend(text);
-        m_model->txtSend_KeyPress(FrmCards::kEnterKey);
+        m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
     });
 }
 
@@ -409,5 +411,5 @@ void FrmCardsScreen::closeEvent(QCloseEvent* event)
 {
     // The window stays until the game has its answer: a wagered match is left only on purpose.
     event->ignore();
-    m_game.closeMatchWindow();
+    m_game.link().closeMatchWindow();
 }

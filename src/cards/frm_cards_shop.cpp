@@ -4,8 +4,10 @@
 #include "cards/frm_cards.h"
 
 #include "app/game.h"
+#include "app/sounds.h"
 #include "cards/price_lists.h"
 #include "common/numeric_text.h"
+#include "profile/player_lists.h"
 
 namespace {
 
@@ -185,7 +187,7 @@ void FrmCards::cmdBuy_Click()
     if (!takesInput() || !buttonVisible(DeckButton::Buy))
         return;
     setMode(DeckMode::Buying);
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
 }
 
 void FrmCards::cmdSell_Click()
@@ -193,7 +195,7 @@ void FrmCards::cmdSell_Click()
     if (!takesInput() || !buttonVisible(DeckButton::Sell))
         return;
     setMode(DeckMode::Selling);
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
 }
 
 void FrmCards::cmdDeck_Click()
@@ -201,7 +203,7 @@ void FrmCards::cmdDeck_Click()
     if (!takesInput() || !buttonVisible(DeckButton::Deck))
         return;
     setMode(DeckMode::Complete);
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
 }
 
 void FrmCards::cmdTrade_Click()
@@ -218,7 +220,7 @@ void FrmCards::cmdTrade_Click()
         // The offer already leaves out what the player cannot pay; credits never go below 0.
         if (price > lists.number(Detail::Credits))
             return;
-        m_game.PlayWav(QStringLiteral("beep.wav"));
+        m_game.PlayWav(sounds::beep);
         putDealLine(QStringLiteral("[Purchased %1 card for %2 credits]").arg(face, numeric::text(price)));
         lists.add(Detail::Credits, -price);
         AddCard(card.kind, card.value);
@@ -228,7 +230,7 @@ void FrmCards::cmdTrade_Click()
         if (!RemoveCard(card.kind, card.value))
             return;
         const qint64 gain = price / 2;
-        m_game.PlayWav(QStringLiteral("beep.wav"));
+        m_game.PlayWav(sounds::beep);
         putDealLine(QStringLiteral("[Sold %1 card for a gain of %2 credits]").arg(face, numeric::text(gain)));
         lists.add(Detail::Credits, gain);
         mode_Change();

@@ -1,5 +1,6 @@
 #include "computer/command_line.h"
 
+#include "app/platform.h"
 #include "computer/level.h"
 
 namespace computer {
@@ -30,7 +31,8 @@ const char* const kDescription =
 CommandLine::CommandLine()
     : host(QStringLiteral("host"), QStringLiteral("Host a game and wait for a player."))
     , join(QStringLiteral("join"), QStringLiteral("Join the game hosted at ADDRESS."), QStringLiteral("ADDRESS"))
-    , port(QStringLiteral("port"), QStringLiteral("The port (default 3456)."), QStringLiteral("N"), QStringLiteral("3456"))
+    , port(QStringLiteral("port"), QStringLiteral("The port (default %1).").arg(kGamePort), QStringLiteral("N"),
+          QString::number(kGamePort))
     , player(QStringLiteral("player"),
           QStringLiteral("Its profile is the player NAME's (default computer), in $XDG_DATA_HOME/kelvex/NAME/."),
           QStringLiteral("NAME"), QStringLiteral("computer"))
@@ -53,7 +55,7 @@ CommandLine::CommandLine()
     , find(QStringLiteral("find"),
           QStringLiteral("Print the games hosted on the local network (or at the ADDRESS arguments) within 2 s."))
     , discoveryPort(hidden({ QStringLiteral("discovery-port"), QStringLiteral("The UDP port of the search for games (tests)."),
-          QStringLiteral("N"), QStringLiteral("3456") }))
+          QStringLiteral("N"), QString::number(kGamePort) }))
 {
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     parser.addHelpOption();

@@ -2,10 +2,12 @@
 
 #include "computer/policies.h"
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/frm_cards.h"
 #include "match/frm_main.h"
 #include "match/match.h"
 #include "lobby/frm_connect.h"
+#include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
 #include "wager/frm_wager.h"
@@ -33,10 +35,10 @@ ComputerPlayer::ComputerPlayer(Game& game, PlayerOptions options, Brain brain, Q
     connect(&m_seat, &TableSeat::setEnded, this, &ComputerPlayer::onSetEnded);
     connect(&m_seat, &TableSeat::matchLeft, this, &ComputerPlayer::onMatchLeft);
     // A peer that stops moving is left as a player would leave it: the link ends as a closed one.
-    connect(&m_game.peerWatch(), &PeerMoveWatch::overdueChanged, this, [this](bool overdue) {
+    connect(&m_game.link().peerWatch(), &PeerMoveWatch::overdueChanged, this, [this](bool overdue) {
         if (overdue) {
             Q_EMIT line(PeerMoveWatch::kNotice);
-            m_game.leaveIdlePeer();
+            m_game.link().leaveIdlePeer();
         }
     });
     connect(&m_game, &Game::programEnded, this, [this] {
@@ -110,7 +112,7 @@ void ComputerPlayer::step()
         setUp();
         return;
     }
-    if (m_game.lobby() && m_game.isShowing(Screen::Connect)) {
+    if (m_game.link().lobby() && m_game.isShowing(Screen::Connect)) {
         inLobby();
         return;
     }
@@ -143,7 +145,7 @@ void ComputerPlayer::setUp()
 
 void ComputerPlayer::inLobby()
 {
-    FrmConnect& lobby = *m_game.lobby();
+    FrmConnect& lobby = *m_game.link().lobby();
     if (!lobby.chatEnabled() || m_quitting)
         return;
     if (!m_greeted && !m_game.opponentName().isEmpty()) {
@@ -218,7 +220,7 @@ bool ComputerPlayer::deck()
 
 void ComputerPlayer::say(const QString& text)
 {
-    if (FrmConnect* lobby = m_game.lobby()) {
+    if (FrmConnect* lobby = m_game.link().lobby()) {
         lobby->setTxtSend(text);
         lobby->txtSend_KeyPress(FrmConnect::kEnterKey);
     }

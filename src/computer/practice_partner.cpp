@@ -1,6 +1,7 @@
 #include "computer/practice_partner.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "profile/frm_player.h"
 
 namespace computer {
@@ -33,7 +34,7 @@ PracticePartner::~PracticePartner() { end(); }
 
 void PracticePartner::start()
 {
-    if (!m_game.lobby() || m_game.linkEnding())
+    if (!m_game.link().lobby() || m_game.link().linkEnding())
         return; // hosting failed; the game has said why
     end();
     if (!m_folder.mkpath(QStringLiteral("."))) {
@@ -68,8 +69,8 @@ void PracticePartner::failed(const QString& why)
     if (m_child)
         m_child.release()->deleteLater();
     // Back to the setup screen: nobody will join this game.
-    if (m_game.lobby())
-        m_game.Disconnected();
+    if (m_game.link().lobby())
+        m_game.link().Disconnected();
     m_game.showBox({ QStringLiteral("The computer player could not be started (%1).").arg(why),
         QStringLiteral("Practice"), BoxIcon::Exclamation });
 }

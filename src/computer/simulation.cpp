@@ -1,12 +1,15 @@
 #include "computer/simulation.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "computer/headless_platform.h"
 #include "computer/table_seat.h"
 #include "match/frm_main.h"
 #include "match/match.h"
 #include "net/message_pump.h"
+#include "profile/frm_player.h"
 #include "profile/plain_archiver.h"
+#include "profile/player_lists.h"
 
 #include <QFileInfo>
 
@@ -78,8 +81,8 @@ Simulation::Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent
     connect(m_plainSeat.get(), &TableSeat::matchLeft, this, [this] { beginMatch(*m_plain); });
 
     // The two links joined directly: what one pump sends, the other receives.
-    connect(&m_computer->pump(), &MessagePump::sendData, &m_plain->pump(), &MessagePump::dataArrived);
-    connect(&m_plain->pump(), &MessagePump::sendData, &m_computer->pump(), &MessagePump::dataArrived);
+    connect(&m_computer->link().pump(), &MessagePump::sendData, &m_plain->link().pump(), &MessagePump::dataArrived);
+    connect(&m_plain->link().pump(), &MessagePump::sendData, &m_computer->link().pump(), &MessagePump::dataArrived);
 }
 
 Simulation::~Simulation() = default;
@@ -112,8 +115,8 @@ std::unique_ptr<Game> Simulation::makeGame(const QString& name, quint64 seed)
 
 void Simulation::start()
 {
-    m_computer->pump().start();
-    m_plain->pump().start();
+    m_computer->link().pump().start();
+    m_plain->link().pump().start();
     beginMatch(*m_computer);
     beginMatch(*m_plain);
     m_computerSeat->start();
@@ -162,8 +165,8 @@ void Simulation::count(int result)
     m_done = true;
     m_computerSeat->stop();
     m_plainSeat->stop();
-    m_computer->pump().stop();
-    m_plain->pump().stop();
+    m_computer->link().pump().stop();
+    m_plain->link().pump().stop();
     Q_EMIT finished();
 }
 

@@ -1,8 +1,11 @@
 #include "lobby/frm_connect.h"
 
 #include "app/game.h"
+#include "app/link.h"
+#include "app/sounds.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
+#include "profile/player_lists.h"
 
 #include <QPointer>
 
@@ -42,8 +45,8 @@ void FrmConnect::cmdCancel_Click()
 {
     if (!cancelVisible())
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
-    m_game.cancelLink();
+    m_game.PlayWav(sounds::click);
+    m_game.link().cancelLink();
 }
 
 QString FrmConnect::waitingText() const
@@ -60,7 +63,7 @@ void FrmConnect::TCPConnected()
 {
     m_chatEnabled = true;
     m_txtSend.clear();
-    m_game.startLinkTimers();
+    m_game.link().startLinkTimers();
     m_tmrShowButtonDelay.start();
     m_game.TCPSend(MessageTag::Name, MessagePump::sanitizeTypedText(m_game.yourName()));
     m_game.TCPSend(MessageTag::Chat, MessagePump::sanitizeTypedText(statisticsLine(QStringLiteral("["))));
@@ -101,7 +104,7 @@ void FrmConnect::txtSend_KeyPress(int key)
     m_txtSend.clear();
     Q_EMIT txtSendCleared();
     if (text == QStringLiteral("/quit")) {
-        m_game.quitCommand();
+        m_game.link().quitCommand();
         return;
     }
     sendChatLine(text);
@@ -119,7 +122,7 @@ void FrmConnect::cmdcontinue_Click()
 {
     if (!m_continueVisible)
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     PlayerLists& lists = m_game.lists();
     if (lists.number(Detail::Credits) == 0 && lists.number(Detail::Wins) > 0) {
         m_continueVisible = false; // one answer per click

@@ -29,8 +29,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     colours::applyLook(*this);
     resize(420, 320);
     // Chat is read, not admired: a plain face, framed in the game's blue.
-    setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
-                                 "QPlainTextEdit:disabled, QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
+    setStyleSheet(colours::textFieldStyle());
     m_txtSend->setMaxLength(int(FrmConnect::kMaxChatInput));
     m_txtOutput->setFont(colours::textFont());
     m_txtSend->setFont(colours::textFont());

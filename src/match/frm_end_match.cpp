@@ -1,6 +1,7 @@
 #include "match/frm_end_match.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "net/message_pump.h"
@@ -34,7 +35,7 @@ void FrmEndMatch::tmrButtonAppear_Timer()
 {
     m_continueVisible = true;
     Q_EMIT changed();
-    FrmConnect* lobby = m_game.lobby();
+    FrmConnect* lobby = m_game.link().lobby();
     if (!lobby)
         return;
     // Newest first: read from the top the chat shows the statistics, dashes, the notice, dashes.
@@ -53,9 +54,9 @@ void FrmEndMatch::cmdcontinue_Click()
     m_continueVisible = false;
     m_game.showScreen(Screen::Connect);
     m_game.hideScreen(Screen::EndMatch);
-    for (const Screen screen : { Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager, Screen::Main })
+    for (const Screen screen : kMatchScreens)
         m_game.unload(screen);
-    if (FrmConnect* lobby = m_game.lobby())
+    if (FrmConnect* lobby = m_game.link().lobby())
         lobby->showAgain();
     // Goes with the match; a next match the peer has already begun becomes the current one.
     m_game.leaveMatch();

@@ -1,11 +1,14 @@
 #include "match/frm_main.h"
 
 #include "app/game.h"
+#include "app/link.h"
+#include "app/sounds.h"
 #include "cards/card_pictures.h"
 #include "common/card_code.h"
 #include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/match.h"
+#include "profile/frm_player.h"
 
 using rules::kHandSlots;
 using rules::kPlaces;
@@ -14,7 +17,6 @@ using rules::kTwenty;
 namespace {
 
 constexpr int kDealMs = 700;
-const QString kTurnWav = QStringLiteral("turn.wav");
 
 SetResult mirrored(SetResult result)
 {
@@ -142,7 +144,7 @@ void FrmMain::StartTurn()
     if (m_lblYourTotalTag)
         m_lblYourTotalTag = false;
     else
-        m_game.PlayWav(kTurnWav);
+        m_game.PlayWav(sounds::turn);
     for (HandSlot& slot : m_yourDeck)
         slot.enabled = true;
     m_shpYourTurn = true;
@@ -174,7 +176,7 @@ void FrmMain::EndTurn()
     if (m_lblYourTotalTag || oppStood())
         m_lblYourTotalTag = false;
     else
-        m_game.PlayWav(kTurnWav);
+        m_game.PlayWav(sounds::turn);
     emitChanged();
 }
 
@@ -205,7 +207,7 @@ void FrmMain::lblPTurn_Change()
     opponentTurnBegins();
     setLblPTurn(0);
     m_game.TCPSend(MessageTag::Turn);
-    m_game.PlayWav(kTurnWav);
+    m_game.PlayWav(sounds::turn);
 }
 
 void FrmMain::decideBothStood() { Bust(standingResult(), ResultFrom::ThisTable); }
@@ -226,7 +228,7 @@ void FrmMain::opponentTurnBegins()
 {
     m_oppDealt = false;
     m_oppPlayedHand = false;
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
 }
 
 void FrmMain::setTurnControls(bool visible)
@@ -240,7 +242,7 @@ void FrmMain::Deal_Timer()
 {
     m_deal.stop();
     // Nothing more is dealt once the link is going: the peer would never see the card.
-    if (!m_setRunning || m_game.linkEnding())
+    if (!m_setRunning || m_game.link().linkEnding())
         return;
     if (m_lstYourPlay.size() >= kPlaces) {
         // No place for a tenth card: the player stands rather than being left without a move.
@@ -257,7 +259,7 @@ void FrmMain::Deal_Timer()
     m_game.TCPSend(MessageTag::Card, code);
     setLblYourTotal(m_lblYourTotal + value);
     const int total = m_lblYourTotal;
-    m_game.PlayWav(total > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
+    m_game.PlayWav(total > kTwenty ? sounds::bust : sounds::card);
     if (total != kTwenty)
         setTurnControls(true);
     emitChanged();
@@ -308,7 +310,7 @@ void FrmMain::imgYourDeck_DblClick(int index)
     if (!canPlay(index))
         return;
     const QString code = m_lstYourDeck.at(index - 1);
-    m_game.PlayWav(QStringLiteral("play.wav"));
+    m_game.PlayWav(sounds::play);
     m_lstYourPlayTag = true;
     placeCard(m_lstYourPlay, m_yourPlay, code);
     m_game.TCPSend(MessageTag::Hand, code + QString::number(index));
@@ -329,7 +331,7 @@ void FrmMain::imgFlip_Click(int index)
 {
     if (!canFlip(index))
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     std::optional<CardCode> card = CardCode::parse(m_lstYourDeck.at(index - 1));
     if (!card)
         return;
@@ -367,7 +369,7 @@ void FrmMain::greyMainDeckCards(QStringList& play, std::array<TablePlace, kPlace
 void FrmMain::Bust(SetResult result, ResultFrom from)
 {
     m_deal.stop();
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     m_setRunning = false;
     m_yourTurn = false;
     m_lblResetSwtch = false;
@@ -381,7 +383,7 @@ void FrmMain::Bust(SetResult result, ResultFrom from)
             m_game.TCPSend(MessageTag::Bust, bustDigit(mirrored(result)));
     };
     if (result == SetResult::Tied) {
-        m_game.PlayWav(QStringLiteral("tie.wav"));
+        m_game.PlayWav(sounds::tie);
         tellPeer();
     } else {
         tellPeer();
@@ -392,7 +394,7 @@ void FrmMain::Bust(SetResult result, ResultFrom from)
             m_match.finish(won);
             return;
         }
-        m_game.PlayWav(won ? QStringLiteral("win.wav") : QStringLiteral("lose.wav"));
+        m_game.PlayWav(won ? sounds::win : sounds::lose);
         ++wins;
         emitChanged();
     }
@@ -446,7 +448,7 @@ bool FrmMain::receiveTurn()
         Bust(SetResult::Won, ResultFrom::ThisTable);
         return true;
     }
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     setLblPTurn(1);
     return true;
 }
@@ -460,7 +462,7 @@ bool FrmMain::receiveStand()
         return false;
     greyMainDeckCards(m_lstOppPlay, m_oppPlay);
     m_standState = youStood() ? StandState::BothStood : StandState::OppStood;
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -474,8 +476,8 @@ bool FrmMain::receiveCard(const QString& code)
     m_oppDealt = true;
     placeCard(m_lstOppPlay, m_oppPlay, code);
     m_lblOppTotal += signedValue(code);
-    m_game.PlayWav(m_lblOppTotal > kTwenty ? QStringLiteral("bust.wav") : QStringLiteral("card.wav"));
-    m_game.peerWatch().waitForPeer();
+    m_game.PlayWav(m_lblOppTotal > kTwenty ? sounds::bust : sounds::card);
+    m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -496,8 +498,8 @@ bool FrmMain::receiveHand(const QString& payload)
     placeCard(m_lstOppPlay, m_oppPlay, code);
     m_lblOppTotal += signedValue(code);
     m_lblYourTotalTag = m_lblOppTotal == kTwenty;
-    m_game.PlayWav(QStringLiteral("play.wav"));
-    m_game.peerWatch().waitForPeer();
+    m_game.PlayWav(sounds::play);
+    m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
@@ -530,7 +532,7 @@ bool FrmMain::receiveReset()
         return false;
     // The peer's continue after a set; before the first set it is part of setting up.
     if (m_match.bust())
-        m_game.peerWatch().stop();
+        m_game.link().peerWatch().stop();
     m_lblResetSwtch = true;
     emitChanged();
     return true;
@@ -568,13 +570,13 @@ void FrmMain::cmdStand_Click()
 
 QString FrmMain::txtOutput() const
 {
-    const FrmConnect* lobby = m_game.lobby();
+    const FrmConnect* lobby = m_game.link().lobby();
     return lobby ? lobby->txtOutput() : QString();
 }
 
 ChatLog* FrmMain::chatLog() const
 {
-    FrmConnect* lobby = m_game.lobby();
+    FrmConnect* lobby = m_game.link().lobby();
     return lobby ? &lobby->chatLog() : nullptr;
 }
 
@@ -588,7 +590,7 @@ void FrmMain::txtSend_KeyPress(int key)
 {
     if (key != FrmConnect::kEnterKey)
         return;
-    if (FrmConnect* lobby = m_game.lobby()) {
+    if (FrmConnect* lobby = m_game.link().lobby()) {
         lobby->setTxtSend(m_txtSend);
         lobby->txtSend_KeyPress(FrmConnect::kEnterKey);
     }

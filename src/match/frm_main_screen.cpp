@@ -1,6 +1,7 @@
 #include "match/frm_main_screen.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/rules.h"
@@ -91,7 +92,7 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     setWindowTitle(FrmMain::kCaption);
     colours::applyLook(*this);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("QPlainTextEdit, QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"));
+    setStyleSheet(colours::textFieldStyle({ QStringLiteral("QPlainTextEdit"), QStringLiteral("QLineEdit") }, false));
 
     buildTable();
     auto* layout = new QHBoxLayout(this);
@@ -494,5 +495,5 @@ void FrmMainScreen::closeEvent(QCloseEvent* event)
 {
     // The window stays until the game has its answer: a wagered match is left only on purpose.
     event->ignore();
-    m_game.closeMatchWindow();
+    m_game.link().closeMatchWindow();
 }

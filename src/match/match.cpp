@@ -1,6 +1,8 @@
 #include "match/match.h"
 
 #include "app/game.h"
+#include "app/link.h"
+#include "app/sounds.h"
 #include "cards/frm_cards.h"
 #include "cards/hand_draw.h"
 #include "common/numeric_text.h"
@@ -11,6 +13,8 @@
 #include "match/frm_waiting.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
+#include "profile/frm_player.h"
+#include "profile/player_lists.h"
 #include "wager/frm_wager.h"
 
 Match::Match(Game& game, QObject* parent)
@@ -81,12 +85,12 @@ void Match::wagerAgreed(qint64 amount)
     const QString stake = numeric::text(amount);
     m_lastWager = stake;
     // The stake first: the match under way is remembered with it.
-    m_game.setMatchUnderWay(true);
+    m_game.link().setMatchUnderWay(true);
     PlayerLists& lists = m_game.lists();
     lists.add(Detail::Credits, -amount);
     m_game.WritePlayerFile();
     m_game.hideScreen(Screen::Wager);
-    if (FrmConnect* lobby = m_game.lobby())
+    if (FrmConnect* lobby = m_game.link().lobby())
         lobby->addChatLine(QStringLiteral("[The wager is agreed: %1 credits.]").arg(stake));
     loadCards().wagerAccepted(stake, lists.detail(Detail::Credits));
 }
@@ -109,7 +113,7 @@ FrmBust& Match::showBust(const QString& text, const QString& reason)
     m_bust = std::make_unique<FrmBust>(m_game, *this);
     m_bust->showResult(text, reason);
     // The peer's continue is awaited from now on.
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     return *m_bust;
 }
 
@@ -127,7 +131,7 @@ void Match::finish(bool won)
     m_finished = true;
     m_endMatch = std::make_unique<FrmEndMatch>(m_game, *this);
     m_endMatch->SaveDetails(won ? 1 : 0);
-    m_game.PlayWav(won ? QStringLiteral("victory.wav") : QStringLiteral("defeat.wav"));
+    m_game.PlayWav(won ? sounds::victory : sounds::defeat);
     m_endMatch->showResult(won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
     m_game.unload(Screen::Cards);
 }
@@ -143,7 +147,7 @@ void Match::startIfDue()
 bool Match::recordResult(bool won)
 {
     // After a quit or a lost link the result is already in the profile (or the disconnect is).
-    if (m_resultRecorded || m_game.linkEnding())
+    if (m_resultRecorded || m_game.link().linkEnding())
         return false;
     m_resultRecorded = true;
     m_game.SaveDetails(won);

@@ -1,6 +1,7 @@
 #include "match/match_messages.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
@@ -16,7 +17,7 @@ void bindMove(Game& game, Dispatcher& dispatcher, MessageTag tag, std::function<
 {
     dispatcher.setHandler(tag, [&game, apply = std::move(apply)](const QString& payload) {
         Match* match = game.currentMatch();
-        if (!match || match->finished() || game.linkEnding())
+        if (!match || match->finished() || game.link().linkEnding())
             return;
         apply(match->table(), payload);
     });
@@ -30,15 +31,15 @@ void registerMatchHandlers(Game& game, Dispatcher& dispatcher)
     dispatcher.setHandler(MessageTag::WhoStarts, [&game](const QString& payload) {
         // The starter is the host's draw; only the joiner is told it.
         const std::optional<Role> starter = starterFromText(payload);
-        if (!game.linkEnding() && game.player().role() == Role::Join && starter)
+        if (!game.link().linkEnding() && game.player().role() == Role::Join && starter)
             game.matchForSetUp().receiveStarter(*starter);
     });
     dispatcher.setHandler(MessageTag::Play, [&game](const QString&) {
-        if (!game.linkEnding())
+        if (!game.link().linkEnding())
             game.matchForSetUp().waiting().receivePlay();
     });
     dispatcher.setHandler(MessageTag::Reset, [&game](const QString&) {
-        if (!game.linkEnding())
+        if (!game.link().linkEnding())
             game.matchForSetUp().table().receiveReset();
     });
 

@@ -1,6 +1,7 @@
 #include "match/wager_messages.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "net/dispatcher.h"
@@ -22,7 +23,7 @@ FrmWager* loadedWager(Game& game)
 void registerWagerMessages(Game& game, Dispatcher& dispatcher)
 {
     dispatcher.setHandler(MessageTag::Wage, [&game](const QString& payload) {
-        if (game.linkEnding())
+        if (game.link().linkEnding())
             return;
         if (FrmWager* const wager = loadedWager(game)) {
             wager->receiveOffer(payload);
@@ -30,12 +31,12 @@ void registerWagerMessages(Game& game, Dispatcher& dispatcher)
         }
         // The host's first offer may reach a joiner still in the lobby, or still looking at
         // the last match's result: it belongs to the match being set up.
-        const FrmConnect* const lobby = game.lobby();
+        const FrmConnect* const lobby = game.link().lobby();
         if (lobby && lobby->role() == Role::Join)
             game.matchForSetUp().loadWager().receiveOffer(payload);
     });
     dispatcher.setHandler(MessageTag::Accept, [&game](const QString&) {
-        if (game.linkEnding())
+        if (game.link().linkEnding())
             return;
         if (FrmWager* const wager = loadedWager(game))
             wager->receiveAccept();

@@ -18,7 +18,7 @@ NetworkGamesView::NetworkGamesView(const DiscoveryBrowser& search, AddressOf add
     caption->setFont(colours::gameFont(9, true));
     m_list->setFont(colours::textFont());
     m_list->setObjectName(QStringLiteral("lstGames"));
-    m_list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid rgb(0, 169, 251); }"));
+    m_list->setStyleSheet(QStringLiteral("QListWidget { %1 }").arg(colours::outline()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);

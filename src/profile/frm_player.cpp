@@ -1,7 +1,9 @@
 #include "profile/frm_player.h"
 
 #include "app/game.h"
+#include "app/sounds.h"
 #include "net/host_addresses.h"
+#include "profile/player_lists.h"
 
 namespace {
 
@@ -114,8 +116,8 @@ void FrmPlayer::refreshStats()
     QString stats = QStringLiteral("Stats: %1 credits, %2 wins, %3 losses, %4 disconnects")
                         .arg(lists.detail(Detail::Credits), lists.detail(Detail::Wins), lists.detail(Detail::Losses),
                             lists.detail(Detail::Disconnects));
-    if (lists.detail(Detail::Name) == kDefaultName)
-        stats += QStringLiteral(" (New Player)");
+    if (lists.detail(Detail::Name) == PlayerLists::kDefaultName)
+        stats += QStringLiteral(" (%1)").arg(PlayerLists::kDefaultName);
     setStats(stats);
 }
 
@@ -131,14 +133,14 @@ void FrmPlayer::cmdcontinue_Click()
         Q_EMIT changed();
         return;
     }
-    if (m_playerName == kDefaultName) {
+    if (m_playerName == PlayerLists::kDefaultName) {
         m_hint = kHintName;
         Q_EMIT changed();
         return;
     }
     m_hint.clear();
 
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     PlayerLists& lists = m_game.lists();
     if (m_role == Role::Join)
         lists.setDetail(Detail::Address, m_address);

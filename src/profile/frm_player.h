@@ -3,6 +3,7 @@
 #include "computer/level.h"
 #include "net/discovery_browser.h"
 #include "net/role.h"
+#include "profile/player_lists.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +16,6 @@ class FrmPlayer : public QObject {
 
 public:
     static inline const QString kCaption = QStringLiteral("Kelvex - Configure Network and Player");
-    static inline const QString kDefaultName = QStringLiteral("New Player");
     static inline const QString kDefaultAddress = QStringLiteral("127.0.0.1");
     static inline const QString kHostHint = QStringLiteral("Host must have started before other player tries to join!");
     // Why continue did nothing; shown under the fields until the player changes them.
@@ -79,7 +79,7 @@ private:
     void updateSearch();
 
     Game& m_game;
-    QString m_playerName = kDefaultName;
+    QString m_playerName = PlayerLists::kDefaultName;
     QString m_address = kDefaultAddress;
     Role m_role = Role::Host;
     bool m_practice = false;

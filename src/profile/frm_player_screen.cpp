@@ -66,9 +66,9 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     m_txtPlayerName->setFont(colours::textFont());
     m_txtIP->setFont(colours::textFont());
     paintField(*m_txtPlayerName, QColor(255, 255, 255));
-    setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 10px; height: 10px; border-radius: 6px;"
-                                 " border: 1px solid rgb(0, 169, 251); }"
-                                 "QRadioButton::indicator:checked { background: rgb(0, 169, 251); }"));
+    setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 10px; height: 10px; border-radius: 6px; %1 }"
+                                 "QRadioButton::indicator:checked { background: %2; }")
+                      .arg(colours::outline(), colours::normal.name()));
 
     auto* group = new QButtonGroup(this);
     group->addButton(m_optServer);

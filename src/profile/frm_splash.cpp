@@ -21,13 +21,12 @@ FrmSplash::FrmSplash(Game& game)
     : m_game(game)
 {
     m_tmrShowDelay.setInterval(m_game.timing().interval(10));
-    m_tmrFileSizeCheck.setInterval(m_game.timing().interval(50));
     connect(&m_tmrShowDelay, &QTimer::timeout, this, &FrmSplash::tmrShowDelay_Timer);
-    connect(&m_tmrFileSizeCheck, &QTimer::timeout, this, &FrmSplash::tmrFileSizeCheck_Timer);
-    // The profile is taken as soon as the archiver reports, not up to one poll later.
+    // The archiver reports the end of every extraction, whatever ended it (its own time limit
+    // included), so the profile is taken on that report and never looked for in between.
     connect(&m_game.archive().archiver(), &ProfileArchiver::extracted, this, [this] {
-        if (m_tmrFileSizeCheck.isActive())
-            tmrFileSizeCheck_Timer();
+        if (m_awaitingExtraction)
+            extractionEnded();
     });
 }
 
@@ -48,7 +47,7 @@ void FrmSplash::setLblClick(const QString& text)
 bool FrmSplash::lockProfile()
 {
     const QString title = QStringLiteral("Kelvex Zizoza");
-    switch (m_game.lockProfile()) {
+    switch (m_game.profileLock().take()) {
     case ProfileLock::Outcome::Locked:
         return true;
     case ProfileLock::Outcome::InUse:
@@ -93,12 +92,12 @@ void FrmSplash::tmrShowDelay_Timer()
     QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
 
     if (QFile::exists(m_game.filePath(PlayerArchive::kArchive))) {
-        m_game.archive().ExtractPlayerFile();
         PlayerLists& lists = m_game.lists();
         lists.lstPlayerDetails.clear();
         lists.lstSideDeck.clear();
         lists.lstCards.clear();
-        m_tmrFileSizeCheck.start();
+        m_awaitingExtraction = true;
+        m_game.archive().ExtractPlayerFile();
         return;
     }
 
@@ -136,27 +135,28 @@ bool FrmSplash::loadInterruptedSave()
     return true;
 }
 
-void FrmSplash::tmrFileSizeCheck_Timer()
+void FrmSplash::extractionEnded()
 {
     const PlayerArchive& archive = m_game.archive();
     const bool exists = QFileInfo::exists(m_game.filePath(PlayerArchive::kPlainFile));
     const ProfileArchiver::Result result = archive.extractionResult();
-    switch (extractionState(exists, archive.isExtracting(), result)) {
+    const Extraction state = extractionState(exists, archive.isExtracting(), result);
+    if (state == Extraction::Waiting)
+        return;
+    m_awaitingExtraction = false;
+    switch (state) {
     case Extraction::Waiting:
         return;
     case Extraction::Refused:
-        m_tmrFileSizeCheck.stop();
         corrupted();
         return;
     case Extraction::Fault:
         // The archive is left as it was; the player is told what to mend.
-        m_tmrFileSizeCheck.stop();
         m_game.fatal({ profile_faults::notOpened(
                            result == ProfileArchiver::Result::Done ? ProfileArchiver::Result::Failed : result),
             QStringLiteral("Kelvex Zizoza"), BoxIcon::Critical });
         return;
     case Extraction::Ready:
-        m_tmrFileSizeCheck.stop();
         loadExtractedProfile();
         return;
     }

@@ -43,7 +43,8 @@ Q_SIGNALS:
 
 private:
     void tmrShowDelay_Timer();
-    void tmrFileSizeCheck_Timer();
+    // The archiver has reported on the extraction of the profile.
+    void extractionEnded();
     bool lockProfile();
     bool checkGameFiles();
     bool loadInterruptedSave();
@@ -53,7 +54,7 @@ private:
 
     Game& m_game;
     QTimer m_tmrShowDelay;
-    QTimer m_tmrFileSizeCheck;
     QString m_lblClick = kLoading;
     bool m_loadComplete = false;
+    bool m_awaitingExtraction = false;
 };

@@ -7,7 +7,7 @@
 PlayerLists PlayerLists::defaults()
 {
     PlayerLists lists;
-    lists.lstPlayerDetails = { QStringLiteral("New Player"), QStringLiteral("127.0.0.1"), QStringLiteral("200"),
+    lists.lstPlayerDetails = { kDefaultName, QStringLiteral("127.0.0.1"), QStringLiteral("200"),
         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0") };
     lists.lstSideDeck = { QStringLiteral("p1"), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p2"),
         QStringLiteral("p3"), QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p4"), QStringLiteral("p5"),

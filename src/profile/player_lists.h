@@ -9,6 +9,8 @@ enum class Detail { Name = 0, Address = 1, Credits = 2, Wins = 3, Losses = 4, Di
 struct PlayerLists {
     static constexpr int kDetailCount = 6;
     static constexpr int kSideDeckSlots = 10;
+    // The name of a profile nobody has named yet.
+    static inline const QString kDefaultName = QStringLiteral("New Player");
 
     QStringList lstPlayerDetails; // name, address, credits, wins, losses, disconnects
     QStringList lstSideDeck;      // ten slots: a card code or "0"

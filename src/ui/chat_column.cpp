@@ -1,5 +1,6 @@
 #include "ui/chat_column.h"
 
+#include "lobby/frm_connect.h"
 #include "net/chat_log_view.h"
 #include "ui/colours.h"
 
@@ -17,7 +18,7 @@ ChatColumn::ChatColumn(const QString& tip, QWidget* parent)
     m_view->setFont(colours::textFont(10));
     m_view->setObjectName(QStringLiteral("txtOutput"));
     m_line->setObjectName(QStringLiteral("txtSend"));
-    m_line->setMaxLength(kMaxChatLine);
+    m_line->setMaxLength(int(FrmConnect::kMaxChatInput));
     m_line->setToolTip(tip);
     column->addWidget(m_view, 1);
     column->addWidget(m_line);

@@ -12,9 +12,6 @@ class ChatColumn : public QWidget {
     Q_OBJECT
 
 public:
-    // The longest line the input takes; the models cut to the same bound.
-    static constexpr int kMaxChatLine = 200;
-
     ChatColumn(const QString& tip, QWidget* parent);
 
     void setLog(ChatLog* log);

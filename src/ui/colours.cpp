@@ -50,6 +50,22 @@ QString chosenFamily(bool bold)
 
 namespace colours {
 
+QString outline()
+{
+    return QStringLiteral("border: 1px solid %1;").arg(normal.name());
+}
+
+QString textFieldStyle(const QStringList& selectors, bool dimWhenDisabled)
+{
+    QString style = QStringLiteral("%1 { %2 padding: 3px; }").arg(selectors.join(QStringLiteral(", ")), outline());
+    if (!dimWhenDisabled)
+        return style;
+    QStringList disabled;
+    for (const QString& selector : selectors)
+        disabled.append(selector + QStringLiteral(":disabled"));
+    return style + QStringLiteral("%1 { border-color: rgb(0, 80, 120); }").arg(disabled.join(QStringLiteral(", ")));
+}
+
 double contrast(const QColor& a, const QColor& b)
 {
     const auto luminance = [](const QColor& c) {

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
+#include <QStringList>
 
 class QApplication;
 class QWidget;
@@ -38,6 +40,14 @@ inline QColor faint(int alpha)
     colour.setAlpha(alpha);
     return colour;
 }
+
+// The blue outline of fields, lists and panels, as a style sheet declaration.
+QString outline();
+// Style sheet rules for the text fields `selectors` name: the outline with room inside, dimmed
+// while a field takes no input unless `dimWhenDisabled` is false.
+QString textFieldStyle(
+    const QStringList& selectors = { QStringLiteral("QPlainTextEdit"), QStringLiteral("QLineEdit") },
+    bool dimWhenDisabled = true);
 
 // The dark background with blue text, on one form or on the whole program.
 void applyLook(QWidget& widget);

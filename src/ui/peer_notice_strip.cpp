@@ -1,6 +1,7 @@
 #include "ui/peer_notice_strip.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "net/peer_move_watch.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -25,9 +26,9 @@ PeerNoticeStrip::PeerNoticeStrip(Game& game, QWidget* parent, std::function<bool
     row->addWidget(text, 1);
     row->addWidget(m_leave);
 
-    PeerMoveWatch& watch = game.peerWatch();
+    PeerMoveWatch& watch = game.link().peerWatch();
     connect(&watch, &PeerMoveWatch::overdueChanged, this, &PeerNoticeStrip::follow);
-    connect(m_leave, &LabelButton::clicked, this, [&game] { game.leaveIdlePeer(); });
+    connect(m_leave, &LabelButton::clicked, this, [&game] { game.link().leaveIdlePeer(); });
     setHidden(true);
     follow(watch.overdue());
 }

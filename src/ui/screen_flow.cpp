@@ -1,6 +1,7 @@
 #include "ui/screen_flow.h"
 
 #include "app/game.h"
+#include "app/link.h"
 
 #include "cards/frm_cards_screen.h"
 #include "lobby/frm_connect.h"
@@ -24,7 +25,7 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
     setFactory(Screen::Splash, [](Game& g) { return new FrmSplashScreen(g); });
     setFactory(Screen::Player, [](Game& g) { return new FrmPlayerScreen(g); });
     setFactory(Screen::Connect,
-        [](Game& g) -> QWidget* { return g.lobby() ? new FrmConnectScreen(g, *g.lobby()) : nullptr; });
+        [](Game& g) -> QWidget* { return g.link().lobby() ? new FrmConnectScreen(g, *g.link().lobby()) : nullptr; });
     // The match's screens exist only while there is a match, and only once it has loaded their models.
     setFactory(Screen::Cards, [](Game& g) -> QWidget* {
         FrmCards* cards = g.currentMatch() ? g.currentMatch()->cards() : nullptr;

@@ -1,17 +1,20 @@
 #include "wager/frm_wager.h"
 
 #include "app/game.h"
+#include "app/link.h"
+#include "app/sounds.h"
 #include "common/numeric_text.h"
 #include "lobby/frm_connect.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
+#include "profile/player_lists.h"
 
 #include <algorithm>
 
 FrmWager::FrmWager(Game& game)
     : m_game(game)
 {
-    if (const FrmConnect* lobby = m_game.lobby())
+    if (const FrmConnect* lobby = m_game.link().lobby())
         m_role = lobby->role();
 }
 
@@ -80,7 +83,7 @@ void FrmWager::enterScreen(const QString& credits)
     m_entered = true;
     // An offer that reached a joiner still in the lobby is now judged against the real credits.
     if (m_state == WagerState::Waiting)
-        m_game.peerWatch().waitForPeer(); // the host's first offer
+        m_game.link().peerWatch().waitForPeer(); // the host's first offer
     Q_EMIT changed();
 }
 
@@ -111,17 +114,17 @@ void FrmWager::cmdcontinue_Click()
         return;
     const QString text = numeric::text(amount());
     m_txtWager = text;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     m_game.TCPSend(MessageTag::Wage, text);
     const QString proposal
         = QStringLiteral("[%1 proposes a wager of %2.]").arg(MessagePump::sanitizeTypedText(m_game.yourName()), text);
     m_game.TCPSend(MessageTag::Chat, proposal);
     // The player's own offer goes in the player's own log too.
-    if (FrmConnect* lobby = m_game.lobby())
+    if (FrmConnect* lobby = m_game.link().lobby())
         lobby->addChatLine(proposal);
     m_state = WagerState::Waiting;
     m_offered = true;
-    m_game.peerWatch().waitForPeer();
+    m_game.link().peerWatch().waitForPeer();
     Q_EMIT changed();
 }
 
@@ -129,7 +132,7 @@ void FrmWager::cmdaccept_Click()
 {
     if (!m_entered || !acceptVisible())
         return;
-    m_game.PlayWav(QStringLiteral("click.wav"));
+    m_game.PlayWav(sounds::click);
     if (Acceptwager())
         m_game.TCPSend(MessageTag::Accept);
 }
@@ -140,11 +143,11 @@ void FrmWager::receiveOffer(const QString& amountText)
     const bool running = m_role == Role::Join || m_offered;
     if (!running || m_state == WagerState::Agreed)
         return;
-    m_game.PlayWav(QStringLiteral("beep.wav"));
+    m_game.PlayWav(sounds::beep);
     m_txtWager = numeric::text(std::max<qint64>(0, numeric::valueOf(amountText)));
     m_countering = true;
     m_state = WagerState::Considering;
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     Q_EMIT changed();
 }
 
@@ -164,7 +167,7 @@ bool FrmWager::Acceptwager()
     if (stake > credits())
         return false;
     m_state = WagerState::Agreed;
-    m_game.peerWatch().stop();
+    m_game.link().peerWatch().stop();
     Q_EMIT agreed(stake);
     Q_EMIT changed();
     return true;

@@ -1,6 +1,7 @@
 #include "wager/frm_wager_screen.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -59,8 +60,7 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     m_txtWager->setAlignment(Qt::AlignCenter);
     m_txtWager->setMaxLength(kMaxAmountLength);
     m_txtWager->setFixedWidth(140);
-    m_txtWager->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(0, 169, 251); padding: 3px; }"
-                                             "QLineEdit:disabled { border-color: rgb(0, 80, 120); }"));
+    m_txtWager->setStyleSheet(colours::textFieldStyle({ QStringLiteral("QLineEdit") }));
     m_txtWager->installEventFilter(this);
     m_lblWaiting->setFont(m_offer->font());
     m_lblHint->setObjectName(QStringLiteral("lblHint"));
@@ -198,5 +198,5 @@ void FrmWagerScreen::closeEvent(QCloseEvent* event)
 {
     // The window stays until the game has its answer: a wagered match is left only on purpose.
     event->ignore();
-    m_game.closeMatchWindow();
+    m_game.link().closeMatchWindow();
 }

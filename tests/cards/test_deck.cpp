@@ -2,6 +2,7 @@
 // counts, the side-deck slots, the four modes, the shop, the hand draw and the confirm.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/frm_cards.h"
 #include "cards/hand_draw.h"
 #include "fake_platform.h"
@@ -43,7 +44,7 @@ struct Deck {
     // Messages queued for the peer, without their delimiter.
     QStringList sent() const
     {
-        QStringList messages = game->pump().lstSendQueue();
+        QStringList messages = game->link().pump().lstSendQueue();
         for (QString& message : messages)
             message.chop(1);
         return messages;

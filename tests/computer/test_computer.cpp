@@ -1,6 +1,7 @@
 // The computer player: its decisions, the simulation's figures, whole matches against a scripted game.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "computer/computer_player.h"
 #include "computer/decision.h"
 #include "computer/headless_platform.h"
@@ -403,7 +404,7 @@ private Q_SLOTS:
         Side& host = computerHosts ? computerSide : scripted;
         Side& joiner = computerHosts ? scripted : computerSide;
         host.player->start();
-        QTRY_VERIFY(host.game->lobby());
+        QTRY_VERIFY(host.game->link().lobby());
         joiner.player->start();
 
         QTRY_VERIFY_WITH_TIMEOUT(computerSide.exitCode != -1 && scripted.exitCode != -1, 120000);
@@ -441,7 +442,7 @@ private Q_SLOTS:
         Side computer(port, 5, 0.01);
         computer.play({ true, QString(), QStringLiteral("Hal"), 1, Timing(0.01).interval(500) }, {});
         computer.player->start();
-        QTRY_VERIFY(computer.game->lobby());
+        QTRY_VERIFY(computer.game->link().lobby());
         // A peer that greets, keeps the link alive and never answers the offer.
         QTcpSocket peer;
         peer.connectToHost(QHostAddress::LocalHost, port);

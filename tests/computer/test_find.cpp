@@ -2,9 +2,11 @@
 // answers of kelvex-computer --host.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "computer/practice_partner.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
+#include "profile/frm_player.h"
 #include "run_tests.h"
 
 #include <QCoreApplication>
@@ -47,8 +49,8 @@ private Q_SLOTS:
         ann.showScreen(Screen::Player);
         ann.player().setPlayerName(QStringLiteral("Ann"));
         ann.player().cmdcontinue_Click();
-        QVERIFY(ann.lobby() && ann.lobby()->tcpSock().isAnnouncing());
-        const quint16 annPort = ann.lobby()->tcpSock().serverPort();
+        QVERIFY(ann.link().lobby() && ann.link().lobby()->tcpSock().isAnnouncing());
+        const quint16 annPort = ann.link().lobby()->tcpSock().serverPort();
 
         // ... and one by the computer player, on another TCP port, sharing the search's port.
         const quint16 halPort = freePort();

@@ -2,6 +2,7 @@
 // when the player quits; a computer player that cannot start leaves the player on the setup screen.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "computer/practice_partner.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
@@ -84,15 +85,15 @@ private Q_SLOTS:
         chooseComputer(game, flow, QStringLiteral("normal"));
         QTRY_VERIFY(partner.isRunning());
         const qint64 pid = partner.processId();
-        QTRY_VERIFY_WITH_TIMEOUT(game.lobby()
-                && game.lobby()->txtOutput().contains(
+        QTRY_VERIFY_WITH_TIMEOUT(game.link().lobby()
+                && game.link().lobby()->txtOutput().contains(
                     QStringLiteral("Computer: Hello Tess, good luck! I play at level normal.")),
             30000);
         QCOMPARE(game.opponentName(), QStringLiteral("Computer"));
         save(flow.widget(Screen::Connect), QStringLiteral("lobby-computer"));
 
-        game.lobby()->setTxtSend(QStringLiteral("/quit"));
-        game.lobby()->txtSend_KeyPress(FrmConnect::kEnterKey);
+        game.link().lobby()->setTxtSend(QStringLiteral("/quit"));
+        game.link().lobby()->txtSend_KeyPress(FrmConnect::kEnterKey);
         QTRY_VERIFY(game.hasEnded());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)), 15000);
         // Its own folder, with no copy of the archiver: that stays with the program.
@@ -162,8 +163,8 @@ private Q_SLOTS:
         if (practice)
             game.player().optComputer_Click();
         game.player().cmdcontinue_Click();
-        QVERIFY(game.lobby());
-        game.lobby()->TCPConnected();
+        QVERIFY(game.link().lobby());
+        game.link().lobby()->TCPConnected();
         feedPeer(game, QStringLiteral("[Name]Computer"));
         feedPeer(game, QStringLiteral("[Quit]"));
         QTRY_VERIFY(game.isShowing(Screen::Player));

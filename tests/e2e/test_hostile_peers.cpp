@@ -6,6 +6,7 @@
 // is passed, and keeps its saved profile whole.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
 #include "profile/frm_player.h"
@@ -68,9 +69,9 @@ struct Host {
     }
     QStringList chat() const
     {
-        return game->lobby() ? game->lobby()->txtOutput().split("\r\n", Qt::SkipEmptyParts) : QStringList();
+        return game->link().lobby() ? game->link().lobby()->txtOutput().split("\r\n", Qt::SkipEmptyParts) : QStringList();
     }
-    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
+    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->link().lobby(); }
 
     TestPlatform platform;
     FakeBoxes* boxes = nullptr;
@@ -151,13 +152,13 @@ void TestHostilePeers::hostile()
     QRandomGenerator random(seed);
 
     Host host;
-    QTRY_VERIFY(host.game->lobby());
+    QTRY_VERIFY(host.game->link().lobby());
     QTcpSocket peer;
     QTimer keepAlive;
     QObject::connect(&keepAlive, &QTimer::timeout, &peer, [&peer] { peer.write("Dud\x87"); });
     peer.connectToHost(QHostAddress::LocalHost, host.port);
     QVERIFY(peer.waitForConnected(5000));
-    QTRY_VERIFY(host.game->lobby()->chatEnabled());
+    QTRY_VERIFY(host.game->link().lobby()->chatEnabled());
     keepAlive.start(scaled(kPingMs));
     peer.write("[Name]Mallory\x87");
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
@@ -219,7 +220,7 @@ void TestHostilePeers::hostile()
         keepAlive.stop();
         const QByteArray slow = "[Chat]" + QByteArray(40, '.') + "slow\x87";
         for (const char byte : slow) {
-            if (!host.game->lobby())
+            if (!host.game->link().lobby())
                 break;
             peer.write(&byte, 1);
             sent += 1;

@@ -3,6 +3,7 @@
 // checked afterwards.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "linked_players.h"
 #include "match/match.h"
@@ -44,7 +45,7 @@ struct Player : linked::Player {
     {
         game->lists().setNumber(Detail::Credits, game->lists().number(Detail::Credits) - stake);
         game->currentOrNewMatch().setLastWager(QString::number(stake));
-        game->setMatchUnderWay(true);
+        game->link().setMatchUnderWay(true);
     }
 };
 
@@ -155,7 +156,7 @@ void TestLink::chatBothWays()
     pair.bob.type("/QUIT");
     pair.bob.type(" /quit");
     QTRY_COMPARE(pair.ann.chat().first(), QStringLiteral("Bob:  /quit"));
-    QVERIFY(pair.ann.game->lobby());
+    QVERIFY(pair.ann.game->link().lobby());
     QVERIFY(!pair.bob.game->isEnding());
 }
 
@@ -252,18 +253,18 @@ void TestLink::quit()
     }
 
     other.boxes->closeAutomatically = false;
-    QCOMPARE(quitter.game->matchUnderWay(), wagered);
-    QCOMPARE(other.game->matchUnderWay(), wagered);
+    QCOMPARE(quitter.game->link().matchUnderWay(), wagered);
+    QCOMPARE(other.game->link().matchUnderWay(), wagered);
 
     quitter.type("/quit");
     QVERIFY(!quitter.game->isShowing(Screen::Connect));
     // The result is recorded: no match is under way any more, while the link still stands.
-    QVERIFY(quitter.game->lobby());
-    QVERIFY(!quitter.game->matchUnderWay());
+    QVERIFY(quitter.game->link().lobby());
+    QVERIFY(!quitter.game->link().matchUnderWay());
     QTRY_VERIFY(quitter.game->hasEnded());
     QTRY_COMPARE(other.boxes->open.size(), std::size_t(1));
-    QVERIFY(other.game->lobby());
-    QVERIFY(!other.game->matchUnderWay());
+    QVERIFY(other.game->link().lobby());
+    QVERIFY(!other.game->link().matchUnderWay());
     other.boxes->closeOldest(BoxAnswer::Ok);
     QTRY_VERIFY(other.backOnSetup());
 
@@ -313,8 +314,8 @@ void TestLink::peerCloses()
     QTRY_VERIFY(pair.ann.game->archive().isIdle());
     // The stake comes back with the disconnect.
     QCOMPARE(record(pair.ann.saved()->lstPlayerDetails), record(200, 0, 0, wagered ? 1 : 0, "Ann"));
-    QVERIFY(!pair.ann.game->pump().isRunning());
-    QVERIFY(pair.ann.game->pump().lstSendQueue().isEmpty());
+    QVERIFY(!pair.ann.game->link().pump().isRunning());
+    QVERIFY(pair.ann.game->link().pump().lstSendQueue().isEmpty());
 
     // A new link can start from the setup screen.
     Player again(pair.port);
@@ -360,8 +361,8 @@ void TestLink::hostWithPortTaken()
     // Once the port is free the player can try again from the same screen.
     squatter.close();
     host.game->player().cmdcontinue_Click();
-    QVERIFY(host.game->lobby());
-    QVERIFY(host.game->lobby()->tcpSock().isListening());
+    QVERIFY(host.game->link().lobby());
+    QVERIFY(host.game->link().lobby()->tcpSock().isListening());
 }
 
 void TestLink::rawPeer_data()
@@ -418,11 +419,11 @@ void TestLink::keepAliveOnlyWhileLinked()
     QVERIFY(received.startsWith("[Name]Ann\x87[Chat][Ann: 200 credits"));
     peer.disconnectFromHost();
     QTRY_VERIFY(host.backOnSetup());
-    QVERIFY(!host.game->pump().isRunning());
+    QVERIFY(!host.game->link().pump().isRunning());
 
     // Three keep-alive periods on the setup screen queue nothing for the next link.
     QTest::qWait(3 * scaled(kPingMs));
-    QCOMPARE(host.game->pump().lstSendQueue().size(), 0);
+    QCOMPARE(host.game->link().pump().lstSendQueue().size(), 0);
     host.game->player().cmdcontinue_Click();
     QTcpSocket next;
     next.connectToHost(QHostAddress::LocalHost, link.port);
@@ -438,7 +439,7 @@ void TestLink::keepAliveHoldsTheLink()
     QTRY_VERIFY(pair.greeted());
     // Nobody says a word for twice the silence limit: the keep-alives alone keep the link.
     QTest::qWait(2 * scaled(kSilenceMs));
-    QVERIFY(pair.ann.game->lobby() && pair.bob.game->lobby());
+    QVERIFY(pair.ann.game->link().lobby() && pair.bob.game->link().lobby());
     QVERIFY(pair.ann.boxes->shown.isEmpty());
     QVERIFY(pair.bob.boxes->shown.isEmpty());
     pair.ann.type("still there?");
@@ -462,13 +463,13 @@ void TestLink::noMessageHandledWhileBoxWaits()
     QTest::qWait(40 * scaled(50));
     QCOMPARE(host.chat().size(), lines);
     QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
-    QVERIFY(host.game->lobby());
+    QVERIFY(host.game->link().lobby());
 
     // Once it is answered the link is gone, and they with it.
     host.boxes->closeOldest(BoxAnswer::Ok);
     QVERIFY(host.backOnSetup());
     QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
-    QVERIFY(host.game->pump().lstData().isEmpty());
+    QVERIFY(host.game->link().pump().lstData().isEmpty());
 }
 
 void TestLink::receivedTextStaysOnItsLine()
@@ -546,7 +547,7 @@ void TestLink::lostLinkInWageredMatch()
     Player& host = link.host;
     QTcpSocket& peer = link.peer;
     host.wager(40);
-    MessagePump& pump = host.game->pump();
+    MessagePump& pump = host.game->link().pump();
     // A player busy with a box: what the peer sends waits, so each bound is passed on its own.
     const bool held = how == "messages" || how == "bytes";
     if (held)
@@ -677,7 +678,7 @@ void TestLink::notAGame()
         other = server.nextPendingConnection();
     }
     QStringList heard; // whatever reaches the lobby's chat log
-    QTRY_VERIFY(player.game->lobby());
+    QTRY_VERIFY(player.game->link().lobby());
     QObject::connect(&player.lobby().chatLog(), &ChatLog::lineAdded, &player.lobby().chatLog(),
         [&heard](const QString& line) { heard.append(line); });
     QTimer again;

@@ -3,6 +3,7 @@
 // disk are checked after each match, quit and lost link.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "linked_players.h"
 #include "lobby/frm_connect.h"
@@ -44,7 +45,7 @@ struct Player : linked::Player {
         match.table().ResetRound();
         game->lists().add(Detail::Credits, -stake);
         match.setLastWager(QString::number(stake));
-        game->setMatchUnderWay(true);
+        game->link().setMatchUnderWay(true);
         match.table().ResetRound();
         QVERIFY(match.table().setLstYourDeck(hand));
         game->WritePlayerFile();
@@ -134,7 +135,7 @@ bool hostForRawPeer(Player& ann, QTcpSocket& peer, quint16 port)
     ann.continueAs("Ann", Role::Host);
     peer.connectToHost(QHostAddress::LocalHost, port);
     return peer.waitForConnected(5000)
-        && QTest::qWaitFor([&] { return ann.game->lobby() && ann.game->lobby()->chatEnabled(); })
+        && QTest::qWaitFor([&] { return ann.game->link().lobby() && ann.game->link().lobby()->chatEnabled(); })
         && peer.write("[Name]Mallory\x87") > 0
         && QTest::qWaitFor([&] { return ann.game->opponentName() == QStringLiteral("Mallory"); });
 }
@@ -211,7 +212,7 @@ void TestMatch::wholeMatchThenAnother()
     // The table's chat goes through the lobby's.
     ann.table()->sendChatLine("good luck");
     QTRY_COMPARE(bob.chat().first(), QStringLiteral("Ann: good luck"));
-    QCOMPARE(bob.table()->txtOutput(), bob.game->lobby()->txtOutput());
+    QCOMPARE(bob.table()->txtOutput(), bob.game->link().lobby()->txtOutput());
     QCOMPARE(ann.table()->txtSend(), QString());
 
     // Tie, lost, won, lost with nine cards, won, won.
@@ -240,7 +241,7 @@ void TestMatch::wholeMatchThenAnother()
     const QStringList bobRecord = record(150, 0, 1, 0, "Bob");
     QCOMPARE(record(ann.saved()->lstPlayerDetails), annRecord);
     QCOMPARE(record(bob.saved()->lstPlayerDetails), bobRecord);
-    QVERIFY(!ann.game->matchUnderWay() && !bob.game->matchUnderWay());
+    QVERIFY(!ann.game->link().matchUnderWay() && !bob.game->link().matchUnderWay());
 
     // "ok" and the summary come a second later.
     QTRY_VERIFY(ann.endMatch()->continueVisible() && bob.endMatch()->continueVisible());
@@ -256,9 +257,9 @@ void TestMatch::wholeMatchThenAnother()
     ann.endMatch()->cmdcontinue_Click();
     QVERIFY(ann.game->isShowing(Screen::Connect) && !ann.game->isShowing(Screen::EndMatch));
     QVERIFY(!ann.game->isShowing(Screen::Main));
-    QVERIFY(!ann.game->lobby()->continueVisible());
+    QVERIFY(!ann.game->link().lobby()->continueVisible());
     QTRY_VERIFY(!ann.game->currentMatch());
-    QTRY_VERIFY(ann.game->lobby()->continueVisible());
+    QTRY_VERIFY(ann.game->link().lobby()->continueVisible());
     ann.deals({ 5, 5, 5 });
     bob.deals({ 10, 10, 10 });
     ann.moves = { "s", "s", "s" };
@@ -415,7 +416,7 @@ void TestMatch::opponentWhoDoesNotMoveCanBeLeft()
     ann.confirmDeck(kAnnHand, 20);
     bob.confirmDeck(kBobHand, 20);
     QTRY_VERIFY(ann.table() && ann.table()->canEndTurn());
-    PeerMoveWatch& watch = ann.game->peerWatch();
+    PeerMoveWatch& watch = ann.game->link().peerWatch();
     QVERIFY(!watch.waiting());
     ann.table()->cmdTurn_Click();
 
@@ -423,7 +424,7 @@ void TestMatch::opponentWhoDoesNotMoveCanBeLeft()
     QTRY_VERIFY(bob.table()->canEndTurn());
     QVERIFY(watch.waiting() && !watch.overdue());
     QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 10000);
-    QVERIFY(ann.table()->setRunning() && !bob.game->peerWatch().waiting());
+    QVERIFY(ann.table()->setRunning() && !bob.game->link().peerWatch().waiting());
     // His move hides the notice.
     bob.table()->cmdTurn_Click();
     QTRY_VERIFY(!watch.overdue() && ann.table()->canEndTurn());
@@ -431,7 +432,7 @@ void TestMatch::opponentWhoDoesNotMoveCanBeLeft()
     QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 10000);
 
     // Leaving ends the link as a closed one, on both sides.
-    ann.game->leaveIdlePeer();
+    ann.game->link().leaveIdlePeer();
     QTRY_VERIFY(ann.backOnSetup() && bob.backOnSetup());
     const QString outcome = QStringLiteral("\nYour stake of 20 credits was returned. A disconnect was recorded.");
     QCOMPARE(ann.boxes->shown.last().request.text,

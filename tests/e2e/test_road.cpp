@@ -117,7 +117,7 @@ void TestRoad::twoMatchesWithTheShopBetween()
     QCOMPARE(annCards.lblCredits(), QStringLiteral("70"));
     // The deck screen's chat goes through the lobby, and its copy follows the log.
     annCards.setTxtSend("nearly ready");
-    annCards.txtSend_KeyPress(FrmCards::kEnterKey);
+    annCards.txtSend_KeyPress(FrmConnect::kEnterKey);
     QCOMPARE(annCards.txtSend(), QString());
     QTRY_COMPARE(bob.chat().value(0), QStringLiteral("Ann: nearly ready"));
     QTRY_COMPARE(bob.cards().txtOutput(), bob.lobby().txtOutput());
@@ -185,13 +185,13 @@ void TestRoad::deckScreenChat()
     QVERIFY(pair.bob.start());
     // Before the wager is settled the deck screen takes no input, chat included.
     pair.ann.cards().setTxtSend("too early");
-    pair.ann.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    pair.ann.cards().txtSend_KeyPress(FrmConnect::kEnterKey);
     QCOMPARE(pair.ann.cards().txtSend(), QStringLiteral("too early"));
     QVERIFY(agree(pair, "20"));
 
     // An empty line is still a line.
     pair.ann.cards().setTxtSend("");
-    pair.ann.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    pair.ann.cards().txtSend_KeyPress(FrmConnect::kEnterKey);
     QTRY_COMPARE(pair.bob.chat().value(0), QStringLiteral("Ann: "));
     // Other keys leave the line alone.
     pair.ann.cards().setTxtSend("x");
@@ -200,7 +200,7 @@ void TestRoad::deckScreenChat()
 
     // "/quit" on the deck screen quits as in the lobby: a loss there, a win here.
     pair.bob.cards().setTxtSend("/quit");
-    pair.bob.cards().txtSend_KeyPress(FrmCards::kEnterKey);
+    pair.bob.cards().txtSend_KeyPress(FrmConnect::kEnterKey);
     QTRY_VERIFY(pair.bob.game->hasEnded());
     QTRY_VERIFY(pair.ann.backOnSetup());
     QCOMPARE(pair.ann.boxes->shown.last().request.text, QStringLiteral("Opponent has quit! You Win!"));

@@ -4,6 +4,7 @@
 #include "table_fixture.h"
 
 #include "cards/card_pictures.h"
+#include "app/link.h"
 #include "common/numeric_text.h"
 #include "net/peer_move_watch.h"
 #include "profile/player_archive.h"
@@ -616,7 +617,7 @@ void TestTable::thirdSetWinEndsMatch()
     FrmMain& table = t.table();
     t.match().setLastWager("100");
     t.game->lists().setNumber(Detail::Credits, 100);
-    t.game->setMatchUnderWay(true); // no link: stays off, the result is recorded all the same
+    t.game->link().setMatchUnderWay(true); // no link: stays off, the result is recorded all the same
     t.startSet();
     for (int set = 0; set < 3; ++set) {
         t.peer("[Card]n9");
@@ -866,7 +867,7 @@ void TestTable::peerMoveIsTimed()
     // The count runs exactly while the move is the peer's: its turn, its continue, its answer.
     TableFixture t(Role::Join, "0");
     FrmMain& table = t.table();
-    const PeerMoveWatch& watch = t.game->peerWatch();
+    const PeerMoveWatch& watch = t.game->link().peerWatch();
     QVERIFY(!watch.waiting());
     t.startSet();
     QVERIFY(watch.waiting());

@@ -4,10 +4,12 @@
 // or a player who can no longer join. Run by scripts/discovery-flood; too long for the suite.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
 #include "net/discovery_message.h"
 #include "net/discovery_responder.h"
+#include "profile/frm_player.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -133,7 +135,7 @@ int main(int argc, char** argv)
     game.showScreen(Screen::Player);
     game.player().setPlayerName(QStringLiteral("Ann"));
     game.player().cmdcontinue_Click();
-    if (!game.lobby() || !game.lobby()->tcpSock().isAnnouncing()) {
+    if (!game.link().lobby() || !game.link().lobby()->tcpSock().isAnnouncing()) {
         std::puts("the game does not host");
         return 1;
     }

@@ -1,12 +1,14 @@
 #include "net_tests.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
 #include "net/discovery_browser.h"
 #include "net/discovery_message.h"
 #include "net/discovery_responder.h"
 #include "net/host_addresses.h"
+#include "profile/frm_player.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -400,10 +402,10 @@ void TestDiscovery::hostingGameAnswersWhileItWaits()
     game.showScreen(Screen::Player);
     game.player().setPlayerName(QStringLiteral("Ann\x01Lee"));
     game.player().cmdcontinue_Click();
-    QVERIFY(game.lobby());
-    Connection& socket = game.lobby()->tcpSock();
+    QVERIFY(game.link().lobby());
+    Connection& socket = game.link().lobby()->tcpSock();
     QVERIFY(socket.isListening());
-    QVERIFY(!game.lobby()->hostAddresses().isEmpty());
+    QVERIFY(!game.link().lobby()->hostAddresses().isEmpty());
     QCOMPARE(socket.isAnnouncing(), answers);
 
     Asker asker;
@@ -423,9 +425,9 @@ void TestDiscovery::hostingGameAnswersWhileItWaits()
     // A peer is taken: no more answers, and no addresses to show.
     QTcpSocket peer;
     peer.connectToHost(kLoopback, socket.serverPort());
-    QTRY_VERIFY(game.lobby()->chatEnabled());
+    QTRY_VERIFY(game.link().lobby()->chatEnabled());
     QVERIFY(!socket.isAnnouncing());
-    QVERIFY(game.lobby()->hostAddresses().isEmpty());
+    QVERIFY(game.link().lobby()->hostAddresses().isEmpty());
     asker.send(discovery::query(), game.discovery().port);
     QVERIFY(asker.collect(100).isEmpty());
 }
@@ -480,7 +482,7 @@ void TestDiscovery::searchRunsOnlyWhileJoinIsChosen()
     setup.cmdcontinue_Click();
     QVERIFY(!game.isShowing(Screen::Player));
     QVERIFY(!setup.search().isSearching());
-    QTRY_VERIFY(game.lobby()->chatEnabled());
+    QTRY_VERIFY(game.link().lobby()->chatEnabled());
     queries();
     QTest::qWait(quiet);
     QCOMPARE(queries(), 0);

@@ -4,6 +4,7 @@
 // keys on the widgets reach the models.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/card_button.h"
 #include "cards/frm_cards.h"
 #include "cards/frm_cards_screen.h"
@@ -260,7 +261,7 @@ void TestDeckScreens::screensGoWithTheLink()
     QVERIFY(pair.enterWager());
     QPointer<QWidget> wagerScreen = pair.bob.wagerScreen();
     // The peer leaves while the wager is open: the match's screens go on both sides.
-    pair.ann.game->Disconnected();
+    pair.ann.game->link().Disconnected();
     QTRY_VERIFY(!pair.ann.flow->widget(Screen::Cards) && !pair.ann.flow->widget(Screen::Wager));
     QTRY_VERIFY(pair.bob.game->isShowing(Screen::Player));
     QTRY_VERIFY(!wagerScreen && !pair.bob.flow->widget(Screen::Cards));

@@ -4,6 +4,7 @@
 // Run twice by CTest: as it is, and with QT_SCALE_FACTOR=2.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/card_face_widget.h"
 #include "cards/frm_cards.h"
 #include "cards/frm_cards_screen.h"
@@ -14,6 +15,7 @@
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "peer_feed.h"
+#include "profile/frm_player.h"
 #include "screenshot.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
@@ -47,7 +49,7 @@ struct Screens {
         game->showScreen(Screen::Player);
         game->player().setPlayerName("Ann");
         game->player().cmdcontinue_Click();
-        game->lobby()->TCPConnected();
+        game->link().lobby()->TCPConnected();
         // Through the pump, as a peer greets: the lobby then takes the rest of what is fed.
         feedPeer(*game, QStringLiteral("[Name]Bob"));
     }

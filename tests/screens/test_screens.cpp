@@ -2,6 +2,7 @@
 // that the widgets pass what the player does on to their models.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
 #include "net/chat_log.h"
@@ -132,7 +133,7 @@ void TestScreens::lobby()
     QVERIFY(cancel && cancel->isVisibleTo(screen));
     saveScreenshot(screen, "lobby-host-cancel");
 
-    FrmConnect& lobby = *game.lobby();
+    FrmConnect& lobby = *game.link().lobby();
     lobby.TCPConnected();
     feedPeer(game, QStringLiteral("[Name]Bob"));
     lobby.addChatLine("[Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]");
@@ -150,7 +151,7 @@ void TestScreens::lobby()
     QVERIFY(!cancel->isVisibleTo(screen));
 
     // The lobby goes with its link.
-    game.Disconnected();
+    game.link().Disconnected();
     QTRY_VERIFY(!flow.widget(Screen::Connect));
 }
 
@@ -240,19 +241,19 @@ void TestScreens::lobbyShowsTheHostsAddresses()
     game.showScreen(Screen::Player);
     game.player().setPlayerName("Ann");
     game.player().cmdcontinue_Click();
-    QVERIFY(game.lobby());
+    QVERIFY(game.link().lobby());
     QWidget* screen = flow.widget(Screen::Connect);
     auto* addresses = screen->findChild<QLabel*>("lblAddresses");
     QVERIFY(addresses && addresses->isVisibleTo(screen));
     QVERIFY(addresses->text().contains(QStringLiteral(":%1").arg(game.port())) || addresses->text().contains("localhost"));
     // This machine's addresses differ from machine to machine; the picture shows a typical one.
-    game.lobby()->setHostAddresses({ "192.168.1.20", "fd00::20", "fe80::a00:27ff:fe4e:66a1%eth0" });
+    game.link().lobby()->setHostAddresses({ "192.168.1.20", "fd00::20", "fe80::a00:27ff:fe4e:66a1%eth0" });
     QTest::qWait(20); // the layout makes room from the event loop
     saveScreenshot(screen, "lobby-host-addresses");
 
-    game.lobby()->TCPConnected();
+    game.link().lobby()->TCPConnected();
     QVERIFY(!addresses->isVisibleTo(screen));
-    game.Disconnected();
+    game.link().Disconnected();
 }
 
 void TestScreens::chatLogViewAddsLineByLine()

@@ -3,6 +3,7 @@
 // peer's messages go through the real pump and dispatcher.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/card_pictures.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
@@ -16,6 +17,7 @@
 #include "net/peer_move_watch.h"
 #include "paint_counter.h"
 #include "peer_feed.h"
+#include "profile/frm_player.h"
 #include "screenshot.h"
 #include "table_driver.h"
 #include "ui/colours.h"
@@ -57,7 +59,7 @@ public:
         game->showScreen(Screen::Player);
         game->player().setPlayerName("Ann");
         game->player().cmdcontinue_Click();
-        FrmConnect& lobby = *game->lobby();
+        FrmConnect& lobby = *game->link().lobby();
         lobby.TCPConnected();
         // Through the pump, as a peer greets: the lobby then takes the rest of what is fed.
         feedPeer(*game, QStringLiteral("[Name]Bob"));
@@ -355,7 +357,7 @@ void TestTableScreens::chatOnTable()
     QCOMPARE(t.table().txtSend(), QStringLiteral("nice card"));
     QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(line->text(), QString());
-    QVERIFY(t.game->lobby()->txtOutput().startsWith("Ann: nice card"));
+    QVERIFY(t.game->link().lobby()->txtOutput().startsWith("Ann: nice card"));
     QVERIFY(log->toPlainText().startsWith("Ann: nice card\n"));
     QVERIFY(t.sends().contains("[Chat]Ann: nice card"));
 
@@ -377,7 +379,7 @@ void TestTableScreens::linkTicksRepaintNothing()
         child->installEventFilter(&counter);
 
     for (int i = 0; i < 40; ++i)
-        t.game->pump().tick();
+        t.game->link().pump().tick();
     t.peer("Dud");
     QTest::qWait(100);
     QCOMPARE(counter.count, 0);
@@ -408,7 +410,7 @@ void TestTableScreens::closingTableQuits()
     QVERIFY(t.firstSet(5));
     if (wagered) {
         t.game->currentOrNewMatch().setLastWager(QStringLiteral("40"));
-        t.game->setMatchUnderWay(true);
+        t.game->link().setMatchUnderWay(true);
     }
     t.platform.boxes->yesNoAnswer = answer;
     const qint64 losses = t.game->lists().number(Detail::Losses);
@@ -469,7 +471,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     FrmMain& table = t.table();
     t.game->showScreen(Screen::Main);
     QWidget* main = t.screen(Screen::Main);
-    PeerMoveWatch& watch = t.game->peerWatch();
+    PeerMoveWatch& watch = t.game->link().peerWatch();
     const auto notice = [&](QWidget* screen) { return screen->findChild<PeerNoticeStrip*>(); };
     t.game->currentOrNewMatch().waiting().startWaiting();
     t.peer("[Play]");
@@ -511,7 +513,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     wager.cmdcontinue_Click();
     QWidget* wagerScreen = w.screen(Screen::Wager);
     QVERIFY(notice(wagerScreen)->isHidden());
-    QTRY_VERIFY(w.game->peerWatch().overdue());
+    QTRY_VERIFY(w.game->link().peerWatch().overdue());
     QVERIFY(notice(wagerScreen)->isVisibleTo(wagerScreen));
     saveScreenshot(wagerScreen, "wager-opponent-idle");
 
@@ -519,7 +521,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     auto* leave = notice(wagerScreen)->findChild<LabelButton*>();
     QCOMPARE(leave->caption(), PeerMoveWatch::kLeave);
     QTest::mouseClick(leave, Qt::LeftButton);
-    QTRY_VERIFY(w.game->isShowing(Screen::Player) && !w.game->lobby());
+    QTRY_VERIFY(w.game->isShowing(Screen::Player) && !w.game->link().lobby());
     QVERIFY(w.platform.boxes->texts().last().startsWith("You left: your opponent had not moved for 3 minutes."));
 }
 

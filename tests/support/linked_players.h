@@ -4,6 +4,7 @@
 // a bare socket speaking the wire in the other's place.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "cards/frm_cards.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
@@ -42,22 +43,22 @@ struct Player {
         setup.cmdcontinue_Click();
     }
 
-    FrmConnect& lobby() { return *game->lobby(); }
+    FrmConnect& lobby() { return *game->link().lobby(); }
     QStringList chat()
     {
-        return game->lobby() ? lobby().txtOutput().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts) : QStringList();
+        return game->link().lobby() ? lobby().txtOutput().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts) : QStringList();
     }
     // The lobby's start button, once it is there.
     bool start()
     {
-        if (!QTest::qWaitFor([this] { return game->lobby() && lobby().continueVisible(); }, 10000))
+        if (!QTest::qWaitFor([this] { return game->link().lobby() && lobby().continueVisible(); }, 10000))
             return false;
         lobby().cmdcontinue_Click();
         return true;
     }
     FrmWager& wager() { return *game->currentOrNewMatch().wager(); }
     FrmCards& cards() { return *game->currentOrNewMatch().cards(); }
-    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->lobby(); }
+    bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->link().lobby(); }
     std::optional<PlayerLists> saved()
     {
         // A game that is gone left its file as it last saved it.

@@ -5,11 +5,13 @@
 // The table fixture (no widgets) and the table screen tests drive their table this way.
 
 #include "app/game.h"
+#include "app/link.h"
 #include "fake_platform.h"
 #include "match/frm_main.h"
 #include "match/match.h"
 #include "net/message_pump.h"
 #include "peer_feed.h"
+#include "profile/frm_player.h"
 
 #include <QTest>
 
@@ -22,7 +24,7 @@ public:
     QStringList sends() const
     {
         QStringList out = m_emitted;
-        for (const QString& framed : m_game->pump().lstSendQueue())
+        for (const QString& framed : m_game->link().pump().lstSendQueue())
             out.append(framed.chopped(1));
         return out;
     }
@@ -51,10 +53,10 @@ protected:
     {
         m_game = &game;
         m_random = &random;
-        QObject::connect(&game.pump(), &MessagePump::sendData,
+        QObject::connect(&game.link().pump(), &MessagePump::sendData,
             [this](const QByteArray& bytes) { m_emitted.append(QString::fromLatin1(bytes.chopped(1))); });
     }
-    qsizetype sendCount() const { return m_emitted.size() + m_game->pump().lstSendQueue().size(); }
+    qsizetype sendCount() const { return m_emitted.size() + m_game->link().pump().lstSendQueue().size(); }
 
 private:
     Game* m_game = nullptr;

@@ -103,7 +103,7 @@ void TestWager::stateTableOnBothSides()
         Game& game = *player->game;
         QCOMPARE(game.lists().number(Detail::Credits), 185);
         QCOMPARE(game.currentOrNewMatch().lastWager(), QStringLiteral("15"));
-        QVERIFY(game.matchUnderWay());
+        QVERIFY(game.link().matchUnderWay());
         QVERIFY(!game.isShowing(Screen::Wager));
         QVERIFY(player->cards().enabled());
         QCOMPARE(player->cards().lblWager(), QStringLiteral("15"));
@@ -175,7 +175,7 @@ void TestWager::zeroWager()
     QTRY_COMPARE(pair.ann.wager().state(), WagerState::Agreed);
     for (Player* player : { &pair.ann, &pair.bob }) {
         QCOMPARE(player->game->lists().number(Detail::Credits), 200);
-        QVERIFY(player->game->matchUnderWay());
+        QVERIFY(player->game->link().matchUnderWay());
         QCOMPARE(player->game->currentOrNewMatch().lastWager(), QStringLiteral("0"));
     }
 }
@@ -231,7 +231,7 @@ void TestWager::peerOutOfTurnAtTheHost()
     QVERIFY(link.send("[Acc.]\x87[Wage]30\x87"));
     QCOMPARE(wager.state(), WagerState::Editing);
     QCOMPARE(wager.txtWager(), QStringLiteral("0"));
-    QVERIFY(!ann.game->matchUnderWay());
+    QVERIFY(!ann.game->link().matchUnderWay());
 
     wager.setTxtWager("20");
     wager.cmdcontinue_Click();
@@ -278,7 +278,7 @@ void TestWager::peerOutOfTurnAtTheJoiner()
     // Settling it is refused outright, whoever asks.
     QVERIFY(!wager.Acceptwager());
     QCOMPARE(bob.game->lists().number(Detail::Credits), 200);
-    QVERIFY(!bob.game->matchUnderWay());
+    QVERIFY(!bob.game->link().matchUnderWay());
 
     // An amount above the credits cannot be offered either.
     wager.setTxtWager("201");
@@ -291,7 +291,7 @@ void TestWager::peerOutOfTurnAtTheJoiner()
     QVERIFY(link.send("[Acc.]\x87"));
     QCOMPARE(wager.state(), WagerState::Agreed);
     QCOMPARE(bob.game->lists().number(Detail::Credits), 180);
-    QVERIFY(bob.game->matchUnderWay());
+    QVERIFY(bob.game->link().matchUnderWay());
 }
 
 QTEST_GUILESS_MAIN(TestWager)

@@ -1,19 +1,21 @@
-// The link's life on the game object: opening it from the setup screen, the
-// keep-alive, the messages the link itself handles, and the teardown.
+#include "app/link.h"
 
 #include "app/game.h"
-
+#include "app/screen.h"
 #include "common/numeric_text.h"
 #include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "match/match_messages.h"
+#include "lobby/frm_connect.h"
 #include "match/wager_messages.h"
+#include "net/connection.h"
 #include "net/host_addresses.h"
 #include "net/message_catalogue.h"
+#include "profile/frm_player.h"
 #include "profile/player_archive.h"
+#include "profile/player_lists.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -25,28 +27,33 @@ constexpr int kQuitDelayMs = 1000;
 constexpr int kGreetingMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 const QString kJoinFailedHint = QStringLiteral("\n\nIs the other player hosting?");
-// The screens of one match: they go with the link.
-constexpr std::array kMatchScreens
-    = { Screen::Main, Screen::Bust, Screen::Cards, Screen::EndMatch, Screen::Wager, Screen::Waiting };
 
 BoxRequest problemBox(int number, const QString& description)
 {
     return { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
         BoxIcon::Critical };
 }
-// The port players know; another one is shown with the host's addresses.
-constexpr quint16 kUsualPort = 3456;
 
 } // namespace
 
-void Game::setUpDispatcher()
+Link::Link(Game& game)
+    : m_game(game)
+    , m_pump(game.timing())
+    , m_peerWatch(game.timing())
+{
+    setUpDispatcher();
+}
+
+Link::~Link() = default;
+
+void Link::setUpDispatcher()
 {
     m_pump.setDispatcher([this](const QString& tag, const QString& payload) {
         if (!m_awaitingGreeting || takeGreeting(tag, payload))
             m_dispatcher.dispatch(tag, payload);
     });
     // A peer that passes a bound of the pump is cut off by this program, not by the network.
-    connect(&m_pump, &MessagePump::overflow, this, &Game::linkCutOff);
+    connect(&m_pump, &MessagePump::overflow, this, &Link::linkCutOff);
 
     m_dispatcher.setHandler(MessageTag::Name, [this](const QString& payload) {
         if (m_connect)
@@ -57,65 +64,72 @@ void Game::setUpDispatcher()
         if (m_connect)
             m_connect->addChatLine(payload);
     });
-    registerMatchHandlers(*this, m_dispatcher);
-    registerWagerMessages(*this, m_dispatcher);
+    registerMatchHandlers(m_game, m_dispatcher);
+    registerWagerMessages(m_game, m_dispatcher);
 
-    m_tmrPing.setInterval(timing().interval(kPingMs));
-    connect(&m_tmrPing, &QTimer::timeout, this, [this] { TCPSend(MessagePump::kKeepAlive); });
-    m_tmrGreeting.setInterval(timing().interval(kGreetingMs));
+    const Timing& timing = m_game.timing();
+    m_tmrPing.setInterval(timing.interval(kPingMs));
+    connect(&m_tmrPing, &QTimer::timeout, this, [this] { send(MessagePump::kKeepAlive); });
+    m_tmrGreeting.setInterval(timing.interval(kGreetingMs));
     m_tmrGreeting.setSingleShot(true);
-    connect(&m_tmrGreeting, &QTimer::timeout, this, &Game::notAGame);
-    m_tmrOff.setInterval(timing().interval(kQuitDelayMs));
+    connect(&m_tmrGreeting, &QTimer::timeout, this, &Link::notAGame);
+    m_tmrOff.setInterval(timing.interval(kQuitDelayMs));
     m_tmrOff.setSingleShot(true);
-    connect(&m_tmrOff, &QTimer::timeout, this, &Game::endProgram);
+    connect(&m_tmrOff, &QTimer::timeout, &m_game, &Game::endProgram);
 }
 
-void Game::openLobby(Role role, const QString& address)
+void Link::open(Role role, const QString& address)
 {
     m_linkEnding = false;
-    m_connect = std::make_unique<FrmConnect>(*this, role);
+    m_connect = std::make_unique<FrmConnect>(m_game, role);
     Connection& socket = m_connect->tcpSock();
-    socket.setSilenceLimit(timing().interval(kSilenceMs));
+    socket.setSilenceLimit(m_game.timing().interval(kSilenceMs));
     connect(&socket, &Connection::dataArrived, &m_pump, &MessagePump::dataArrived);
     connect(&m_pump, &MessagePump::lifeSign, &socket, &Connection::noteLife);
     connect(&m_pump, &MessagePump::sendData, &socket, &Connection::send, Qt::UniqueConnection);
     connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);
-    connect(m_connect.get(), &FrmConnect::continued, this, [this] { currentOrNewMatch().enterWager(); });
-    connect(&socket, &Connection::closed, this, &Game::linkClosed);
-    connect(&socket, &Connection::cutOff, this, &Game::linkCutOff);
-    connect(&socket, &Connection::socketError, this, &Game::linkFailed);
+    connect(m_connect.get(), &FrmConnect::continued, this, [this] { m_game.currentOrNewMatch().enterWager(); });
+    connect(&socket, &Connection::closed, this, &Link::linkClosed);
+    connect(&socket, &Connection::cutOff, this, &Link::linkCutOff);
+    connect(&socket, &Connection::socketError, this, &Link::linkFailed);
 
-    showScreen(Screen::Connect);
-    hideScreen(Screen::Player);
+    m_game.showScreen(Screen::Connect);
+    m_game.hideScreen(Screen::Player);
 
     if (role == Role::Join) {
-        const auto [host, port] = host_addresses::splitHostAndPort(address, m_platform.port);
+        const auto [host, port] = host_addresses::splitHostAndPort(address, m_game.port());
         socket.connectTo(host, port);
         return;
     }
-    // A practice game is for this player and the computer only: its partner runs on this machine.
-    if (announces() && !m_player->practice())
-        socket.announce(m_platform.discovery.port, m_yourName);
-    if (socket.listen(m_platform.port, m_player->practice())) {
-        m_connect->setHostAddresses(
-            host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kUsualPort));
-    } else {
-        // Nothing to save: no link ever came up.
-        m_linkEnding = true;
-        boxThenDisconnect({ QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
-            BoxIcon::Critical });
-    }
+    host(socket);
 }
 
-bool Game::announces() const
+void Link::host(Connection& socket)
+{
+    const bool practice = m_game.player().practice();
+    // A practice game is for this player and the computer only: its partner runs on this machine.
+    if (announces() && !practice)
+        socket.announce(m_game.discovery().port, m_game.yourName());
+    if (socket.listen(m_game.port(), practice)) {
+        m_connect->setHostAddresses(
+            host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kGamePort));
+        return;
+    }
+    // Nothing to save: no link ever came up.
+    m_linkEnding = true;
+    boxThenDisconnect({ QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
+        BoxIcon::Critical });
+}
+
+bool Link::announces() const
 {
     const QString value
-        = m_platform.settings->value(QStringLiteral("Network/Announce"), QStringLiteral("true")).trimmed().toLower();
+        = m_game.settings().value(QStringLiteral("Network/Announce"), QStringLiteral("true")).trimmed().toLower();
     return !QStringList { QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("off") }
                 .contains(value);
 }
 
-void Game::startLinkTimers()
+void Link::startLinkTimers()
 {
     m_pump.start();
     m_tmrPing.start();
@@ -126,7 +140,14 @@ void Game::startLinkTimers()
         m_tmrGreeting.start();
 }
 
-bool Game::takeGreeting(const QString& tag, const QString& payload)
+void Link::stopTimers()
+{
+    m_tmrPing.stop();
+    m_tmrGreeting.stop();
+    m_awaitingGreeting = false;
+}
+
+bool Link::takeGreeting(const QString& tag, const QString& payload)
 {
     if (tagFromText(tag) != MessageTag::Name || !payloadFits(MessageTag::Name, payload)) {
         notAGame();
@@ -137,55 +158,52 @@ bool Game::takeGreeting(const QString& tag, const QString& payload)
     return true;
 }
 
-void Game::notAGame()
+void Link::notAGame()
 {
     // Before the greeting no match can be under way: this ends as a lost link with nothing to record.
     failLink(QStringLiteral("The other side is not a Kelvex game."));
 }
 
-bool Game::matchUnderWay() const { return m_connect && m_connect->tcpSock().matchUnderWay(); }
+bool Link::matchUnderWay() const { return m_connect && m_connect->tcpSock().matchUnderWay(); }
 
-void Game::setMatchUnderWay(bool underWay)
+void Link::setMatchUnderWay(bool underWay)
 {
     if (m_connect)
         m_connect->tcpSock().setMatchUnderWay(underWay);
     if (underWay && matchUnderWay())
-        m_archive->rememberWageredMatch(m_match ? numeric::valueOf(m_match->lastWager()) : 0);
+        m_game.archive().rememberWageredMatch(stake());
     else if (!underWay)
-        m_archive->forgetWageredMatch();
+        m_game.archive().forgetWageredMatch();
 }
 
-bool Game::settleInterruptedMatch()
+bool Link::inMatch() const
 {
-    const std::optional<qint64> stake = m_archive->unsettledMatch();
-    if (!stake)
-        return false;
-    // The stake was taken and saved when the wager was agreed; only the disconnect is missing.
-    m_lists.add(Detail::Disconnects, 1);
-    m_archive->forgetWageredMatch();
-    showBox({ QStringLiteral("Your last match was interrupted. Your stake of %1 credits was lost and a disconnect "
-                             "was recorded.")
-                  .arg(*stake),
-        QStringLiteral("Kelvex Zizoza"), BoxIcon::Exclamation });
-    return true;
+    return m_connect && !m_linkEnding
+        && std::any_of(kMatchScreens.begin(), kMatchScreens.end(), [this](Screen s) { return m_game.isShowing(s); });
 }
 
-void Game::boxThenDisconnect(const BoxRequest& request)
+qint64 Link::stake() const
+{
+    const Match* match = m_game.currentMatch();
+    return match ? numeric::valueOf(match->lastWager()) : 0;
+}
+
+void Link::boxThenDisconnect(const BoxRequest& request)
 {
     m_pump.hold();
-    showBox(request, [this](BoxAnswer) {
+    m_game.showBox(request, [this](BoxAnswer) {
         m_pump.release();
         Disconnected();
     });
 }
 
-void Game::linkClosed()
+void Link::linkClosed()
 {
     // A closed link gives back the stake taken at the wager; a failed one does not.
     linkLost(true, { QStringLiteral("Connection Closed"), kSocketErrorTitle, BoxIcon::Critical });
 }
 
-void Game::linkFailed(int number, const QString& description)
+void Link::linkFailed(int number, const QString& description)
 {
     // An error the system reports keeps the stake: nobody can tell whose side broke.
     BoxRequest box = problemBox(number, description);
@@ -195,14 +213,14 @@ void Game::linkFailed(int number, const QString& description)
     linkLost(false, box);
 }
 
-void Game::linkCutOff(int number, const QString& description)
+void Link::linkCutOff(int number, const QString& description)
 {
     // Silence or a flood is the peer's doing: the player who stayed gets the stake back, as when
     // the peer closes.
     linkLost(true, problemBox(number, description));
 }
 
-void Game::leaveIdlePeer()
+void Link::leaveIdlePeer()
 {
     if (m_linkEnding || !m_peerWatch.overdue())
         return;
@@ -211,22 +229,21 @@ void Game::leaveIdlePeer()
             BoxIcon::Information });
 }
 
-QString Game::lostLinkOutcome(bool wagered, bool stakeBack) const
+QString Link::lostLinkOutcome(bool wagered, bool stakeBack) const
 {
     if (!wagered)
         return QStringLiteral("The lost link changed neither your credits nor your record.");
-    const qint64 stake = m_match ? numeric::valueOf(m_match->lastWager()) : 0;
     return (stakeBack ? QStringLiteral("Your stake of %1 credits was returned. A disconnect was recorded.")
                       : QStringLiteral("Your stake of %1 credits was lost. A disconnect was recorded."))
-        .arg(stake);
+        .arg(stake());
 }
 
-void Game::failLink(const QString& text)
+void Link::failLink(const QString& text)
 {
     linkLost(false, { text, kSocketErrorTitle, BoxIcon::Critical });
 }
 
-void Game::linkLost(bool stakeBack, const BoxRequest& box)
+void Link::linkLost(bool stakeBack, const BoxRequest& box)
 {
     if (m_linkEnding)
         return;
@@ -243,9 +260,9 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
     m_peerWatch.stop();
     const bool wagered = matchUnderWay();
     if (wagered) {
-        m_lists.add(Detail::Disconnects, 1);
-        if (stakeBack && m_match)
-            m_lists.add(Detail::Credits, numeric::valueOf(m_match->lastWager()));
+        m_game.lists().add(Detail::Disconnects, 1);
+        if (stakeBack && m_game.currentMatch())
+            m_game.lists().add(Detail::Credits, stake());
     }
     BoxRequest told = box;
     // A join that never came up has nothing to tell about a match (the keep-alive runs while linked).
@@ -253,11 +270,9 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
         told.text += QLatin1Char('\n') + lostLinkOutcome(wagered, stakeBack);
     // Recorded: nothing is left for the next start to settle.
     setMatchUnderWay(false);
-    m_tmrPing.stop();
-    m_tmrGreeting.stop();
-    m_awaitingGreeting = false;
+    stopTimers();
     // Saved before the box, so a player who ends the program there loses nothing.
-    WritePlayerFile();
+    m_game.WritePlayerFile();
     // Nothing more is sent or handled on the dead link; a peer that flooded is cut off now.
     m_pump.stop();
     m_pump.clear();
@@ -266,7 +281,7 @@ void Game::linkLost(bool stakeBack, const BoxRequest& box)
     boxThenDisconnect(told);
 }
 
-void Game::receiveQuit()
+void Link::receiveQuit()
 {
     // This player is leaving already (or the link went): the peer's quit changes nothing.
     if (m_linkEnding)
@@ -275,9 +290,9 @@ void Game::receiveQuit()
     const bool wagered = matchUnderWay();
     // Only a wagered match has a result to record; a quit in the lobby moves nothing.
     if (wagered)
-        SaveDetails(true);
+        m_game.SaveDetails(true);
     // The practice partner going is no warning: a plain notice, and the setup screen.
-    if (m_player->practice() && !wagered) {
+    if (m_game.player().practice() && !wagered) {
         boxThenDisconnect({ QStringLiteral("The computer player has left the game."), QStringLiteral("Practice"),
             BoxIcon::Information });
         return;
@@ -286,37 +301,25 @@ void Game::receiveQuit()
         QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
 }
 
-void Game::quitCommand()
+void Link::quitCommand()
 {
     m_linkEnding = true;
     m_peerWatch.stop();
-    TCPSend(QStringLiteral("[Quit]"));
+    send(messageText(MessageTag::Quit));
     if (matchUnderWay())
-        SaveDetails(false);
-    HideAllWindows();
+        m_game.SaveDetails(false);
+    m_game.HideAllWindows();
     m_tmrOff.start();
 }
 
-void Game::closeRequested()
-{
-    // As closing the window on the screen: a match is left as "/quit" leaves it, anything else
-    // ends the program; either way the last save is finished first.
-    const bool inMatch = m_connect && !m_linkEnding
-        && std::any_of(kMatchScreens.begin(), kMatchScreens.end(), [this](Screen s) { return isShowing(s); });
-    if (inMatch)
-        quitCommand();
-    else
-        endProgram();
-}
-
-QString Game::leaveMatchText(const QString& stake)
+QString Link::leaveMatchText(const QString& stake)
 {
     return QStringLiteral("Leave the match? You lose it and your stake of %1 credits.").arg(stake);
 }
 
-void Game::closeMatchWindow()
+void Link::closeMatchWindow()
 {
-    if (m_linkEnding || m_ending)
+    if (m_linkEnding || m_game.isEnding())
         return;
     if (!matchUnderWay()) {
         quitCommand();
@@ -326,8 +329,10 @@ void Game::closeMatchWindow()
     if (m_leaveAsked)
         return;
     m_leaveAsked = true;
-    const QString stake = m_match ? m_match->lastWager() : QStringLiteral("0");
-    showBox({ leaveMatchText(stake), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
+    const Match* match = m_game.currentMatch();
+    const QString stake = match ? match->lastWager() : QStringLiteral("0");
+    m_game.showBox(
+        { leaveMatchText(stake), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
         [this](BoxAnswer answer) {
             m_leaveAsked = false;
             // The match may have ended while the question was open; then there is nothing to lose.
@@ -336,22 +341,7 @@ void Game::closeMatchWindow()
         });
 }
 
-void Game::SaveDetails(bool won)
-{
-    if (won) {
-        // Both stakes: the player's own back and the opponent's.
-        const qint64 stake = m_match ? numeric::valueOf(m_match->lastWager()) : 0;
-        m_lists.add(Detail::Credits, numeric::add(stake, stake));
-        m_lists.add(Detail::Wins, 1);
-    } else {
-        m_lists.add(Detail::Losses, 1);
-    }
-    setMatchUnderWay(false);
-    WritePlayerFile();
-    Q_EMIT matchRecorded(won);
-}
-
-void Game::cancelLink()
+void Link::cancelLink()
 {
     if (m_linkEnding || !m_connect)
         return;
@@ -360,27 +350,19 @@ void Game::cancelLink()
     Disconnected();
 }
 
-void Game::unload(Screen screen)
-{
-    hideScreen(screen);
-    Q_EMIT screenUnloaded(screen);
-}
-
-void Game::Disconnected()
+void Link::Disconnected()
 {
     m_peerWatch.stop();
     setMatchUnderWay(false);
     if (m_connect)
         m_connect->tcpSock().close();
     m_pump.stop();
-    m_tmrPing.stop();
-    m_tmrGreeting.stop();
-    m_awaitingGreeting = false;
-    showScreen(Screen::Player);
-    unload(Screen::Connect);
+    stopTimers();
+    m_game.showScreen(Screen::Player);
+    m_game.unload(Screen::Connect);
     for (const Screen screen : kMatchScreens)
-        unload(screen);
-    dropMatch();
+        m_game.unload(screen);
+    m_game.dropMatch();
     // The socket may be the sender of the event that brought us here.
     if (m_connect)
         m_connect.release()->deleteLater();

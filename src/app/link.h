@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/platform.h"
+#include "net/dispatcher.h"
+#include "net/message_pump.h"
+#include "net/peer_move_watch.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class Connection;
+class FrmConnect;
+class Game;
+enum class Role;
+
+// The link to the other game: opening it from the setup screen, the lobby while it exists, the
+// pump every message goes through and the dispatcher behind it, the keep-alive and the greeting,
+// the peer's quit and this player's, and the teardown. Owned by Game; nothing else reaches the
+// socket.
+class Link : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Link(Game& game);
+    ~Link() override;
+
+    // The setup screen's continue: the lobby takes over and the link starts.
+    void open(Role role, const QString& address);
+    // The lobby of the current link; null while there is none.
+    FrmConnect* lobby() { return m_connect.get(); }
+    MessagePump& pump() { return m_pump; }
+    void send(const QString& data) { m_pump.TCPSend(data); }
+    // The socket is up: the pump runs, the keep-alive starts, and the peer must greet.
+    void startLinkTimers();
+
+    bool matchUnderWay() const;
+    // Also remembered in the settings of the profile folder while a wager is at stake, so that a
+    // run that never settles it counts the match at the next start.
+    void setMatchUnderWay(bool underWay);
+    // The link is going (quit, lost, closed): no match result may be recorded any more.
+    bool linkEnding() const { return m_linkEnding; }
+    // A match's screens are up on a live link: leaving means leaving the match.
+    bool inMatch() const;
+
+    // How long the peer takes over the move it owes; screens show its notice.
+    PeerMoveWatch& peerWatch() { return m_peerWatch; }
+    // "Leave" on that notice: the link ends as if the peer had closed it.
+    void leaveIdlePeer();
+    // "/quit" typed in a chat line: tell the peer, record the match, leave a second later.
+    void quitCommand();
+    // The player gives up a link that has not come up: back to the setup screen, nothing to tell.
+    void cancelLink();
+    // A match window closed (table, deck or wager screen, Alt+F4): a wagered match is left only
+    // once the player has confirmed; otherwise it goes as "/quit" does.
+    void closeMatchWindow();
+    static QString leaveMatchText(const QString& stake);
+    // Tears the link down and goes back to the setup screen.
+    void Disconnected();
+
+private:
+    void setUpDispatcher();
+    // Whether a hosting game answers the search for games on the local network (setting
+    // Network/Announce, on unless "false", "0", "no" or "off").
+    bool announces() const;
+    void host(Connection& socket);
+    void linkClosed();
+    void linkFailed(int number, const QString& description);
+    // This program ended the link because of what the peer did: a closed link for the record.
+    void linkCutOff(int number, const QString& description);
+    // A lost link without the stake back, with `text` in the box.
+    void failLink(const QString& text);
+    // The peer's first message must be its name, as every game's is.
+    bool takeGreeting(const QString& tag, const QString& payload);
+    void notAGame();
+    // The one way a link ends other than by "/quit": what arrived is handled, then record, save,
+    // tell, tear down.
+    void linkLost(bool stakeBack, const BoxRequest& box);
+    // The line under every lost-link box: what the end did to the stake and the record.
+    QString lostLinkOutcome(bool wagered, bool stakeBack) const;
+    qint64 stake() const;
+    // Shows a box while the pump holds every further message, then tears the link down.
+    void boxThenDisconnect(const BoxRequest& request);
+    void receiveQuit();
+    void stopTimers();
+
+    Game& m_game;
+    MessagePump m_pump;
+    Dispatcher m_dispatcher;
+    PeerMoveWatch m_peerWatch;
+    QTimer m_tmrPing;
+    QTimer m_tmrOff;
+    QTimer m_tmrGreeting;
+    // From the link's start until the peer's name: its first message must be that name.
+    bool m_awaitingGreeting = false;
+    std::unique_ptr<FrmConnect> m_connect;
+    // Set from the first sign that the link is ending until the next link starts:
+    // later socket events of the dying link are ignored.
+    bool m_linkEnding = false;
+    // The last messages of an ending link are being handled.
+    bool m_handlingLastMessages = false;
+    bool m_leaveAsked = false;
+};
