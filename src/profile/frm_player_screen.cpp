@@ -62,6 +62,17 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     // The window takes the height its rows need (about 5460 x 4200 twips), so rows can be added.
     setMinimumWidth(380);
 
+    setUpFields();
+    layOut();
+    connectInputs();
+    connect(&m_model, &FrmPlayer::changed, this, &FrmPlayerScreen::refresh);
+    refresh();
+    m_txtPlayerName->setFocus();
+}
+
+// Fonts, bounds, names and the colours of the fields and option marks.
+void FrmPlayerScreen::setUpFields()
+{
     // Typed text in a plain face; the option marks drawn in the game's blue.
     m_txtPlayerName->setFont(colours::textFont());
     m_txtIP->setFont(colours::textFont());
@@ -92,7 +103,10 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     m_lblHint->setMinimumHeight(QFontMetrics(m_lblHint->font()).lineSpacing());
     m_lblStats->setObjectName(QStringLiteral("lblStats"));
     m_txtIP->setObjectName(QStringLiteral("txtIP"));
+}
 
+void FrmPlayerScreen::layOut()
+{
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(18, 14, 18, 14);
     grid->setVerticalSpacing(8);
@@ -121,7 +135,10 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     grid->setColumnStretch(1, 1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     new ButtonHoverReset(*this);
+}
 
+void FrmPlayerScreen::connectInputs()
+{
     connect(m_txtPlayerName, &QLineEdit::textEdited, &m_model, &FrmPlayer::setPlayerName);
     connect(m_txtIP, &QLineEdit::textEdited, &m_model, &FrmPlayer::setAddress);
     connect(m_optServer, &QRadioButton::clicked, &m_model, &FrmPlayer::optServer_Click);
@@ -138,9 +155,6 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
         [this](int index) { m_model.setComputerLevel(computer::Level(m_cboLevel->itemData(index).toInt())); });
     connect(m_continue, &LabelButton::clicked, &m_model, &FrmPlayer::cmdcontinue_Click);
     connect(m_lstGames, &NetworkGamesView::picked, &m_model, &FrmPlayer::pickGame);
-    connect(&m_model, &FrmPlayer::changed, this, &FrmPlayerScreen::refresh);
-    refresh();
-    m_txtPlayerName->setFocus();
 }
 
 void FrmPlayerScreen::refresh()

@@ -23,6 +23,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setUpFields();
+    void layOut();
+    void connectInputs();
     void refresh();
 
     Game& m_game;

@@ -56,6 +56,17 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     setWindowTitle(FrmWager::kCaption);
     colours::applyLook(*this);
 
+    setUpFields();
+    layOut();
+    connectInputs();
+    connect(&model, &FrmWager::changed, this, &FrmWagerScreen::refresh);
+    refresh();
+    // The host types at once; the field waits for the window to become active.
+    m_txtWager->setFocus();
+}
+
+void FrmWagerScreen::setUpFields()
+{
     m_txtWager->setFont(colours::textFont(14));
     m_txtWager->setAlignment(Qt::AlignCenter);
     m_txtWager->setMaxLength(kMaxAmountLength);
@@ -73,7 +84,11 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
         policy.setRetainSizeWhenHidden(true);
         part->setSizePolicy(policy);
     }
+}
 
+// The header, both names, the amount, the credits, the buttons, the hint, and the peer's notice.
+void FrmWagerScreen::layOut()
+{
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(18, 12, 18, 14);
     grid->setVerticalSpacing(6);
@@ -96,7 +111,7 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     grid->addWidget(m_lblHint, 6, 0, 1, 2);
     grid->setRowMinimumHeight(6, 2 * QFontMetrics(m_lblHint->font()).lineSpacing());
     // The screen grows by the notice while it shows.
-    auto* notice = new PeerNoticeStrip(game, this);
+    auto* notice = new PeerNoticeStrip(m_game, this);
     grid->addWidget(notice, 7, 0, 1, 2);
     const auto fit = [this, notice](bool shown) {
         setFixedSize(kSize.width(), kSize.height() + (shown ? notice->sizeHint().height() : 0));
@@ -107,7 +122,10 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     setTabOrder(m_txtWager, m_offer);
     setTabOrder(m_offer, m_accept);
     new ButtonHoverReset(*this);
+}
 
+void FrmWagerScreen::connectInputs()
+{
     connect(m_txtWager, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_model)
             m_model->setTxtWager(text);
@@ -127,10 +145,6 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
         if (m_model)
             m_model->cmdaccept_Click();
     });
-    connect(&model, &FrmWager::changed, this, &FrmWagerScreen::refresh);
-    refresh();
-    // The host types at once; the field waits for the window to become active.
-    m_txtWager->setFocus();
 }
 
 QString FrmWagerScreen::moveText() const

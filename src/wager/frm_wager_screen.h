@@ -29,6 +29,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpFields();
+    void layOut();
+    void connectInputs();
     void refresh();
 
     Game& m_game;
