@@ -3,7 +3,6 @@
 #include "app/game.h"
 #include "app/screen.h"
 #include "common/numeric_text.h"
-#include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "match/match_messages.h"
 #include "lobby/frm_connect.h"
@@ -81,7 +80,8 @@ void Link::setUpDispatcher()
 void Link::open(Role role, const QString& address)
 {
     m_linkEnding = false;
-    m_connect = std::make_unique<FrmConnect>(m_game, role);
+    m_chatLog = std::make_unique<ChatLog>();
+    m_connect = std::make_unique<FrmConnect>(m_game, role, *m_chatLog);
     Connection& socket = m_connect->tcpSock();
     socket.setSilenceLimit(m_game.timing().interval(kSilenceMs));
     connect(&socket, &Connection::dataArrived, &m_pump, &MessagePump::dataArrived);

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class ChatLog;
 class Connection;
 class FrmConnect;
 class Game;
@@ -31,6 +32,8 @@ public:
     void open(Role role, const QString& address);
     // The lobby of the current link; null while there is none.
     FrmConnect* lobby() { return m_connect.get(); }
+    // The chat of this link, from its start until the next link starts; null before the first.
+    ChatLog* chatLog() { return m_chatLog.get(); }
     MessagePump& pump() { return m_pump; }
     void send(const QString& data) { m_pump.TCPSend(data); }
     // The socket is up: the pump runs, the keep-alive starts, and the peer must greet.
@@ -95,6 +98,7 @@ private:
     QTimer m_tmrGreeting;
     // From the link's start until the peer's name: its first message must be that name.
     bool m_awaitingGreeting = false;
+    std::unique_ptr<ChatLog> m_chatLog;
     std::unique_ptr<FrmConnect> m_connect;
     // Set from the first sign that the link is ending until the next link starts:
     // later socket events of the dying link are ignored.

@@ -7,6 +7,7 @@
 #include "app/sounds.h"
 #include "cards/card_pictures.h"
 #include "lobby/frm_connect.h"
+#include "net/chat_log.h"
 #include "net/message_pump.h"
 #include "profile/player_lists.h"
 
@@ -112,12 +113,12 @@ void FrmCards::txtSend_KeyPress(int key)
 
 void FrmCards::followChatLog()
 {
-    FrmConnect* const lobby = m_game.link().lobby();
-    if (!lobby)
+    ChatLog* const log = m_game.link().chatLog();
+    if (!log)
         return;
     // The copy starts as the log stands and follows it; the shop's deal lines live here alone.
-    const QStringList& lines = lobby->chatLog().lines();
+    const QStringList& lines = log->lines();
     for (auto line = lines.crbegin(); line != lines.crend(); ++line)
         m_chatCopy.add(*line);
-    connect(&lobby->chatLog(), &ChatLog::lineAdded, &m_chatCopy, &ChatLog::add);
+    connect(log, &ChatLog::lineAdded, &m_chatCopy, &ChatLog::add);
 }

@@ -13,9 +13,10 @@
 static_assert(kMaxPlayerName <= kMaxNameLength);
 static_assert(kMaxPlayerName + 2 + FrmConnect::kMaxChatInput <= kMaxChatLength);
 
-FrmConnect::FrmConnect(Game& game, Role role)
+FrmConnect::FrmConnect(Game& game, Role role, ChatLog& chatLog)
     : m_game(game)
     , m_role(role)
+    , m_chatLog(chatLog)
 {
     m_tmrShowButtonDelay.setInterval(m_game.timing().interval(2000));
     m_tmrShowButtonDelay.setSingleShot(true);

@@ -23,7 +23,8 @@ public:
     // The longest chat line a player may type; longer input is cut here, whatever screen sent it.
     static constexpr qsizetype kMaxChatInput = 200;
 
-    FrmConnect(Game& game, Role role);
+    // The lobby writes to the link's chat log, which the deck screen and the table show too.
+    FrmConnect(Game& game, Role role, ChatLog& chatLog);
 
     Connection& tcpSock() { return m_tcpSock; }
     Role role() const { return m_role; }
@@ -80,7 +81,7 @@ private:
     Role m_role;
     Connection m_tcpSock;
     QTimer m_tmrShowButtonDelay;
-    ChatLog m_chatLog;
+    ChatLog& m_chatLog;
     QString m_txtSend = kWaiting;
     bool m_chatEnabled = false;
     bool m_nameReceived = false;

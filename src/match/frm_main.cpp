@@ -8,6 +8,7 @@
 #include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/match.h"
+#include "net/chat_log.h"
 #include "profile/frm_player.h"
 
 using rules::kHandSlots;
@@ -570,15 +571,11 @@ void FrmMain::cmdStand_Click()
 
 QString FrmMain::txtOutput() const
 {
-    const FrmConnect* lobby = m_game.link().lobby();
-    return lobby ? lobby->txtOutput() : QString();
+    const ChatLog* log = chatLog();
+    return log ? log->text() : QString();
 }
 
-ChatLog* FrmMain::chatLog() const
-{
-    FrmConnect* lobby = m_game.link().lobby();
-    return lobby ? &lobby->chatLog() : nullptr;
-}
+ChatLog* FrmMain::chatLog() const { return m_game.link().chatLog(); }
 
 void FrmMain::setTxtSend(const QString& text)
 {

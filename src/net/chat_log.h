@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The chat log of the whole game, newest line first: every chat line and notice of either player.
-// The lobby owns it; the lobby, the deck screen and the table show it through views that add each
+// The link owns it and the lobby writes to it; the lobby, the deck screen and the table show it through views that add each
 // new line as it comes (lineAdded) instead of redrawing the log.
 //
 // Only the most recent kMaxLines lines are kept, so a talkative peer cannot make the log, or the
