@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // The chat log of the whole game, newest line first: every chat line and notice of either player.
-// The link owns it and the lobby writes to it; the lobby, the deck screen and the table show it through views that add each
-// new line as it comes (lineAdded) instead of redrawing the log.
+// The link owns it and the lobby writes to it; the lobby, the deck screen and the table show it
+// through views that add each new line as it comes (lineAdded) instead of redrawing the log.
 //
 // Only the most recent kMaxLines lines are kept, so a talkative peer cannot make the log, or the
 // work of showing it, grow without end. Each entry is one line: a line break or other control
