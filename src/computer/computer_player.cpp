@@ -1,12 +1,13 @@
 #include "computer/computer_player.h"
 
-#include "computer/policies.h"
 #include "app/game.h"
 #include "app/link.h"
 #include "cards/frm_cards.h"
+#include "computer/policies.h"
+#include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "lobby/frm_connect.h"
+#include "match/rules.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
@@ -45,8 +46,9 @@ ComputerPlayer::ComputerPlayer(Game& game, PlayerOptions options, Brain brain, Q
         m_tick.stop();
         Q_EMIT finished(int(exitStatus()));
     });
-    // A match counts once its result is recorded, even if the link ends before "ok" is clicked.
-    connect(&m_game, &Game::matchRecorded, this, [this] { ++m_matchesPlayed; });
+    // A match counts, and has its line, once its result is recorded: a peer that quits first (or the
+    // link ending) may never let this player leave the end-of-match screen.
+    connect(&m_game, &Game::matchRecorded, this, &ComputerPlayer::onMatchRecorded);
     connect(&m_game.archive(), &PlayerArchive::saveFailed, this, [this] { m_saveFailed = true; });
 }
 
@@ -233,10 +235,24 @@ void ComputerPlayer::onSetEnded(SetResult result)
         say(kSetLines.at((m_setsPlayed / 3) % kSetLines.size()));
 }
 
-void ComputerPlayer::onMatchLeft(bool won, int ownWins, int oppWins)
+void ComputerPlayer::onMatchLeft(bool won)
 {
     say(won ? QStringLiteral("Good game, %1!").arg(m_game.opponentName())
             : QStringLiteral("Well played, %1.").arg(m_game.opponentName()));
+}
+
+void ComputerPlayer::onMatchRecorded(bool won)
+{
+    ++m_matchesPlayed;
+    int ownWins = 0;
+    int oppWins = 0;
+    if (Match* match = m_game.currentMatch()) {
+        ownWins = match->table().yourWins();
+        oppWins = match->table().oppWins();
+        // The deciding set lights no marker; a match left by a quit stands as it was.
+        if (match->finished())
+            (won ? ownWins : oppWins) = rules::kWinsToTakeMatch;
+    }
     Q_EMIT line(QStringLiteral("%1 %2\u2013%3 against %4, credits %5")
                     .arg(won ? QStringLiteral("won") : QStringLiteral("lost"))
                     .arg(ownWins)

@@ -74,7 +74,8 @@ private:
     bool wager();
     bool deck();
     void say(const QString& text);
-    void onMatchLeft(bool won, int ownWins, int oppWins);
+    void onMatchLeft(bool won);
+    void onMatchRecorded(bool won);
     void onSetEnded(SetResult result);
     void finish();
 

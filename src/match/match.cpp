@@ -130,7 +130,7 @@ void Match::finish(bool won)
 {
     m_finished = true;
     m_endMatch = std::make_unique<FrmEndMatch>(m_game, *this);
-    m_endMatch->SaveDetails(won ? 1 : 0);
+    m_endMatch->SaveDetails(won);
     m_game.PlayWav(won ? sounds::victory : sounds::defeat);
     m_endMatch->showResult(won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
     m_game.unload(Screen::Cards);

@@ -9,6 +9,8 @@
 #include "computer/policies.h"
 #include "computer/simulation.h"
 #include "fake_platform.h"
+#include "match/frm_main.h"
+#include "match/match.h"
 #include "net/peer_move_watch.h"
 #include "run_tests.h"
 
@@ -388,6 +390,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("computerHosts");
         QTest::newRow("computer hosts") << true;
         QTest::newRow("computer joins") << false;
+    }
+
+    // A peer that quits in the middle of a match leaves the computer the win, and its line says so:
+    // the line comes with the recorded result, not with leaving the end-of-match screen.
+    void lineWhenThePeerQuits()
+    {
+        const quint16 port = freePort();
+        Side computerSide(port, 21);
+        Side quitter(port, 22);
+        const int tick = Timing(0.05).interval(500);
+        computerSide.play({ true, QStringLiteral("localhost"), QStringLiteral("Hal"), 1, tick }, {});
+        quitter.play({ false, QStringLiteral("localhost"), QStringLiteral("Alice"), 1, tick }, stand17Move);
+        computerSide.player->start();
+        QTRY_VERIFY(computerSide.game->link().lobby());
+        quitter.player->start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            quitter.game->currentMatch() && quitter.game->currentMatch()->table().setRunning(), 60000);
+        quitter.game->link().quitCommand();
+
+        QTRY_VERIFY_WITH_TIMEOUT(computerSide.exitCode != -1, 60000);
+        const QStringList lines = computerSide.lines.filter(QStringLiteral(" against Alice, credits "));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(QStringLiteral("won ")), qPrintable(lines.first()));
+        QCOMPARE(computerSide.player->matchesPlayed(), 1);
     }
 
     void wholeMatch()

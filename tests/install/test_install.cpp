@@ -279,11 +279,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!host.running() && !joiner.running(), 120000);
         QVERIFY2(joiner.exitCode() == 0, qPrintable(joiner.output()));
         QVERIFY2(joiner.output().contains(QStringLiteral(" against One, credits ")), qPrintable(joiner.output()));
-        // The host prints its line when it leaves the end-of-match screen; the joiner's "/quit" may reach
-        // it first, and the match is recorded either way (checked below).
-        QVERIFY2(host.output().contains(QStringLiteral(" against Two, credits "))
-                || host.output().contains(QStringLiteral("Opponent has quit!")),
-            qPrintable(host.output()));
+        // The line comes with the recorded result, even when the joiner's "/quit" arrives first.
+        QVERIFY2(host.output().contains(QStringLiteral(" against Two, credits ")), qPrintable(host.output()));
 
         for (const QString& player : { QStringLiteral("one"), QStringLiteral("two") }) {
             const QString folder = scratch(QStringLiteral("match data/kelvex/") + player);
