@@ -92,3 +92,12 @@ bool isHandCard(const QString& text)
 {
     return parsesAs(text, { CardKind::Plus, CardKind::Minus, CardKind::FlipPlus, CardKind::FlipMinus });
 }
+
+int valueOnTable(const QString& text)
+{
+    const std::optional<CardCode> card = CardCode::parse(text);
+    if (!card)
+        return 0;
+    const bool minus = card->kind == CardKind::Minus || card->kind == CardKind::FlipMinus;
+    return minus ? -card->value : card->value;
+}

@@ -39,7 +39,7 @@ int oppLacks(const QStringList& play)
     for (qsizetype i = 0; i < play.size(); ++i) {
         const QString& code = play.at(i);
         const bool mainDeck = isMainDeckCard(code);
-        total += FrmMain::signedValue(code);
+        total += valueOnTable(code);
         const bool handCardFollows = i + 1 < play.size() && !isMainDeckCard(play.at(i + 1));
         const int need = rules::kTwenty - total;
         if (mainDeck && !handCardFollows && need >= 1 && need <= rules::kHandHigh)

@@ -57,15 +57,6 @@ std::optional<SetResult> fromBustDigit(const QString& digit)
 
 } // namespace
 
-int FrmMain::signedValue(const QString& code)
-{
-    const std::optional<CardCode> card = CardCode::parse(code);
-    if (!card)
-        return 0;
-    const bool minus = card->kind == CardKind::Minus || card->kind == CardKind::FlipMinus;
-    return minus ? -card->value : card->value;
-}
-
 FrmMain::FrmMain(Game& game, Match& match)
     : m_game(game)
     , m_match(match)
@@ -315,7 +306,7 @@ void FrmMain::imgYourDeck_DblClick(int index)
     m_lstYourPlayTag = true;
     placeCard(m_lstYourPlay, m_yourPlay, code);
     m_game.TCPSend(MessageTag::Hand, code + QString::number(index));
-    const int total = m_lblYourTotal + signedValue(code);
+    const int total = m_lblYourTotal + valueOnTable(code);
     // Reaching 20 with a hand card is heard as the card alone: the stand's turn sound is skipped,
     // here and on the peer's table.
     m_lblYourTotalTag = total == kTwenty;
@@ -476,7 +467,7 @@ bool FrmMain::receiveCard(const QString& code)
         return false;
     m_oppDealt = true;
     placeCard(m_lstOppPlay, m_oppPlay, code);
-    m_lblOppTotal += signedValue(code);
+    m_lblOppTotal += valueOnTable(code);
     m_game.PlayWav(m_lblOppTotal > kTwenty ? sounds::bust : sounds::card);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
@@ -497,7 +488,7 @@ bool FrmMain::receiveHand(const QString& payload)
     m_oppPlayedHand = true;
     back.name.clear();
     placeCard(m_lstOppPlay, m_oppPlay, code);
-    m_lblOppTotal += signedValue(code);
+    m_lblOppTotal += valueOnTable(code);
     m_lblYourTotalTag = m_lblOppTotal == kTwenty;
     m_game.PlayWav(sounds::play);
     m_game.link().peerWatch().waitForPeer();

@@ -153,8 +153,6 @@ public:
     QString resultReason(SetResult result) const;
     // The result of the set that ended last on this table; none before the first.
     std::optional<SetResult> lastSetResult() const { return m_lastSetResult; }
-    // What a card adds to a total: minus cards and flip cards turned to minus count against it.
-    static int signedValue(const QString& code);
     // A single click on a hand card selects it; the hint line says how to play it.
     void selectHand(int index);
     int selectedHand() const { return m_selectedHand; }

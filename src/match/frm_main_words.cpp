@@ -4,6 +4,7 @@
 #include "match/frm_main.h"
 
 #include "app/game.h"
+#include "common/card_code.h"
 
 #include <cstdlib>
 
@@ -11,7 +12,7 @@ namespace {
 
 QString signedCaption(const QString& code)
 {
-    const int value = FrmMain::signedValue(code);
+    const int value = valueOnTable(code);
     return (value < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(std::abs(value));
 }
 
