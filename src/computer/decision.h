@@ -18,10 +18,12 @@ struct HandCard {
     bool operator==(const HandCard&) const = default;
 };
 
+// Slots 1..4 at index 0..3; an empty entry is a slot already played.
+using Hand = std::array<std::optional<HandCard>, rules::kHandSlots>;
+
 struct Position {
     int ownTotal = 0;
-    // Slots 1..4 at index 0..3; an empty entry is a slot already played.
-    std::array<std::optional<HandCard>, rules::kHandSlots> hand {};
+    Hand hand {};
     bool handPlayedThisTurn = false;
     int ownCardsOnTable = 0; // the table holds nine cards a side
     int oppTotal = 0;

@@ -1,0 +1,127 @@
+#include "computer/match_plan.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <memory>
+
+namespace computer {
+
+namespace {
+
+using namespace rules;
+
+constexpr int kLast = kWinsToTakeMatch - 1; // the highest score a side has while the match runs
+constexpr auto kWon = std::size_t(Outcome::Won);
+constexpr auto kLost = std::size_t(Outcome::Lost);
+constexpr auto kTied = std::size_t(Outcome::Tied);
+
+// Every hand of four the new player's side deck (two plus cards of each value 1 to 5) can deal,
+// with its chance.
+std::map<std::array<int, kHandSlots>, double> newPlayerHands()
+{
+    constexpr std::array<int, 10> deck { 1, 1, 2, 2, 3, 3, 4, 4, 5, 5 };
+    std::map<std::array<int, kHandSlots>, double> hands;
+    constexpr double draws = 210; // ten cards choose four
+    for (std::size_t a = 0; a < deck.size(); ++a)
+        for (std::size_t b = a + 1; b < deck.size(); ++b)
+            for (std::size_t c = b + 1; c < deck.size(); ++c)
+                for (std::size_t d = c + 1; d < deck.size(); ++d)
+                    hands[{ deck[a], deck[b], deck[c], deck[d] }] += 1 / draws;
+    return hands;
+}
+
+double averageWorth(const OppModel& opp)
+{
+    static const auto hands = newPlayerHands();
+    double sum = 0;
+    for (const auto& [values, chance] : hands) {
+        Hand hand;
+        for (int i = 0; i < kHandSlots; ++i)
+            hand.at(i) = HandCard { HandKind::Plus, values.at(i) };
+        sum += chance * (matchWorth(hand, true, opp) + matchWorth(hand, false, opp)) / 2;
+    }
+    return sum;
+}
+
+} // namespace
+
+void MatchPlan::build(const Hand& hand, bool ownStarts, const OppModel& opp)
+{
+    m_ownStarts = ownStarts;
+    const double share = std::clamp(opp.weights.tieWorth, 0.0, 1.0);
+    const int full = maskOf(hand);
+    // From the last sets back: a set's ends are worth the set starts they lead to.
+    for (int own = kLast; own >= 0; --own) {
+        for (int their = kLast; their >= 0; --their) {
+            SetEnds& ends = m_ends.at(own).at(their);
+            for (int mask = 0; mask < kHandMasks; ++mask) {
+                for (int count = 0; count < kOppCounts; ++count) {
+                    ends[kWon][mask][count] = (1 - share) + (own < kLast ? m_ends[own + 1][their][kTied][mask][count] : 0);
+                    ends[kLost][mask][count] = -share + (their < kLast ? m_ends[own][their + 1][kTied][mask][count] : 0);
+                    ends[kTied][mask][count] = 0;
+                }
+            }
+            m_game.reset(hand, opp, ends);
+            // A tie leads to the same score with the cards left: fewer cards first.
+            for (int cards = 0; cards <= 2 * kHandSlots; ++cards) {
+                for (int mask = 0; mask < kHandMasks; ++mask) {
+                    const int count = cards - std::popcount(unsigned(mask));
+                    if ((mask & ~full) == 0 && m_game.canonical(mask) == mask && count >= 0 && count <= kHandSlots)
+                        ends[kTied][mask][count] = startWorth(mask, count);
+                }
+            }
+            for (int mask = 0; mask < kHandMasks; ++mask)
+                ends[kTied][mask] = ends[kTied][m_game.canonical(mask)];
+        }
+    }
+}
+
+// A set start is worth itself again when it is tied with no card spent: worked out with that tie
+// worth nothing, the worth w and its slope t give the worth that gives itself back, w / (1 - t).
+double MatchPlan::startWorth(int mask, int count)
+{
+    m_game.open(mask, count);
+    const Worth first = m_game.start(mask, count, m_ownStarts);
+    const double worth = first.value / (1 - std::clamp(first.slope, 0.0, 0.9));
+    m_game.settle(worth);
+    return worth;
+}
+
+const SetEnds& MatchPlan::endsAt(int ownWins, int oppWins) const
+{
+    return m_ends.at(std::clamp(ownWins, 0, kLast)).at(std::clamp(oppWins, 0, kLast));
+}
+
+double matchWorth(const Hand& hand, bool ownStarts, const OppModel& opp)
+{
+    static thread_local auto plan = std::make_unique<MatchPlan>();
+    plan->build(hand, ownStarts, opp);
+    return plan->endsAt(0, 0)[kTied][maskOf(hand)][kHandSlots];
+}
+
+double bestShare(OppModel opp)
+{
+    // The worth falls as the share asked for rises; where it crosses nothing is the answer. It
+    // is nearly a straight line, so the secant finds it in a few steps.
+    double low = 0.5;
+    double high = 0.9;
+    opp.weights.tieWorth = low;
+    double lowWorth = averageWorth(opp);
+    opp.weights.tieWorth = high;
+    double highWorth = averageWorth(opp);
+    for (int step = 0; step < 6 && lowWorth != highWorth; ++step) {
+        const double share = std::clamp(low - lowWorth * (high - low) / (highWorth - lowWorth), 0.0, 1.0);
+        opp.weights.tieWorth = share;
+        const double worth = averageWorth(opp);
+        low = high;
+        lowWorth = highWorth;
+        high = share;
+        highWorth = worth;
+        if (std::abs(worth) < 1e-5)
+            break;
+    }
+    return high;
+}
+
+} // namespace computer

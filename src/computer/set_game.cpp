@@ -1,0 +1,277 @@
+#include "computer/set_game.h"
+
+#include <algorithm>
+
+namespace computer {
+
+namespace {
+
+using namespace rules;
+
+// Totals kept apart in the tables, from -kLowest to 20 (a turn starts only below 20, and the
+// other side is not above it); a total beyond either end shares the end's entry.
+constexpr int kLowest = kHandSlots * kHandHigh;
+constexpr int kTotals = kLowest + kTwenty + 1;
+// The opponent is taken to hold plus cards only, so its totals in the tables run from 0 to 20; a
+// total below 0 (a minus card of its own) shares the entry of 0.
+constexpr int kOppTotals = kTwenty + 1;
+constexpr std::size_t kStates = std::size_t(kTotals) * kOppTotals * kHandMasks * kOppCounts * 2;
+constexpr float kUnknown = -1e9F;
+constexpr int kDeals = kMainDeckHigh - kMainDeckLow + 1;
+
+int countIndex(int count)
+{
+    return std::clamp(count, 0, kHandSlots);
+}
+
+// The moments with the same cards left lie together: a set is mostly played out with them.
+std::size_t index(int own, int opp, int mask, int count, bool flag)
+{
+    const std::size_t cards = (std::size_t(mask) * kOppCounts + std::size_t(countIndex(count))) * 2 + (flag ? 1 : 0);
+    const auto ownAt = std::size_t(std::clamp(own + kLowest, 0, kTotals - 1));
+    const auto oppAt = std::size_t(std::clamp(opp, 0, kOppTotals - 1));
+    return (cards * kTotals + ownAt) * kOppTotals + oppAt;
+}
+
+Worth better(const Worth& first, const Worth& second)
+{
+    return second.value > first.value ? second : first;
+}
+
+struct Option {
+    int delta;
+    bool minus;
+};
+
+int options(const HandCard& card, std::array<Option, 2>& out)
+{
+    switch (card.kind) {
+    case HandKind::Plus:
+        out[0] = { card.value, false };
+        return 1;
+    case HandKind::Minus:
+        out[0] = { -card.value, true };
+        return 1;
+    case HandKind::Flip:
+        out[0] = { card.value, false };
+        out[1] = { -card.value, true };
+        return 2;
+    }
+    return 0;
+}
+
+Outcome outcome(int own, int opp)
+{
+    return own > opp ? Outcome::Won : own == opp ? Outcome::Tied : Outcome::Lost;
+}
+
+void settleEntry(float& value, float& slope, double worth)
+{
+    if (value != kUnknown)
+        value = float(value + slope * worth);
+    slope = 0;
+}
+
+} // namespace
+
+int maskOf(const Hand& hand)
+{
+    int mask = 0;
+    for (int i = 0; i < kHandSlots; ++i)
+        mask |= hand.at(i) ? 1 << i : 0;
+    return mask;
+}
+
+void SetGame::reset(const Hand& hand, const OppModel& opp, const SetEnds& ends)
+{
+    m_hand = hand;
+    m_opp = opp;
+    m_ends = ends;
+    m_open.reset();
+    m_ours.assign(kStates, kUnknown);
+    m_theirs.assign(kStates, kUnknown);
+    m_oursSlope.assign(kStates, 0.0F);
+    m_theirsSlope.assign(kStates, 0.0F);
+    const double plays = std::clamp(opp.plays, 0.0, 1.0);
+    for (int count = 0; count < kOppCounts; ++count) {
+        for (int value = 0; value <= kHandHigh; ++value)
+            m_holds.at(count).at(value) = plays * chanceOppHolds(opp.weights, value, count, opp.lacks);
+    }
+    for (int mask = 0; mask < kHandMasks; ++mask)
+        m_canonical.at(mask) = canonicalOf(mask);
+}
+
+int SetGame::canonicalOf(int mask) const
+{
+    int canonical = 0;
+    for (int i = 0; i < kHandSlots; ++i) {
+        if (!(mask & (1 << i)) || !m_hand.at(i))
+            continue;
+        // The lowest slot of this card not yet taken.
+        for (int j = 0; j < kHandSlots; ++j) {
+            if (!(canonical & (1 << j)) && m_hand.at(j) == m_hand.at(i)) {
+                canonical |= 1 << j;
+                break;
+            }
+        }
+    }
+    return canonical;
+}
+
+bool SetGame::firstOfItsKind(int mask, int i) const
+{
+    for (int j = 0; j < i; ++j) {
+        if ((mask & (1 << j)) && m_hand[j] == m_hand[i])
+            return false;
+    }
+    return true;
+}
+
+void SetGame::settle(double worth)
+{
+    const auto [mask, count] = *m_open;
+    m_ends.at(int(Outcome::Tied)).at(mask).at(count) = worth;
+    for (const bool flag : { false, true }) {
+        const std::size_t first = index(-kLowest, 0, mask, count, flag);
+        for (std::size_t at = first; at < first + std::size_t(kTotals) * kOppTotals; ++at) {
+            settleEntry(m_ours[at], m_oursSlope[at], worth);
+            settleEntry(m_theirs[at], m_theirsSlope[at], worth);
+        }
+    }
+    m_open.reset();
+}
+
+Worth SetGame::start(int mask, int count, bool ownStarts)
+{
+    return ownStarts ? ourTurn(0, 0, mask, count, false) : theirTurn(0, 0, mask, count, false);
+}
+
+Worth SetGame::standOrEnd(int own, int opp, int mask, int count, bool oppStood)
+{
+    if (own > kTwenty)
+        return end(Outcome::Lost, mask, count);
+    if (own == kTwenty)
+        return stand(own, opp, mask, count, oppStood);
+    return better(endTurn(own, opp, mask, count, oppStood), stand(own, opp, mask, count, oppStood));
+}
+
+Worth SetGame::stand(int own, int opp, int mask, int count, bool oppStood)
+{
+    if (own > kTwenty)
+        return end(Outcome::Lost, mask, count);
+    return oppStood ? compare(own, opp, mask, count) : theirTurn(own, opp, mask, count, true);
+}
+
+Worth SetGame::endTurn(int own, int opp, int mask, int count, bool oppStood)
+{
+    if (own > kTwenty)
+        return end(Outcome::Lost, mask, count);
+    return oppStood ? ourTurn(own, opp, mask, count, true) : theirTurn(own, opp, mask, count, false);
+}
+
+// Right after our deal, no hand card played yet this turn.
+Worth SetGame::afterDeal(int own, int opp, int mask, int count, bool oppStood)
+{
+    if (own == kTwenty)
+        return stand(own, opp, mask, count, oppStood);
+    Worth best = standOrEnd(own, opp, mask, count, oppStood);
+    for (int i = 0; i < kHandSlots; ++i) {
+        if (!(mask & (1 << i)) || !firstOfItsKind(mask, i))
+            continue;
+        std::array<Option, 2> choices {};
+        const int n = options(*m_hand[i], choices);
+        const int left = m_canonical[mask & ~(1 << i)];
+        for (int c = 0; c < n; ++c)
+            best = better(best, standOrEnd(own + choices[c].delta, opp, left, count, oppStood));
+    }
+    return best;
+}
+
+// Our turn starts (we have not stood): a card is dealt.
+Worth SetGame::ourTurn(int own, int opp, int mask, int count, bool oppStood)
+{
+    const std::size_t at = index(own, opp, mask, count, oppStood);
+    if (m_ours[at] != kUnknown)
+        return { m_ours[at], m_oursSlope[at] };
+    Worth sum;
+    for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
+        sum = sum + afterDeal(own + card, opp, mask, count, oppStood);
+    sum = sum * (1.0 / kDeals);
+    m_ours[at] = float(sum.value);
+    m_oursSlope[at] = float(sum.slope);
+    return sum;
+}
+
+// Their turn starts (they have not stood): a card is dealt to them, then they answer.
+Worth SetGame::theirTurn(int own, int opp, int mask, int count, bool ownStood)
+{
+    const std::size_t at = index(own, opp, mask, count, ownStood);
+    if (m_theirs[at] != kUnknown)
+        return { m_theirs[at], m_theirsSlope[at] };
+    Worth sum;
+    for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
+        sum = sum + theirAnswer(own, opp + card, mask, count, ownStood);
+    sum = sum * (1.0 / kDeals);
+    m_theirs[at] = float(sum.value);
+    m_theirsSlope[at] = float(sum.slope);
+    return sum;
+}
+
+// Their total after the deal, as a plain player answers it: a hand card to 20 when it holds one,
+// otherwise stand or draw on.
+Worth SetGame::theirAnswer(int own, int opp, int mask, int count, bool ownStood)
+{
+    if (opp == kTwenty)
+        return theyStand(own, opp, mask, count, ownStood);
+    const int need = kTwenty - opp;
+    const double holds = need >= 1 && need <= kHandHigh ? m_holds[countIndex(count)][need] : 0.0;
+    Worth worth;
+    if (holds > 0)
+        worth = worth + theyStand(own, kTwenty, mask, count - 1, ownStood) * holds;
+    if (holds < 1)
+        worth = worth + plainAnswer(own, opp, mask, count, ownStood) * (1 - holds);
+    return worth;
+}
+
+// No card played: stand or draw on.
+Worth SetGame::plainAnswer(int own, int opp, int mask, int count, bool ownStood)
+{
+    if (opp > kTwenty)
+        return end(Outcome::Won, mask, count);
+    if (opp >= m_opp.weights.oppStandsFrom) {
+        if (!ownStood || opp >= own || !m_opp.weights.oppDrawsWhenBehind)
+            return theyStand(own, opp, mask, count, ownStood);
+        return theyDrawOn(own, opp, mask, count, ownStood);
+    }
+    const Worth drawOn = theyDrawOn(own, opp, mask, count, ownStood);
+    if (ownStood && opp > own) {
+        // A player who plays its cards stands once it is ahead.
+        const double ahead = std::clamp(m_opp.plays, 0.0, 1.0);
+        return theyStand(own, opp, mask, count, ownStood) * ahead + drawOn * (1 - ahead);
+    }
+    return drawOn;
+}
+
+Worth SetGame::theyStand(int own, int opp, int mask, int count, bool ownStood)
+{
+    return ownStood ? compare(own, opp, mask, count) : ourTurn(own, opp, mask, count, true);
+}
+
+Worth SetGame::theyDrawOn(int own, int opp, int mask, int count, bool ownStood)
+{
+    return ownStood ? theirTurn(own, opp, mask, count, true) : ourTurn(own, opp, mask, count, false);
+}
+
+Worth SetGame::compare(int own, int opp, int mask, int count) const
+{
+    return end(outcome(own, opp), mask, count);
+}
+
+Worth SetGame::end(Outcome result, int mask, int count) const
+{
+    const int cards = countIndex(count);
+    const bool open = result == Outcome::Tied && m_open && m_open->first == mask && m_open->second == cards;
+    return { m_ends[int(result)][mask][cards], open ? 1.0 : 0.0 };
+}
+
+} // namespace computer
