@@ -1,6 +1,7 @@
 #include "computer.h"
 
 #include "computer/decision.h"
+#include "computer/match_plan.h"
 #include "computer/policies.h"
 #include "computer/simulation.h"
 
@@ -62,6 +63,25 @@ Figure decisionTimes(const ComputerBench& options)
     return figure;
 }
 
+// The highest share any player with the new player's side deck can win against each plain
+// player, worked out over every hand and either side starting rather than played. Against hand20
+// it holds for the player the strongest level takes it for: its hand, unseen, drawn from its deck.
+QList<Figure> bestShares()
+{
+    QList<Figure> figures;
+    for (const computer::Baseline baseline : computer::kBaselines) {
+        computer::OppModel opp;
+        opp.plays = baseline == computer::Baseline::Hand20 ? 1.0 : 0.0;
+        const double begin = threadCpuMs();
+        const double share = computer::bestShare(opp);
+        figures.append(Figure { QStringLiteral("best share any player can reach against %1, worked out (%2 s)")
+                                    .arg(QString::fromLatin1(computer::baselineName(baseline)))
+                                    .arg((threadCpuMs() - begin) / 1000, 0, 'f', 0),
+            { 100 * share }, QStringLiteral("%") });
+    }
+    return figures;
+}
+
 computer::SimulationResult simulate(const ComputerBench& options, computer::Level level, computer::Baseline against)
 {
     computer::Simulation simulation(options.sets, options.seed, computer::brainOf(level), computer::brainOf(against));
@@ -77,6 +97,7 @@ computer::SimulationResult simulate(const ComputerBench& options, computer::Leve
 QList<Figure> measureComputer(const ComputerBench& options)
 {
     QList<Figure> figures { decisionTimes(options) };
+    figures.append(bestShares());
     struct Target {
         computer::Level level;
         computer::Baseline against;

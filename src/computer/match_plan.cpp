@@ -71,8 +71,6 @@ void MatchPlan::build(const Hand& hand, bool ownStarts, const OppModel& opp)
                         ends[kTied][mask][count] = startWorth(mask, count);
                 }
             }
-            for (int mask = 0; mask < kHandMasks; ++mask)
-                ends[kTied][mask] = ends[kTied][m_game.canonical(mask)];
         }
     }
 }

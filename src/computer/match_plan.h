@@ -14,7 +14,8 @@ class MatchPlan {
 public:
     void build(const Hand& hand, bool ownStarts, const OppModel& opp);
 
-    // What a set's ends are worth at a score, the rest of the match counted in.
+    // What a set's ends are worth at a score, the rest of the match counted in; masks keep the
+    // lowest slots of each kind and value (SetGame::canonical).
     const SetEnds& endsAt(int ownWins, int oppWins) const;
 
 private:

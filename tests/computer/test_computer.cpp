@@ -5,6 +5,7 @@
 #include "computer/computer_player.h"
 #include "computer/decision.h"
 #include "computer/headless_platform.h"
+#include "computer/match_plan.h"
 #include "computer/opponent_model.h"
 #include "computer/policies.h"
 #include "computer/simulation.h"
@@ -123,6 +124,27 @@ private Q_SLOTS:
         QCOMPARE(worth(2, 2), 1.0);
         QVERIFY(worth(0, 0) < worth(1, 1));
         QVERIFY(worth(1, 1) < 1.0);
+    }
+
+    // A whole match worked out against a player who stands from 17 and never plays a hand card:
+    // its worth is the sets won beyond the share asked for, so it falls as that share rises, and
+    // every hand card held adds to it.
+    void matchWorthAgainstStand17()
+    {
+        OppModel stand17;
+        stand17.plays = 0;
+        const auto worth = [&](Hand hand, double share) {
+            stand17.weights.tieWorth = share;
+            return matchWorth(hand, true, stand17);
+        };
+        const Hand four { plus(5), plus(4), plus(3), plus(2) };
+        const Hand two { plus(5), plus(4) };
+        QVERIFY(worth(four, 0.5) > 0);
+        QVERIFY(worth(four, 0.9) < 0);
+        QVERIFY(worth(four, 0.78) > worth(two, 0.78));
+        QVERIFY(worth(two, 0.78) > worth(Hand {}, 0.78));
+        // Where two cards are one card twice, which slots they sit in makes no difference.
+        QCOMPARE(worth({ plus(3), plus(3), plus(1) }, 0.7), worth({ plus(1), plus(3), std::nullopt, plus(3) }, 0.7));
     }
 
     // The opponent's hand, drawn from two plus cards of each value 1 to 5: the chance it holds a
