@@ -63,25 +63,6 @@ Figure decisionTimes(const ComputerBench& options)
     return figure;
 }
 
-// The highest share any player with the new player's side deck can win against each plain
-// player, worked out over every hand and either side starting rather than played. Against hand20
-// it holds for the player the strongest level takes it for: its hand, unseen, drawn from its deck.
-QList<Figure> bestShares()
-{
-    QList<Figure> figures;
-    for (const computer::Baseline baseline : computer::kBaselines) {
-        computer::OppModel opp;
-        opp.plays = baseline == computer::Baseline::Hand20 ? 1.0 : 0.0;
-        const double begin = threadCpuMs();
-        const double share = computer::bestShare(opp);
-        figures.append(Figure { QStringLiteral("best share any player can reach against %1, worked out (%2 s)")
-                                    .arg(QString::fromLatin1(computer::baselineName(baseline)))
-                                    .arg((threadCpuMs() - begin) / 1000, 0, 'f', 0),
-            { 100 * share }, QStringLiteral("%") });
-    }
-    return figures;
-}
-
 computer::SimulationResult simulate(const ComputerBench& options, computer::Level level, computer::Baseline against)
 {
     computer::Simulation simulation(options.sets, options.seed, computer::brainOf(level), computer::brainOf(against));
@@ -97,7 +78,6 @@ computer::SimulationResult simulate(const ComputerBench& options, computer::Leve
 QList<Figure> measureComputer(const ComputerBench& options)
 {
     QList<Figure> figures { decisionTimes(options) };
-    figures.append(bestShares());
     struct Target {
         computer::Level level;
         computer::Baseline against;
@@ -130,5 +110,32 @@ QList<Figure> measureComputer(const ComputerBench& options)
         }
         figures.append(figure);
     }
+    return figures;
+}
+
+QList<Figure> measureBestShares(double target)
+{
+    QList<Figure> figures;
+    const auto took = [begin = threadCpuMs()] { return QStringLiteral("%1 s").arg((threadCpuMs() - begin) / 1000, 0, 'f', 0); };
+    for (const computer::Baseline baseline : computer::kBaselines) {
+        computer::OppModel opp;
+        opp.plays = baseline == computer::Baseline::Hand20 ? 1.0 : 0.0;
+        const double share = computer::bestShare(opp);
+        figures.append(Figure { QStringLiteral("best share against %1%2, worked out (%3 so far)")
+                                    .arg(QString::fromLatin1(computer::baselineName(baseline)),
+                                        baseline == computer::Baseline::Hand20 ? QStringLiteral(", its hand unseen") : QString(),
+                                        took()),
+            { 100 * share }, QStringLiteral("%") });
+    }
+    computer::OppModel hand20;
+    hand20.weights.tieWorth = target;
+    const double worth = computer::averageMatchWorth(hand20, computer::TheirHand::Seen);
+    Figure seen { QStringLiteral("sets a match beyond %1 % against hand20, its hand seen, worked out (%2 so far)")
+                      .arg(100 * target)
+                      .arg(took()),
+        { worth }, QStringLiteral("sets") };
+    seen.target = QStringLiteral("> 0: %1 % within reach").arg(100 * target);
+    seen.met = worth > 0;
+    figures.append(seen);
     return figures;
 }

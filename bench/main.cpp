@@ -326,6 +326,11 @@ QList<Figure> Bench::run()
                 .arg(m_options.computer.seed));
         figures.append(measureComputer(m_options.computer));
     }
+    // Only when asked for by name: it takes some 25 minutes.
+    if (m_options.only.contains(QStringLiteral("best"))) {
+        say(QStringLiteral("best: the best share any player can reach against the plain players, worked out"));
+        figures.append(measureBestShares());
+    }
     return figures;
 }
 
@@ -347,7 +352,8 @@ int main(int argc, char** argv)
         QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"),
         QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-        QStringLiteral("Measure only these parts: save, start, lobby, receive, computer (comma-separated)."),
+        QStringLiteral("Measure only these parts: save, start, lobby, receive, computer, and best, which runs only when "
+                       "named (comma-separated)."),
         QStringLiteral("PARTS"));
     const QCommandLineOption work(QStringLiteral("work"),
         QStringLiteral(

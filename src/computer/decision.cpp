@@ -115,7 +115,10 @@ Move decide(const Position& position, const Weights& weights)
     if (!last->holdsFor(position, weights)) {
         // A player who has played a hand card this match plays them.
         const bool seenPlay = position.oppHandCount < kHandSlots;
-        const OppModel opp { weights, position.oppLacks, seenPlay ? 1.0 : std::clamp(weights.oppPlaysCards, 0.0, 1.0) };
+        OppModel opp;
+        opp.weights = weights;
+        opp.lacks = position.oppLacks;
+        opp.plays = seenPlay ? 1.0 : std::clamp(weights.oppPlaysCards, 0.0, 1.0);
         last->game.reset(position.hand, opp, chargedEnds(position, weights));
         last->made = position;
         last->weights = weights;

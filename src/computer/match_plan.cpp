@@ -31,17 +31,17 @@ std::map<std::array<int, kHandSlots>, double> newPlayerHands()
     return hands;
 }
 
-double averageWorth(const OppModel& opp)
+Hand plusHand(const std::array<int, kHandSlots>& values)
 {
-    static const auto hands = newPlayerHands();
-    double sum = 0;
-    for (const auto& [values, chance] : hands) {
-        Hand hand;
-        for (int i = 0; i < kHandSlots; ++i)
-            hand.at(i) = HandCard { HandKind::Plus, values.at(i) };
-        sum += chance * (matchWorth(hand, true, opp) + matchWorth(hand, false, opp)) / 2;
-    }
-    return sum;
+    Hand hand;
+    for (int i = 0; i < kHandSlots; ++i)
+        hand.at(i) = HandCard { HandKind::Plus, values.at(i) };
+    return hand;
+}
+
+double eitherStarting(const Hand& hand, const OppModel& opp)
+{
+    return (matchWorth(hand, true, opp) + matchWorth(hand, false, opp)) / 2;
 }
 
 } // namespace
@@ -56,19 +56,21 @@ void MatchPlan::build(const Hand& hand, bool ownStarts, const OppModel& opp)
         for (int their = kLast; their >= 0; --their) {
             SetEnds& ends = m_ends.at(own).at(their);
             for (int mask = 0; mask < kHandMasks; ++mask) {
-                for (int count = 0; count < kOppCounts; ++count) {
-                    ends[kWon][mask][count] = (1 - share) + (own < kLast ? m_ends[own + 1][their][kTied][mask][count] : 0);
-                    ends[kLost][mask][count] = -share + (their < kLast ? m_ends[own][their + 1][kTied][mask][count] : 0);
-                    ends[kTied][mask][count] = 0;
+                for (int theirs = 0; theirs < opp.handStates(); ++theirs) {
+                    ends[kWon][mask][theirs] = (1 - share) + (own < kLast ? m_ends[own + 1][their][kTied][mask][theirs] : 0);
+                    ends[kLost][mask][theirs] = -share + (their < kLast ? m_ends[own][their + 1][kTied][mask][theirs] : 0);
+                    ends[kTied][mask][theirs] = 0;
                 }
             }
             m_game.reset(hand, opp, ends);
             // A tie leads to the same score with the cards left: fewer cards first.
             for (int cards = 0; cards <= 2 * kHandSlots; ++cards) {
                 for (int mask = 0; mask < kHandMasks; ++mask) {
-                    const int count = cards - std::popcount(unsigned(mask));
-                    if ((mask & ~full) == 0 && m_game.canonical(mask) == mask && count >= 0 && count <= kHandSlots)
-                        ends[kTied][mask][count] = startWorth(mask, count);
+                    for (int theirs = 0; theirs < opp.handStates(); ++theirs) {
+                        const bool held = (mask & ~full) == 0 && m_game.canonical(mask) == mask;
+                        if (held && std::popcount(unsigned(mask)) + opp.cardsIn(theirs) == cards)
+                            ends[kTied][mask][theirs] = startWorth(mask, theirs);
+                    }
                 }
             }
         }
@@ -77,10 +79,10 @@ void MatchPlan::build(const Hand& hand, bool ownStarts, const OppModel& opp)
 
 // A set start is worth itself again when it is tied with no card spent: worked out with that tie
 // worth nothing, the worth w and its slope t give the worth that gives itself back, w / (1 - t).
-double MatchPlan::startWorth(int mask, int count)
+double MatchPlan::startWorth(int mask, int theirs)
 {
-    m_game.open(mask, count);
-    const Worth first = m_game.start(mask, count, m_ownStarts);
+    m_game.open(mask, theirs);
+    const Worth first = m_game.start(mask, theirs, m_ownStarts);
     const double worth = first.value / (1 - std::clamp(first.slope, 0.0, 0.9));
     m_game.settle(worth);
     return worth;
@@ -95,7 +97,26 @@ double matchWorth(const Hand& hand, bool ownStarts, const OppModel& opp)
 {
     static thread_local auto plan = std::make_unique<MatchPlan>();
     plan->build(hand, ownStarts, opp);
-    return plan->endsAt(0, 0)[kTied][maskOf(hand)][kHandSlots];
+    return plan->endsAt(0, 0)[kTied][maskOf(hand)][opp.fullHand()];
+}
+
+double averageMatchWorth(OppModel opp, TheirHand theirHand)
+{
+    static const auto hands = newPlayerHands();
+    double sum = 0;
+    for (const auto& [values, chance] : hands) {
+        const Hand hand = plusHand(values);
+        if (theirHand == TheirHand::Unseen) {
+            opp.seenHand.reset();
+            sum += chance * eitherStarting(hand, opp);
+            continue;
+        }
+        for (const auto& [theirs, theirChance] : hands) {
+            opp.seenHand = theirs;
+            sum += chance * theirChance * eitherStarting(hand, opp);
+        }
+    }
+    return sum;
 }
 
 double bestShare(OppModel opp)
@@ -105,13 +126,13 @@ double bestShare(OppModel opp)
     double low = 0.5;
     double high = 0.9;
     opp.weights.tieWorth = low;
-    double lowWorth = averageWorth(opp);
+    double lowWorth = averageMatchWorth(opp, TheirHand::Unseen);
     opp.weights.tieWorth = high;
-    double highWorth = averageWorth(opp);
+    double highWorth = averageMatchWorth(opp, TheirHand::Unseen);
     for (int step = 0; step < 6 && lowWorth != highWorth; ++step) {
         const double share = std::clamp(low - lowWorth * (high - low) / (highWorth - lowWorth), 0.0, 1.0);
         opp.weights.tieWorth = share;
-        const double worth = averageWorth(opp);
+        const double worth = averageMatchWorth(opp, TheirHand::Unseen);
         low = high;
         lowWorth = highWorth;
         high = share;

@@ -1,6 +1,7 @@
 #include "computer/set_game.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace computer {
 
@@ -15,23 +16,8 @@ constexpr int kTotals = kLowest + kTwenty + 1;
 // The opponent is taken to hold plus cards only, so its totals in the tables run from 0 to 20; a
 // total below 0 (a minus card of its own) shares the entry of 0.
 constexpr int kOppTotals = kTwenty + 1;
-constexpr std::size_t kStates = std::size_t(kTotals) * kOppTotals * kHandMasks * kOppCounts * 2;
 constexpr float kUnknown = -1e9F;
 constexpr int kDeals = kMainDeckHigh - kMainDeckLow + 1;
-
-int countIndex(int count)
-{
-    return std::clamp(count, 0, kHandSlots);
-}
-
-// The moments with the same cards left lie together: a set is mostly played out with them.
-std::size_t index(int own, int opp, int mask, int count, bool flag)
-{
-    const std::size_t cards = (std::size_t(mask) * kOppCounts + std::size_t(countIndex(count))) * 2 + (flag ? 1 : 0);
-    const auto ownAt = std::size_t(std::clamp(own + kLowest, 0, kTotals - 1));
-    const auto oppAt = std::size_t(std::clamp(opp, 0, kOppTotals - 1));
-    return (cards * kTotals + ownAt) * kOppTotals + oppAt;
-}
 
 Worth better(const Worth& first, const Worth& second)
 {
@@ -74,6 +60,11 @@ void settleEntry(float& value, float& slope, double worth)
 
 } // namespace
 
+int OppModel::cardsIn(int theirs) const
+{
+    return seenHand ? std::popcount(unsigned(theirs)) : theirs;
+}
+
 int maskOf(const Hand& hand)
 {
     int mask = 0;
@@ -88,17 +79,44 @@ void SetGame::reset(const Hand& hand, const OppModel& opp, const SetEnds& ends)
     m_opp = opp;
     m_ends = ends;
     m_open.reset();
-    m_ours.assign(kStates, kUnknown);
-    m_theirs.assign(kStates, kUnknown);
-    m_oursSlope.assign(kStates, 0.0F);
-    m_theirsSlope.assign(kStates, 0.0F);
+    const std::size_t states = std::size_t(kTotals) * kOppTotals * kHandMasks * std::size_t(opp.handStates()) * 2;
+    m_ours.assign(states, kUnknown);
+    m_theirs.assign(states, kUnknown);
+    m_oursSlope.assign(states, 0.0F);
+    m_theirsSlope.assign(states, 0.0F);
     const double plays = std::clamp(opp.plays, 0.0, 1.0);
-    for (int count = 0; count < kOppCounts; ++count) {
-        for (int value = 0; value <= kHandHigh; ++value)
-            m_holds.at(count).at(value) = plays * chanceOppHolds(opp.weights, value, count, opp.lacks);
+    for (int theirs = 0; theirs < opp.handStates(); ++theirs) {
+        for (int value = 0; value <= kHandHigh; ++value) {
+            m_holds.at(theirs).at(value) = plays * chanceOppHolds(opp.weights, value, theirs, opp.lacks);
+            m_afterPlay.at(theirs).at(value) = theirs - 1;
+            if (opp.seenHand)
+                seeHand(*opp.seenHand, theirs, value);
+        }
     }
     for (int mask = 0; mask < kHandMasks; ++mask)
         m_canonical.at(mask) = canonicalOf(mask);
+}
+
+// A hand that is seen holds a value or not; playing it empties the first slot that holds it.
+void SetGame::seeHand(const std::array<int, kHandSlots>& values, int theirs, int value)
+{
+    m_holds.at(theirs).at(value) = 0;
+    for (int slot = 0; slot < kHandSlots; ++slot) {
+        if ((theirs & (1 << slot)) && values.at(slot) == value) {
+            m_holds.at(theirs).at(value) = 1;
+            m_afterPlay.at(theirs).at(value) = theirs & ~(1 << slot);
+            return;
+        }
+    }
+}
+
+// The moments with the same cards left lie together: a set is mostly played out with them.
+std::size_t SetGame::index(int own, int opp, int mask, int theirs, bool flag) const
+{
+    const std::size_t cards = (std::size_t(mask) * std::size_t(m_opp.handStates()) + std::size_t(theirs)) * 2 + (flag ? 1 : 0);
+    const auto ownAt = std::size_t(std::clamp(own + kLowest, 0, kTotals - 1));
+    const auto oppAt = std::size_t(std::clamp(opp, 0, kOppTotals - 1));
+    return (cards * kTotals + ownAt) * kOppTotals + oppAt;
 }
 
 int SetGame::canonicalOf(int mask) const
@@ -129,10 +147,10 @@ bool SetGame::firstOfItsKind(int mask, int i) const
 
 void SetGame::settle(double worth)
 {
-    const auto [mask, count] = *m_open;
-    m_ends.at(int(Outcome::Tied)).at(mask).at(count) = worth;
+    const auto [mask, theirs] = *m_open;
+    m_ends.at(int(Outcome::Tied)).at(mask).at(theirs) = worth;
     for (const bool flag : { false, true }) {
-        const std::size_t first = index(-kLowest, 0, mask, count, flag);
+        const std::size_t first = index(-kLowest, 0, mask, theirs, flag);
         for (std::size_t at = first; at < first + std::size_t(kTotals) * kOppTotals; ++at) {
             settleEntry(m_ours[at], m_oursSlope[at], worth);
             settleEntry(m_theirs[at], m_theirsSlope[at], worth);
@@ -141,40 +159,40 @@ void SetGame::settle(double worth)
     m_open.reset();
 }
 
-Worth SetGame::start(int mask, int count, bool ownStarts)
+Worth SetGame::start(int mask, int theirs, bool ownStarts)
 {
-    return ownStarts ? ourTurn(0, 0, mask, count, false) : theirTurn(0, 0, mask, count, false);
+    return ownStarts ? ourTurn(0, 0, mask, theirs, false) : theirTurn(0, 0, mask, theirs, false);
 }
 
-Worth SetGame::standOrEnd(int own, int opp, int mask, int count, bool oppStood)
+Worth SetGame::standOrEnd(int own, int opp, int mask, int theirs, bool oppStood)
 {
     if (own > kTwenty)
-        return end(Outcome::Lost, mask, count);
+        return end(Outcome::Lost, mask, theirs);
     if (own == kTwenty)
-        return stand(own, opp, mask, count, oppStood);
-    return better(endTurn(own, opp, mask, count, oppStood), stand(own, opp, mask, count, oppStood));
+        return stand(own, opp, mask, theirs, oppStood);
+    return better(endTurn(own, opp, mask, theirs, oppStood), stand(own, opp, mask, theirs, oppStood));
 }
 
-Worth SetGame::stand(int own, int opp, int mask, int count, bool oppStood)
+Worth SetGame::stand(int own, int opp, int mask, int theirs, bool oppStood)
 {
     if (own > kTwenty)
-        return end(Outcome::Lost, mask, count);
-    return oppStood ? compare(own, opp, mask, count) : theirTurn(own, opp, mask, count, true);
+        return end(Outcome::Lost, mask, theirs);
+    return oppStood ? compare(own, opp, mask, theirs) : theirTurn(own, opp, mask, theirs, true);
 }
 
-Worth SetGame::endTurn(int own, int opp, int mask, int count, bool oppStood)
+Worth SetGame::endTurn(int own, int opp, int mask, int theirs, bool oppStood)
 {
     if (own > kTwenty)
-        return end(Outcome::Lost, mask, count);
-    return oppStood ? ourTurn(own, opp, mask, count, true) : theirTurn(own, opp, mask, count, false);
+        return end(Outcome::Lost, mask, theirs);
+    return oppStood ? ourTurn(own, opp, mask, theirs, true) : theirTurn(own, opp, mask, theirs, false);
 }
 
 // Right after our deal, no hand card played yet this turn.
-Worth SetGame::afterDeal(int own, int opp, int mask, int count, bool oppStood)
+Worth SetGame::afterDeal(int own, int opp, int mask, int theirs, bool oppStood)
 {
     if (own == kTwenty)
-        return stand(own, opp, mask, count, oppStood);
-    Worth best = standOrEnd(own, opp, mask, count, oppStood);
+        return stand(own, opp, mask, theirs, oppStood);
+    Worth best = standOrEnd(own, opp, mask, theirs, oppStood);
     for (int i = 0; i < kHandSlots; ++i) {
         if (!(mask & (1 << i)) || !firstOfItsKind(mask, i))
             continue;
@@ -182,20 +200,20 @@ Worth SetGame::afterDeal(int own, int opp, int mask, int count, bool oppStood)
         const int n = options(*m_hand[i], choices);
         const int left = m_canonical[mask & ~(1 << i)];
         for (int c = 0; c < n; ++c)
-            best = better(best, standOrEnd(own + choices[c].delta, opp, left, count, oppStood));
+            best = better(best, standOrEnd(own + choices[c].delta, opp, left, theirs, oppStood));
     }
     return best;
 }
 
 // Our turn starts (we have not stood): a card is dealt.
-Worth SetGame::ourTurn(int own, int opp, int mask, int count, bool oppStood)
+Worth SetGame::ourTurn(int own, int opp, int mask, int theirs, bool oppStood)
 {
-    const std::size_t at = index(own, opp, mask, count, oppStood);
+    const std::size_t at = index(own, opp, mask, theirs, oppStood);
     if (m_ours[at] != kUnknown)
         return { m_ours[at], m_oursSlope[at] };
     Worth sum;
     for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
-        sum = sum + afterDeal(own + card, opp, mask, count, oppStood);
+        sum = sum + afterDeal(own + card, opp, mask, theirs, oppStood);
     sum = sum * (1.0 / kDeals);
     m_ours[at] = float(sum.value);
     m_oursSlope[at] = float(sum.slope);
@@ -203,14 +221,14 @@ Worth SetGame::ourTurn(int own, int opp, int mask, int count, bool oppStood)
 }
 
 // Their turn starts (they have not stood): a card is dealt to them, then they answer.
-Worth SetGame::theirTurn(int own, int opp, int mask, int count, bool ownStood)
+Worth SetGame::theirTurn(int own, int opp, int mask, int theirs, bool ownStood)
 {
-    const std::size_t at = index(own, opp, mask, count, ownStood);
+    const std::size_t at = index(own, opp, mask, theirs, ownStood);
     if (m_theirs[at] != kUnknown)
         return { m_theirs[at], m_theirsSlope[at] };
     Worth sum;
     for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
-        sum = sum + theirAnswer(own, opp + card, mask, count, ownStood);
+        sum = sum + theirAnswer(own, opp + card, mask, theirs, ownStood);
     sum = sum * (1.0 / kDeals);
     m_theirs[at] = float(sum.value);
     m_theirsSlope[at] = float(sum.slope);
@@ -219,59 +237,58 @@ Worth SetGame::theirTurn(int own, int opp, int mask, int count, bool ownStood)
 
 // Their total after the deal, as a plain player answers it: a hand card to 20 when it holds one,
 // otherwise stand or draw on.
-Worth SetGame::theirAnswer(int own, int opp, int mask, int count, bool ownStood)
+Worth SetGame::theirAnswer(int own, int opp, int mask, int theirs, bool ownStood)
 {
     if (opp == kTwenty)
-        return theyStand(own, opp, mask, count, ownStood);
+        return theyStand(own, opp, mask, theirs, ownStood);
     const int need = kTwenty - opp;
-    const double holds = need >= 1 && need <= kHandHigh ? m_holds[countIndex(count)][need] : 0.0;
+    const double holds = need >= 1 && need <= kHandHigh ? m_holds[theirs][need] : 0.0;
     Worth worth;
     if (holds > 0)
-        worth = worth + theyStand(own, kTwenty, mask, count - 1, ownStood) * holds;
+        worth = worth + theyStand(own, kTwenty, mask, m_afterPlay[theirs][need], ownStood) * holds;
     if (holds < 1)
-        worth = worth + plainAnswer(own, opp, mask, count, ownStood) * (1 - holds);
+        worth = worth + plainAnswer(own, opp, mask, theirs, ownStood) * (1 - holds);
     return worth;
 }
 
 // No card played: stand or draw on.
-Worth SetGame::plainAnswer(int own, int opp, int mask, int count, bool ownStood)
+Worth SetGame::plainAnswer(int own, int opp, int mask, int theirs, bool ownStood)
 {
     if (opp > kTwenty)
-        return end(Outcome::Won, mask, count);
+        return end(Outcome::Won, mask, theirs);
     if (opp >= m_opp.weights.oppStandsFrom) {
         if (!ownStood || opp >= own || !m_opp.weights.oppDrawsWhenBehind)
-            return theyStand(own, opp, mask, count, ownStood);
-        return theyDrawOn(own, opp, mask, count, ownStood);
+            return theyStand(own, opp, mask, theirs, ownStood);
+        return theyDrawOn(own, opp, mask, theirs, ownStood);
     }
-    const Worth drawOn = theyDrawOn(own, opp, mask, count, ownStood);
+    const Worth drawOn = theyDrawOn(own, opp, mask, theirs, ownStood);
     if (ownStood && opp > own) {
         // A player who plays its cards stands once it is ahead.
         const double ahead = std::clamp(m_opp.plays, 0.0, 1.0);
-        return theyStand(own, opp, mask, count, ownStood) * ahead + drawOn * (1 - ahead);
+        return theyStand(own, opp, mask, theirs, ownStood) * ahead + drawOn * (1 - ahead);
     }
     return drawOn;
 }
 
-Worth SetGame::theyStand(int own, int opp, int mask, int count, bool ownStood)
+Worth SetGame::theyStand(int own, int opp, int mask, int theirs, bool ownStood)
 {
-    return ownStood ? compare(own, opp, mask, count) : ourTurn(own, opp, mask, count, true);
+    return ownStood ? compare(own, opp, mask, theirs) : ourTurn(own, opp, mask, theirs, true);
 }
 
-Worth SetGame::theyDrawOn(int own, int opp, int mask, int count, bool ownStood)
+Worth SetGame::theyDrawOn(int own, int opp, int mask, int theirs, bool ownStood)
 {
-    return ownStood ? theirTurn(own, opp, mask, count, true) : ourTurn(own, opp, mask, count, false);
+    return ownStood ? theirTurn(own, opp, mask, theirs, true) : ourTurn(own, opp, mask, theirs, false);
 }
 
-Worth SetGame::compare(int own, int opp, int mask, int count) const
+Worth SetGame::compare(int own, int opp, int mask, int theirs) const
 {
-    return end(outcome(own, opp), mask, count);
+    return end(outcome(own, opp), mask, theirs);
 }
 
-Worth SetGame::end(Outcome result, int mask, int count) const
+Worth SetGame::end(Outcome result, int mask, int theirs) const
 {
-    const int cards = countIndex(count);
-    const bool open = result == Outcome::Tied && m_open && m_open->first == mask && m_open->second == cards;
-    return { m_ends[int(result)][mask][cards], open ? 1.0 : 0.0 };
+    const bool open = result == Outcome::Tied && m_open && m_open->first == mask && m_open->second == theirs;
+    return { m_ends[int(result)][mask][theirs], open ? 1.0 : 0.0 };
 }
 
 } // namespace computer

@@ -12,12 +12,14 @@ namespace computer {
 
 constexpr int kHandMasks = 1 << rules::kHandSlots;
 constexpr int kOppCounts = rules::kHandSlots + 1;
+// The most states the opponent's hand is told apart in: which of its slots it still holds.
+constexpr int kOppHands = 1 << rules::kHandSlots;
 
 enum class Outcome { Won, Lost, Tied };
 
 // What the end of a set is worth, by its result and the hand cards each side still holds then
-// (a mask of our slots, the number of theirs).
-using ByCards = std::array<std::array<double, kOppCounts>, kHandMasks>;
+// (a mask of our slots; the number of theirs, or the mask of them when their hand is seen).
+using ByCards = std::array<std::array<double, kOppHands>, kHandMasks>;
 using SetEnds = std::array<ByCards, 3>;
 
 // The slots of a hand that hold a card.
@@ -37,12 +39,21 @@ struct OppModel {
     Weights weights;
     int lacks = 0; // values its hand has shown it lacks (bit v for value v)
     double plays = 1; // the chance it plays a hand card whenever one makes 20
+    // Its hand's values, slot by slot, for a yardstick that sees them; a player never does.
+    std::optional<std::array<int, rules::kHandSlots>> seenHand;
+
+    // The states its hand is told apart in, and the one it starts a match in.
+    int handStates() const { return seenHand ? kOppHands : kOppCounts; }
+    int fullHand() const { return seenHand ? kOppHands - 1 : rules::kHandSlots; }
+    // The cards a state holds.
+    int cardsIn(int theirs) const;
 
     bool operator==(const OppModel&) const = default;
 };
 
 // The rest of a set from one moment on. Our side: total, the hand cards left (a mask of slots),
-// whether we have stood. Theirs: total, how many hand cards they hold, whether they have stood.
+// whether we have stood. Theirs: total, their hand (how many cards, or which when it is seen),
+// whether they have stood.
 // Two kinds of moment are remembered: the start of our turn (we have not stood) and the start of
 // theirs (they have not stood); every other moment is worked out from those. What the set's ends
 // are worth is the caller's. Cards of the same kind and value are one card twice: masks keep the
@@ -61,35 +72,39 @@ public:
 
     // Solving for the worth of a tie with these cards left: until `settle`, every worth carries
     // its slope in it.
-    void open(int mask, int count) { m_open = std::pair { mask, count }; }
+    void open(int mask, int theirs) { m_open = std::pair { mask, theirs }; }
     // The tie with the open cards is worth `worth`: what was worked out with them takes it in.
     void settle(double worth);
 
     // A new set from 0 to 0.
-    Worth start(int mask, int count, bool ownStarts);
+    Worth start(int mask, int theirs, bool ownStarts);
     // Our total just changed (a deal or a hand card) and we may still stand or end the turn.
-    Worth standOrEnd(int own, int opp, int mask, int count, bool oppStood);
-    Worth stand(int own, int opp, int mask, int count, bool oppStood);
-    Worth endTurn(int own, int opp, int mask, int count, bool oppStood);
+    Worth standOrEnd(int own, int opp, int mask, int theirs, bool oppStood);
+    Worth stand(int own, int opp, int mask, int theirs, bool oppStood);
+    Worth endTurn(int own, int opp, int mask, int theirs, bool oppStood);
 
 private:
-    Worth afterDeal(int own, int opp, int mask, int count, bool oppStood);
-    Worth ourTurn(int own, int opp, int mask, int count, bool oppStood);
-    Worth theirTurn(int own, int opp, int mask, int count, bool ownStood);
-    Worth theirAnswer(int own, int opp, int mask, int count, bool ownStood);
-    Worth plainAnswer(int own, int opp, int mask, int count, bool ownStood);
-    Worth theyStand(int own, int opp, int mask, int count, bool ownStood);
-    Worth theyDrawOn(int own, int opp, int mask, int count, bool ownStood);
-    Worth compare(int own, int opp, int mask, int count) const;
-    Worth end(Outcome result, int mask, int count) const;
+    Worth afterDeal(int own, int opp, int mask, int theirs, bool oppStood);
+    Worth ourTurn(int own, int opp, int mask, int theirs, bool oppStood);
+    Worth theirTurn(int own, int opp, int mask, int theirs, bool ownStood);
+    Worth theirAnswer(int own, int opp, int mask, int theirs, bool ownStood);
+    Worth plainAnswer(int own, int opp, int mask, int theirs, bool ownStood);
+    Worth theyStand(int own, int opp, int mask, int theirs, bool ownStood);
+    Worth theyDrawOn(int own, int opp, int mask, int theirs, bool ownStood);
+    Worth compare(int own, int opp, int mask, int theirs) const;
+    Worth end(Outcome result, int mask, int theirs) const;
     int canonicalOf(int mask) const;
+    std::size_t index(int own, int opp, int mask, int theirs, bool flag) const;
+    void seeHand(const std::array<int, rules::kHandSlots>& values, int theirs, int value);
 
     Hand m_hand {};
     OppModel m_opp;
     SetEnds m_ends {};
     std::optional<std::pair<int, int>> m_open;
     std::array<int, kHandMasks> m_canonical {};
-    std::array<std::array<double, rules::kHandHigh + 1>, kOppCounts> m_holds {};
+    // Their hand's chance to hold a card of each value, and its state once it has played it.
+    std::array<std::array<double, rules::kHandHigh + 1>, kOppHands> m_holds {};
+    std::array<std::array<int, rules::kHandHigh + 1>, kOppHands> m_afterPlay {};
     std::vector<float> m_ours;
     std::vector<float> m_theirs;
     std::vector<float> m_oursSlope;

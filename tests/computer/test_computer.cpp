@@ -147,6 +147,31 @@ private Q_SLOTS:
         QCOMPARE(worth({ plus(3), plus(3), plus(1) }, 0.7), worth({ plus(1), plus(3), std::nullopt, plus(3) }, 0.7));
     }
 
+    // A hand that is seen and a deck that can only deal it are the same opponent: a match is
+    // worth the same against either.
+    void seenHandAsItsDeck_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("four 3s") << 3;
+        QTest::newRow("four 5s") << 5;
+    }
+
+    void seenHandAsItsDeck()
+    {
+        QFETCH(int, value);
+        OppModel seen;
+        seen.weights.tieWorth = 0.55;
+        seen.seenHand = std::array { value, value, value, value };
+        OppModel dealt;
+        dealt.weights.tieWorth = 0.55;
+        dealt.weights.oppDeckPlus = {};
+        dealt.weights.oppDeckPlus.at(value) = rules::kHandSlots;
+        const Hand hand { plus(4), plus(2), plus(2) };
+        const double against = matchWorth(hand, false, seen);
+        QVERIFY(std::abs(against - matchWorth(hand, false, dealt)) < 1e-6);
+        QVERIFY(std::abs(against) > 1e-3);
+    }
+
     // The opponent's hand, drawn from two plus cards of each value 1 to 5: the chance it holds a
     // value, and more of it once it has shown it lacks others.
     void oppHoldsFromItsDeck()
