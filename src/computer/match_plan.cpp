@@ -67,7 +67,7 @@ void MatchPlan::build(const Hand& hand, bool ownStarts, const OppModel& opp)
             for (int cards = 0; cards <= 2 * kHandSlots; ++cards) {
                 for (int mask = 0; mask < kHandMasks; ++mask) {
                     for (int theirs = 0; theirs < opp.handStates(); ++theirs) {
-                        const bool held = (mask & ~full) == 0 && m_game.canonical(mask) == mask;
+                        const bool held = (mask & ~full) == 0 && m_game.canonical(mask) == mask && opp.reachable(theirs);
                         if (held && std::popcount(unsigned(mask)) + opp.cardsIn(theirs) == cards)
                             ends[kTied][mask][theirs] = startWorth(mask, theirs);
                     }

@@ -65,6 +65,20 @@ int OppModel::cardsIn(int theirs) const
     return seenHand ? std::popcount(unsigned(theirs)) : theirs;
 }
 
+bool OppModel::reachable(int theirs) const
+{
+    if (!seenHand)
+        return true;
+    for (int slot = 0; slot < kHandSlots; ++slot) {
+        for (int before = 0; before < slot; ++before) {
+            const bool playedFirst = !(theirs & (1 << before));
+            if (!(theirs & (1 << slot)) && seenHand->at(before) == seenHand->at(slot) && !playedFirst)
+                return false;
+        }
+    }
+    return true;
+}
+
 int maskOf(const Hand& hand)
 {
     int mask = 0;

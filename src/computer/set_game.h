@@ -45,8 +45,10 @@ struct OppModel {
     // The states its hand is told apart in, and the one it starts a match in.
     int handStates() const { return seenHand ? kOppHands : kOppCounts; }
     int fullHand() const { return seenHand ? kOppHands - 1 : rules::kHandSlots; }
-    // The cards a state holds.
+    // The cards a state holds, and whether play can lead to it: a seen hand plays the first of
+    // its cards of a value first.
     int cardsIn(int theirs) const;
+    bool reachable(int theirs) const;
 
     bool operator==(const OppModel&) const = default;
 };
