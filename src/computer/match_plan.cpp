@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -122,25 +123,20 @@ double averageMatchWorth(OppModel opp, TheirHand theirHand)
 double bestShare(OppModel opp)
 {
     // The worth falls as the share asked for rises; where it crosses nothing is the answer. It
-    // is nearly a straight line, so the secant finds it in a few steps.
-    double low = 0.5;
-    double high = 0.9;
-    opp.weights.tieWorth = low;
-    double lowWorth = averageMatchWorth(opp, TheirHand::Unseen);
-    opp.weights.tieWorth = high;
-    double highWorth = averageMatchWorth(opp, TheirHand::Unseen);
-    for (int step = 0; step < 6 && lowWorth != highWorth; ++step) {
-        const double share = std::clamp(low - lowWorth * (high - low) / (highWorth - lowWorth), 0.0, 1.0);
+    // is nearly a straight line, so the secant through the last two tries finds it in a few steps.
+    std::array<double, 2> shares { 0.5, 0.9 };
+    std::array<double, 2> worths {};
+    const auto worthAt = [&opp](double share) {
         opp.weights.tieWorth = share;
-        const double worth = averageMatchWorth(opp, TheirHand::Unseen);
-        low = high;
-        lowWorth = highWorth;
-        high = share;
-        highWorth = worth;
-        if (std::abs(worth) < 1e-5)
-            break;
+        return averageMatchWorth(opp, TheirHand::Unseen);
+    };
+    worths = { worthAt(shares[0]), worthAt(shares[1]) };
+    for (int step = 0; step < 6 && worths[0] != worths[1] && std::abs(worths[1]) >= 1e-5; ++step) {
+        const double next = shares[1] - worths[1] * (shares[1] - shares[0]) / (worths[1] - worths[0]);
+        shares = { shares[1], std::clamp(next, 0.0, 1.0) };
+        worths = { worths[1], worthAt(shares[1]) };
     }
-    return high;
+    return shares[1];
 }
 
 } // namespace computer

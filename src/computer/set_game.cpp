@@ -219,34 +219,33 @@ Worth SetGame::afterDeal(int own, int opp, int mask, int theirs, bool oppStood)
     return best;
 }
 
+// The worth of a moment where a card is dealt: the average over the deal, remembered.
+template <typename AfterDeal>
+Worth SetGame::dealt(std::vector<float>& values, std::vector<float>& slopes, std::size_t at, const AfterDeal& afterDeal)
+{
+    if (values[at] != kUnknown)
+        return { values[at], slopes[at] };
+    Worth sum;
+    for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
+        sum = sum + afterDeal(card);
+    sum = sum * (1.0 / kDeals);
+    values[at] = float(sum.value);
+    slopes[at] = float(sum.slope);
+    return sum;
+}
+
 // Our turn starts (we have not stood): a card is dealt.
 Worth SetGame::ourTurn(int own, int opp, int mask, int theirs, bool oppStood)
 {
-    const std::size_t at = index(own, opp, mask, theirs, oppStood);
-    if (m_ours[at] != kUnknown)
-        return { m_ours[at], m_oursSlope[at] };
-    Worth sum;
-    for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
-        sum = sum + afterDeal(own + card, opp, mask, theirs, oppStood);
-    sum = sum * (1.0 / kDeals);
-    m_ours[at] = float(sum.value);
-    m_oursSlope[at] = float(sum.slope);
-    return sum;
+    return dealt(m_ours, m_oursSlope, index(own, opp, mask, theirs, oppStood),
+        [&](int card) { return afterDeal(own + card, opp, mask, theirs, oppStood); });
 }
 
 // Their turn starts (they have not stood): a card is dealt to them, then they answer.
 Worth SetGame::theirTurn(int own, int opp, int mask, int theirs, bool ownStood)
 {
-    const std::size_t at = index(own, opp, mask, theirs, ownStood);
-    if (m_theirs[at] != kUnknown)
-        return { m_theirs[at], m_theirsSlope[at] };
-    Worth sum;
-    for (int card = kMainDeckLow; card <= kMainDeckHigh; ++card)
-        sum = sum + theirAnswer(own, opp + card, mask, theirs, ownStood);
-    sum = sum * (1.0 / kDeals);
-    m_theirs[at] = float(sum.value);
-    m_theirsSlope[at] = float(sum.slope);
-    return sum;
+    return dealt(m_theirs, m_theirsSlope, index(own, opp, mask, theirs, ownStood),
+        [&](int card) { return theirAnswer(own, opp + card, mask, theirs, ownStood); });
 }
 
 // Their total after the deal, as a plain player answers it: a hand card to 20 when it holds one,

@@ -86,6 +86,8 @@ public:
     Worth endTurn(int own, int opp, int mask, int theirs, bool oppStood);
 
 private:
+    template <typename AfterDeal>
+    Worth dealt(std::vector<float>& values, std::vector<float>& slopes, std::size_t at, const AfterDeal& afterDeal);
     Worth afterDeal(int own, int opp, int mask, int theirs, bool oppStood);
     Worth ourTurn(int own, int opp, int mask, int theirs, bool oppStood);
     Worth theirTurn(int own, int opp, int mask, int theirs, bool ownStood);
