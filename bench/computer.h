@@ -16,5 +16,5 @@ QList<Figure> measureComputer(const ComputerBench& options);
 
 // The best any player can do against the plain players, worked out rather than played: the best
 // share against each, and whether a player who sees hand20's hand cards reaches `target` (the
-// sets a match it wins beyond that share of those decided). Takes some 25 minutes.
+// sets a match it wins beyond that share of those decided). Takes some 30 minutes.
 QList<Figure> measureBestShares(double target = 0.55);

@@ -326,7 +326,7 @@ QList<Figure> Bench::run()
                 .arg(m_options.computer.seed));
         figures.append(measureComputer(m_options.computer));
     }
-    // Only when asked for by name: it takes some 25 minutes.
+    // Only when asked for by name: it takes some 30 minutes.
     if (m_options.only.contains(QStringLiteral("best"))) {
         say(QStringLiteral("best: the best share any player can reach against the plain players, worked out"));
         figures.append(measureBestShares());
