@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace computer {
 
@@ -17,18 +18,27 @@ constexpr auto kWon = std::size_t(Outcome::Won);
 constexpr auto kLost = std::size_t(Outcome::Lost);
 constexpr auto kTied = std::size_t(Outcome::Tied);
 
-// Every hand of four the new player's side deck (two plus cards of each value 1 to 5) can deal,
-// with its chance.
+// Every hand of four the new player's side deck can deal, with its chance: the deck the
+// opponent is taken to hold (`Weights::oppDeckPlus`), which is the new player's.
+static_assert(kHandSlots == 4, "a hand is drawn four cards deep below");
+
 std::map<std::array<int, kHandSlots>, double> newPlayerHands()
 {
-    constexpr std::array<int, 10> deck { 1, 1, 2, 2, 3, 3, 4, 4, 5, 5 };
+    std::vector<int> deck;
+    const Weights weights;
+    for (int value = kHandLow; value <= kHandHigh; ++value)
+        deck.insert(deck.end(), std::size_t(std::max(weights.oppDeckPlus.at(value), 0)), value);
     std::map<std::array<int, kHandSlots>, double> hands;
-    constexpr double draws = 210; // ten cards choose four
+    double draws = 0;
     for (std::size_t a = 0; a < deck.size(); ++a)
         for (std::size_t b = a + 1; b < deck.size(); ++b)
             for (std::size_t c = b + 1; c < deck.size(); ++c)
-                for (std::size_t d = c + 1; d < deck.size(); ++d)
-                    hands[{ deck[a], deck[b], deck[c], deck[d] }] += 1 / draws;
+                for (std::size_t d = c + 1; d < deck.size(); ++d) {
+                    hands[{ deck[a], deck[b], deck[c], deck[d] }] += 1;
+                    draws += 1;
+                }
+    for (auto& [hand, chance] : hands)
+        chance /= draws;
     return hands;
 }
 
