@@ -90,6 +90,19 @@ struct LastSet {
 
 } // namespace
 
+CardPlays playsOf(const HandCard& card)
+{
+    switch (card.kind) {
+    case HandKind::Plus:
+        return { { { { card.value, false } } }, 1 };
+    case HandKind::Minus:
+        return { { { { -card.value, true } } }, 1 };
+    case HandKind::Flip:
+        return { { { { card.value, false }, { -card.value, true } } }, 2 };
+    }
+    return {};
+}
+
 double chanceOppHolds(const Weights& weights, int value, int count, int lacks)
 {
     if (value < 1 || value > kHandHigh || ((lacks >> value) & 1) || weights.oppDeckPlus.at(value) <= 0)
@@ -146,17 +159,13 @@ Move decide(const Position& position, const Weights& weights)
     for (int i = 0; i < kHandSlots; ++i) {
         if (!(held & (1 << i)) || !game.firstOfItsKind(held, i))
             continue;
-        const HandCard& card = *position.hand.at(i);
         const int left = game.canonical(held & ~(1 << i));
-        for (const bool minus : { false, true }) {
-            const bool can = minus ? card.kind != HandKind::Plus : card.kind != HandKind::Minus;
-            if (!can)
-                continue;
-            const double after = game.standOrEnd(own + (minus ? -card.value : card.value), opp, left, count, oppStood).value;
+        for (const CardPlay& play : playsOf(*position.hand.at(i))) {
+            const double after = game.standOrEnd(own + play.delta, opp, left, count, oppStood).value;
             // A card is spent only for a clear gain.
             if (after > bestValue + 1e-9) {
                 bestValue = after;
-                best = { Action::Play, i + 1, minus, after };
+                best = { Action::Play, i + 1, play.minus, after };
             }
         }
     }

@@ -18,6 +18,23 @@ struct HandCard {
     bool operator==(const HandCard&) const = default;
 };
 
+// One way a hand card can count: its value, or minus it.
+struct CardPlay {
+    int delta = 0;
+    bool minus = false; // the card counts against the total (a minus card, or a flip card turned)
+};
+
+// The ways a hand card can count, plus first: a flip card either way.
+struct CardPlays {
+    std::array<CardPlay, 2> plays {};
+    int count = 0;
+
+    const CardPlay* begin() const { return plays.data(); }
+    const CardPlay* end() const { return plays.data() + count; }
+};
+
+CardPlays playsOf(const HandCard& card);
+
 // Slots 1..4 at index 0..3; an empty entry is a slot already played.
 using Hand = std::array<std::optional<HandCard>, rules::kHandSlots>;
 

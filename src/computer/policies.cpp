@@ -15,20 +15,6 @@ bool canPlay(const Position& position)
     return !position.handPlayedThisTurn && position.ownCardsOnTable < rules::kPlaces;
 }
 
-// The signed values a hand card can count: a flip card either way.
-std::array<std::optional<int>, 2> valuesOf(const HandCard& card)
-{
-    switch (card.kind) {
-    case HandKind::Plus:
-        return { card.value, std::nullopt };
-    case HandKind::Minus:
-        return { -card.value, std::nullopt };
-    case HandKind::Flip:
-        return { card.value, -card.value };
-    }
-    return {};
-}
-
 // The hand card that makes exactly 20, or else the one that brings a total above 20 back
 // closest under it.
 std::optional<Move> hand20Card(const Position& position)
@@ -40,13 +26,11 @@ std::optional<Move> hand20Card(const Position& position)
         const std::optional<HandCard>& card = position.hand.at(i);
         if (!card)
             continue;
-        for (const std::optional<int>& delta : valuesOf(*card)) {
-            if (!delta)
-                continue;
-            const int after = total + *delta;
+        for (const CardPlay& play : playsOf(*card)) {
+            const int after = total + play.delta;
             const bool useful = after == rules::kTwenty || (total > rules::kTwenty && after <= rules::kTwenty);
             if (useful && (!best || after > bestAfter)) {
-                best = Move { Action::Play, i + 1, *delta < 0 };
+                best = Move { Action::Play, i + 1, play.minus };
                 bestAfter = after;
             }
         }

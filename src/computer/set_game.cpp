@@ -24,28 +24,6 @@ Worth better(const Worth& first, const Worth& second)
     return second.value > first.value ? second : first;
 }
 
-struct Option {
-    int delta;
-    bool minus;
-};
-
-int options(const HandCard& card, std::array<Option, 2>& out)
-{
-    switch (card.kind) {
-    case HandKind::Plus:
-        out[0] = { card.value, false };
-        return 1;
-    case HandKind::Minus:
-        out[0] = { -card.value, true };
-        return 1;
-    case HandKind::Flip:
-        out[0] = { card.value, false };
-        out[1] = { -card.value, true };
-        return 2;
-    }
-    return 0;
-}
-
 Outcome outcome(int own, int opp)
 {
     return own > opp ? Outcome::Won : own == opp ? Outcome::Tied : Outcome::Lost;
@@ -210,11 +188,9 @@ Worth SetGame::afterDeal(int own, int opp, int mask, int theirs, bool oppStood)
     for (int i = 0; i < kHandSlots; ++i) {
         if (!(mask & (1 << i)) || !firstOfItsKind(mask, i))
             continue;
-        std::array<Option, 2> choices {};
-        const int n = options(*m_hand[i], choices);
         const int left = m_canonical[mask & ~(1 << i)];
-        for (int c = 0; c < n; ++c)
-            best = better(best, standOrEnd(own + choices[c].delta, opp, left, theirs, oppStood));
+        for (const CardPlay& play : playsOf(*m_hand[i]))
+            best = better(best, standOrEnd(own + play.delta, opp, left, theirs, oppStood));
     }
     return best;
 }
