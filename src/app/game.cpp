@@ -5,7 +5,6 @@
 #include "cards/price_lists.h"
 #include "common/numeric_text.h"
 #include "match/match.h"
-#include "net/message_catalogue.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
@@ -98,9 +97,7 @@ void Game::SaveDetails(bool won)
     Q_EMIT matchRecorded(won);
 }
 
-void Game::TCPSend(const QString& data) { m_link->send(data); }
-
-void Game::TCPSend(MessageTag tag, const QString& payload) { TCPSend(messageText(tag, payload)); }
+void Game::TCPSend(MessageTag tag, const QString& payload) { m_link->send(tag, payload); }
 
 void Game::closeRequested()
 {

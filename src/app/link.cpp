@@ -47,28 +47,30 @@ Link::~Link() = default;
 
 void Link::setUpDispatcher()
 {
-    m_pump.setDispatcher([this](const QString& tag, const QString& payload) {
-        if (!m_awaitingGreeting || takeGreeting(tag, payload))
-            m_dispatcher.dispatch(tag, payload);
+    m_pump.setDispatcher([this](const std::optional<Message>& message) {
+        if (m_awaitingGreeting && !takeGreeting(message))
+            return;
+        if (message)
+            m_dispatcher.dispatch(*message);
     });
     // A peer that passes a bound of the pump is cut off by this program, not by the network.
     connect(&m_pump, &MessagePump::overflow, this, &Link::linkCutOff);
 
-    m_dispatcher.setHandler(MessageTag::Name, [this](const QString& payload) {
+    m_dispatcher.on<MessageTag::Name>([this](const QString& name) {
         if (m_connect)
-            m_connect->receiveName(payload);
+            m_connect->receiveName(name);
     });
-    m_dispatcher.setHandler(MessageTag::Quit, [this](const QString&) { receiveQuit(); });
-    m_dispatcher.setHandler(MessageTag::Chat, [this](const QString& payload) {
+    m_dispatcher.on<MessageTag::Quit>([this] { receiveQuit(); });
+    m_dispatcher.on<MessageTag::Chat>([this](const QString& line) {
         if (m_connect)
-            m_connect->addChatLine(payload);
+            m_connect->addChatLine(line);
     });
     registerMatchHandlers(m_game, m_dispatcher);
     registerWagerMessages(m_game, m_dispatcher);
 
     const Timing& timing = m_game.timing();
     m_tmrPing.setInterval(timing.interval(kPingMs));
-    connect(&m_tmrPing, &QTimer::timeout, this, [this] { send(MessagePump::kKeepAlive); });
+    connect(&m_tmrPing, &QTimer::timeout, this, [this] { m_pump.TCPSend(MessagePump::kKeepAlive); });
     m_tmrGreeting.setInterval(timing.interval(kGreetingMs));
     m_tmrGreeting.setSingleShot(true);
     connect(&m_tmrGreeting, &QTimer::timeout, this, &Link::notAGame);
@@ -147,9 +149,9 @@ void Link::stopTimers()
     m_awaitingGreeting = false;
 }
 
-bool Link::takeGreeting(const QString& tag, const QString& payload)
+bool Link::takeGreeting(const std::optional<Message>& message)
 {
-    if (tagFromText(tag) != MessageTag::Name || !payloadFits(MessageTag::Name, payload)) {
+    if (!message || message->tag != MessageTag::Name) {
         notAGame();
         return false;
     }
@@ -301,11 +303,13 @@ void Link::receiveQuit()
         QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
 }
 
+void Link::send(MessageTag tag, const QString& payload) { m_pump.TCPSend(messageText(tag, payload)); }
+
 void Link::quitCommand()
 {
     m_linkEnding = true;
     m_peerWatch.stop();
-    send(messageText(MessageTag::Quit));
+    send(MessageTag::Quit);
     if (matchUnderWay())
         m_game.SaveDetails(false);
     m_game.HideAllWindows();

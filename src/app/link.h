@@ -35,7 +35,7 @@ public:
     // The chat of this link, from its start until the next link starts; null before the first.
     ChatLog* chatLog() { return m_chatLog.get(); }
     MessagePump& pump() { return m_pump; }
-    void send(const QString& data) { m_pump.TCPSend(data); }
+    void send(MessageTag tag, const QString& payload = {});
     // The socket is up: the pump runs, the keep-alive starts, and the peer must greet.
     void startLinkTimers();
 
@@ -76,7 +76,7 @@ private:
     // A lost link without the stake back, with `text` in the box.
     void failLink(const QString& text);
     // The peer's first message must be its name, as every game's is.
-    bool takeGreeting(const QString& tag, const QString& payload);
+    bool takeGreeting(const std::optional<Message>& message);
     void notAGame();
     // The one way a link ends other than by "/quit": what arrived is handled, then record, save,
     // tell, tear down.

@@ -469,7 +469,7 @@ void TestLink::noMessageHandledWhileBoxWaits()
     host.boxes->closeOldest(BoxAnswer::Ok);
     QVERIFY(host.backOnSetup());
     QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
-    QVERIFY(host.game->link().pump().lstData().isEmpty());
+    QCOMPARE(host.game->link().pump().waitingMessages(), qsizetype(0));
 }
 
 void TestLink::receivedTextStaysOnItsLine()

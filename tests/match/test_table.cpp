@@ -897,7 +897,7 @@ void TestTable::peerMoveIsTimed()
     QVERIFY(!watch.waiting());
     wager.cmdcontinue_Click();
     QVERIFY(watch.waiting());
-    wager.receiveOffer(QStringLiteral("10"));
+    wager.receiveOffer(10);
     QVERIFY(!watch.waiting());
 }
 
