@@ -86,7 +86,7 @@ void Game::SaveDetails(bool won)
 {
     if (won) {
         // Both stakes: the player's own back and the opponent's.
-        const qint64 stake = m_match ? numeric::valueOf(m_match->lastWager()) : 0;
+        const qint64 stake = m_match ? m_match->stake() : 0;
         m_lists->add(Detail::Credits, numeric::add(stake, stake));
         m_lists->add(Detail::Wins, 1);
     } else {

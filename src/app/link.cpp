@@ -2,7 +2,6 @@
 
 #include "app/game.h"
 #include "app/screen.h"
-#include "common/numeric_text.h"
 #include "match/match.h"
 #include "match/match_messages.h"
 #include "lobby/frm_connect.h"
@@ -187,7 +186,7 @@ bool Link::inMatch() const
 qint64 Link::stake() const
 {
     const Match* match = m_game.currentMatch();
-    return match ? numeric::valueOf(match->lastWager()) : 0;
+    return match ? match->stake() : 0;
 }
 
 void Link::boxThenDisconnect(const BoxRequest& request)
@@ -316,7 +315,7 @@ void Link::quitCommand()
     m_tmrOff.start();
 }
 
-QString Link::leaveMatchText(const QString& stake)
+QString Link::leaveMatchText(qint64 stake)
 {
     return QStringLiteral("Leave the match? You lose it and your stake of %1 credits.").arg(stake);
 }
@@ -333,10 +332,8 @@ void Link::closeMatchWindow()
     if (m_leaveAsked)
         return;
     m_leaveAsked = true;
-    const Match* match = m_game.currentMatch();
-    const QString stake = match ? match->lastWager() : QStringLiteral("0");
     m_game.showBox(
-        { leaveMatchText(stake), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
+        { leaveMatchText(stake()), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
         [this](BoxAnswer answer) {
             m_leaveAsked = false;
             // The match may have ended while the question was open; then there is nothing to lose.

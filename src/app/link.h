@@ -59,7 +59,7 @@ public:
     // A match window closed (table, deck or wager screen, Alt+F4): a wagered match is left only
     // once the player has confirmed; otherwise it goes as "/quit" does.
     void closeMatchWindow();
-    static QString leaveMatchText(const QString& stake);
+    static QString leaveMatchText(qint64 stake);
     // Tears the link down and goes back to the setup screen.
     void Disconnected();
 

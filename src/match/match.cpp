@@ -82,8 +82,8 @@ FrmCards& Match::loadCards()
 void Match::wagerAgreed(qint64 amount)
 {
     m_table->ResetRound();
+    m_stake = amount;
     const QString stake = numeric::text(amount);
-    m_lastWager = stake;
     // The stake first: the match under way is remembered with it.
     m_game.link().setMatchUnderWay(true);
     PlayerLists& lists = m_game.lists();

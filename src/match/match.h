@@ -31,9 +31,9 @@ public:
     explicit Match(Game& game, QObject* parent = nullptr);
     ~Match() override;
 
-    // The stake agreed for this match, as text.
-    QString lastWager() const { return m_lastWager; }
-    void setLastWager(const QString& stake) { m_lastWager = stake; }
+    // The stake agreed for this match, in credits; 0 until the wager is agreed.
+    qint64 stake() const { return m_stake; }
+    void setStake(qint64 stake) { m_stake = stake; }
     // Which side begins the sets; none until drawn.
     std::optional<Role> starter() const { return m_starter; }
     void setStarter(std::optional<Role> starter) { m_starter = starter; }
@@ -90,7 +90,7 @@ private:
     void wagerAgreed(qint64 stake);
 
     Game& m_game;
-    QString m_lastWager = QStringLiteral("0");
+    qint64 m_stake = 0;
     std::optional<Role> m_starter;
     std::unique_ptr<FrmCards> m_cards;
     std::unique_ptr<FrmWager> m_wager;

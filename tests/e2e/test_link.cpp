@@ -44,7 +44,7 @@ struct Player : linked::Player {
     void wager(int stake)
     {
         game->lists().setNumber(Detail::Credits, game->lists().number(Detail::Credits) - stake);
-        game->currentOrNewMatch().setLastWager(QString::number(stake));
+        game->currentOrNewMatch().setStake(stake);
         game->link().setMatchUnderWay(true);
     }
 };

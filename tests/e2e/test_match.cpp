@@ -45,7 +45,7 @@ struct Player : linked::Player {
         Match& match = game->currentOrNewMatch();
         match.table().ResetRound();
         game->lists().add(Detail::Credits, -stake);
-        match.setLastWager(QString::number(stake));
+        match.setStake(stake);
         game->link().setMatchUnderWay(true);
         match.table().ResetRound();
         QVERIFY(match.table().setLstYourDeck(hand));

@@ -615,7 +615,7 @@ void TestTable::thirdSetWinEndsMatch()
     QFETCH(bool, won);
     TableFixture t(Role::Join, "0");
     FrmMain& table = t.table();
-    t.match().setLastWager("100");
+    t.match().setStake(100);
     t.game->lists().setNumber(Detail::Credits, 100);
     t.game->link().setMatchUnderWay(true); // no link: stays off, the result is recorded all the same
     t.startSet();
@@ -785,7 +785,7 @@ void TestTable::resultRecordedOnce()
     // Records and credits stop at the limit instead of wrapping.
     lists.setNumber(Detail::Wins, numeric::kNumberLimit);
     lists.setNumber(Detail::Credits, numeric::kNumberLimit - 1);
-    t.match().setLastWager(QString::number(numeric::kNumberLimit));
+    t.match().setStake(numeric::kNumberLimit);
     QVERIFY(t.match().recordResult(true));
     QVERIFY(!t.match().recordResult(true));
     QVERIFY(!t.match().recordResult(false));
