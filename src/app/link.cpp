@@ -2,14 +2,13 @@
 
 #include "app/game.h"
 #include "app/screen.h"
+#include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "match/match_messages.h"
-#include "lobby/frm_connect.h"
 #include "match/wager_messages.h"
 #include "net/connection.h"
 #include "net/host_addresses.h"
 #include "net/message_catalogue.h"
-#include "profile/frm_player.h"
 #include "profile/player_archive.h"
 #include "profile/player_lists.h"
 
@@ -78,8 +77,10 @@ void Link::setUpDispatcher()
     connect(&m_tmrOff, &QTimer::timeout, &m_game, &Game::endProgram);
 }
 
-void Link::open(Role role, const QString& address)
+void Link::open(Role role, bool practice, const QString& address)
 {
+    m_role = role;
+    m_practice = practice;
     m_linkEnding = false;
     m_chatLog = std::make_unique<ChatLog>();
     m_connect = std::make_unique<FrmConnect>(m_game, role, *m_chatLog);
@@ -107,11 +108,10 @@ void Link::open(Role role, const QString& address)
 
 void Link::host(Connection& socket)
 {
-    const bool practice = m_game.player().practice();
     // A practice game is for this player and the computer only: its partner runs on this machine.
-    if (announces() && !practice)
+    if (announces() && !m_practice)
         socket.announce(m_game.discovery().port, m_game.yourName());
-    if (socket.listen(m_game.port(), practice)) {
+    if (socket.listen(m_game.port(), m_practice)) {
         m_connect->setHostAddresses(
             host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kGamePort));
         return;
@@ -293,7 +293,7 @@ void Link::receiveQuit()
     if (wagered)
         m_game.SaveDetails(true);
     // The practice partner going is no warning: a plain notice, and the setup screen.
-    if (m_game.player().practice() && !wagered) {
+    if (m_practice && !wagered) {
         boxThenDisconnect({ QStringLiteral("The computer player has left the game."), QStringLiteral("Practice"),
             BoxIcon::Information });
         return;

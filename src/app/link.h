@@ -4,6 +4,7 @@
 #include "net/dispatcher.h"
 #include "net/message_pump.h"
 #include "net/peer_move_watch.h"
+#include "net/role.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +16,6 @@ class ChatLog;
 class Connection;
 class FrmConnect;
 class Game;
-enum class Role;
 
 // The link to the other game: opening it from the setup screen, the lobby while it exists, the
 // pump every message goes through and the dispatcher behind it, the keep-alive and the greeting,
@@ -29,7 +29,14 @@ public:
     ~Link() override;
 
     // The setup screen's continue: the lobby takes over and the link starts.
-    void open(Role role, const QString& address);
+    void open(Role role, bool practice, const QString& address);
+    // The side this program takes, from the link's opening until the next one opens.
+    Role role() const { return m_role; }
+    // A link that is not opened by the setup screen (the simulation's pumps joined in one process,
+    // a table tested alone) takes its side here.
+    void setRole(Role role) { m_role = role; }
+    // Practice against the computer player, which joins this host from the same machine.
+    bool practice() const { return m_practice; }
     // The lobby of the current link; null while there is none.
     FrmConnect* lobby() { return m_connect.get(); }
     // The chat of this link, from its start until the next link starts; null before the first.
@@ -90,6 +97,8 @@ private:
     void stopTimers();
 
     Game& m_game;
+    Role m_role = Role::Host;
+    bool m_practice = false;
     MessagePump m_pump;
     Dispatcher m_dispatcher;
     PeerMoveWatch m_peerWatch;

@@ -10,7 +10,6 @@
 #include "match/match.h"
 #include "net/chat_log.h"
 #include "net/message_catalogue.h"
-#include "profile/frm_player.h"
 
 using rules::kHandSlots;
 using rules::kPlaces;
@@ -101,7 +100,7 @@ void FrmMain::drawHand()
 
 bool FrmMain::starts() const
 {
-    return m_match.starter() == m_game.player().role();
+    return m_match.starter() == m_game.link().role();
 }
 
 void FrmMain::StartAfterReset()

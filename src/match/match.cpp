@@ -13,7 +13,6 @@
 #include "match/frm_waiting.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
-#include "profile/frm_player.h"
 #include "profile/player_lists.h"
 #include "wager/frm_wager.h"
 
@@ -54,7 +53,7 @@ void Match::enterWager()
     wager.enterScreen(m_game.lists().detail(Detail::Credits));
     m_game.TCPSend(MessageTag::Chat,
         QStringLiteral("[%1 has continued to the wager screen.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
-    if (m_game.player().role() == Role::Host)
+    if (m_game.link().role() == Role::Host)
         drawStarter();
 }
 

@@ -6,7 +6,6 @@
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "net/dispatcher.h"
-#include "profile/frm_player.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ void registerMatchHandlers(Game& game, Dispatcher& dispatcher)
     // Set-up messages may come for the next match while this player still looks at the last result.
     dispatcher.on<MessageTag::WhoStarts>([&game](Role starter) {
         // The starter is the host's draw; only the joiner is told it.
-        if (!game.link().linkEnding() && game.player().role() == Role::Join)
+        if (!game.link().linkEnding() && game.link().role() == Role::Join)
             game.matchForSetUp().receiveStarter(starter);
     });
     dispatcher.on<MessageTag::Play>([&game] {
