@@ -37,7 +37,7 @@ void Game::start() { m_splash->Form_Load(); }
 Match& Game::currentOrNewMatch()
 {
     if (!m_match)
-        m_match = std::make_unique<Match>(*this);
+        m_match = std::make_unique<Match>(*this, m_link->dispatcher());
     return *m_match;
 }
 
@@ -46,7 +46,7 @@ Match& Game::matchForSetUp()
     if (!m_match || !m_match->finished())
         return currentOrNewMatch();
     if (!m_nextMatch)
-        m_nextMatch = std::make_unique<Match>(*this);
+        m_nextMatch = std::make_unique<Match>(*this, m_link->dispatcher());
     return *m_nextMatch;
 }
 

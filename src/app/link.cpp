@@ -63,7 +63,7 @@ void Link::setUpDispatcher()
         if (m_connect)
             m_connect->addChatLine(line);
     });
-    registerMatchHandlers(m_game, m_dispatcher);
+    registerSetUpHandlers(m_game, m_dispatcher);
     registerWagerMessages(m_game, m_dispatcher);
 
     const Timing& timing = m_game.timing();

@@ -42,6 +42,8 @@ public:
     // The chat of this link, from its start until the next link starts; null before the first.
     ChatLog* chatLog() { return m_chatLog.get(); }
     MessagePump& pump() { return m_pump; }
+    // Where each match registers the handlers of its moves.
+    Dispatcher& dispatcher() { return m_dispatcher; }
     void send(MessageTag tag, const QString& payload = {});
     // The socket is up: the pump runs, the keep-alive starts, and the peer must greet.
     void startLinkTimers();

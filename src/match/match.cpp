@@ -11,20 +11,57 @@
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
+#include "net/dispatcher.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
 #include "profile/player_lists.h"
 #include "wager/frm_wager.h"
 
-Match::Match(Game& game, QObject* parent)
+#include <QPointer>
+
+namespace {
+
+// A handler of one match: a match that is gone, or no longer the one moves belong to, takes nothing.
+template <MessageTag Tag, class Apply> void bind(Dispatcher& dispatcher, Match& match, Apply apply)
+{
+    dispatcher.on<Tag>([self = QPointer<Match>(&match), apply](const auto&... payload) {
+        if (self && self->takesMoves())
+            apply(*self, payload...);
+    });
+}
+
+} // namespace
+
+Match::Match(Game& game, Dispatcher& dispatcher, QObject* parent)
     : QObject(parent)
     , m_game(game)
     , m_table(std::make_unique<FrmMain>(game, *this))
     , m_waiting(std::make_unique<FrmWaiting>(game, *this))
 {
+    registerHandlers(dispatcher);
 }
 
 Match::~Match() = default;
+
+void Match::registerHandlers(Dispatcher& dispatcher)
+{
+    // A match is made only when there is none or the current one is finished: the newest match's
+    // handlers replace no handler that still had moves to take.
+    bind<MessageTag::Turn>(dispatcher, *this, [](Match& match) { match.table().receiveTurn(); });
+    bind<MessageTag::Stand>(dispatcher, *this, [](Match& match) { match.table().receiveStand(); });
+    bind<MessageTag::Card>(
+        dispatcher, *this, [](Match& match, const CardCode& card) { match.table().receiveCard(card); });
+    bind<MessageTag::Hand>(
+        dispatcher, *this, [](Match& match, const HandPlay& play) { match.table().receiveHand(play); });
+    bind<MessageTag::Bust>(
+        dispatcher, *this, [](Match& match, SetResult result) { match.table().receiveBust(result); });
+    bind<MessageTag::Accept>(dispatcher, *this, [](Match& match) {
+        if (FrmWager* const wager = match.wager())
+            wager->receiveAccept();
+    });
+}
+
+bool Match::takesMoves() const { return m_game.currentMatch() == this && !m_finished && !m_game.link().linkEnding(); }
 
 void Match::drawStarter()
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class Dispatcher;
 class FrmBust;
 class FrmCards;
 class FrmEndMatch;
@@ -28,8 +29,12 @@ class Match : public QObject {
     Q_OBJECT
 
 public:
-    explicit Match(Game& game, QObject* parent = nullptr);
+    // Registers the handlers of its table's moves and of its wager's answer on `dispatcher`.
+    Match(Game& game, Dispatcher& dispatcher, QObject* parent = nullptr);
     ~Match() override;
+
+    // The peer's moves and answers belong here: this is the current match, unfinished, on a live link.
+    bool takesMoves() const;
 
     // The stake agreed for this match, in credits; 0 until the wager is agreed.
     qint64 stake() const { return m_stake; }
@@ -86,6 +91,7 @@ public:
     bool recordResult(bool won);
 
 private:
+    void registerHandlers(Dispatcher& dispatcher);
     // The wager is agreed: the stake is taken and saved, and the deck screen is released.
     void wagerAgreed(qint64 stake);
 

@@ -7,22 +7,7 @@
 #include "match/match.h"
 #include "net/dispatcher.h"
 
-namespace {
-
-// A move belongs to the match being played; with no match, or once the link is going, it is dropped.
-template <MessageTag Tag, class Apply> void bindMove(Game& game, Dispatcher& dispatcher, Apply apply)
-{
-    dispatcher.on<Tag>([&game, apply](const auto&... payload) {
-        Match* match = game.currentMatch();
-        if (!match || match->finished() || game.link().linkEnding())
-            return;
-        apply(match->table(), payload...);
-    });
-}
-
-} // namespace
-
-void registerMatchHandlers(Game& game, Dispatcher& dispatcher)
+void registerSetUpHandlers(Game& game, Dispatcher& dispatcher)
 {
     // Set-up messages may come for the next match while this player still looks at the last result.
     dispatcher.on<MessageTag::WhoStarts>([&game](Role starter) {
@@ -38,10 +23,4 @@ void registerMatchHandlers(Game& game, Dispatcher& dispatcher)
         if (!game.link().linkEnding())
             game.matchForSetUp().table().receiveReset();
     });
-
-    bindMove<MessageTag::Turn>(game, dispatcher, [](FrmMain& table) { table.receiveTurn(); });
-    bindMove<MessageTag::Stand>(game, dispatcher, [](FrmMain& table) { table.receiveStand(); });
-    bindMove<MessageTag::Card>(game, dispatcher, [](FrmMain& table, const CardCode& card) { table.receiveCard(card); });
-    bindMove<MessageTag::Hand>(game, dispatcher, [](FrmMain& table, const HandPlay& play) { table.receiveHand(play); });
-    bindMove<MessageTag::Bust>(game, dispatcher, [](FrmMain& table, SetResult result) { table.receiveBust(result); });
 }

@@ -35,10 +35,4 @@ void registerWagerMessages(Game& game, Dispatcher& dispatcher)
         if (lobby && lobby->role() == Role::Join)
             game.matchForSetUp().loadWager().receiveOffer(amount);
     });
-    dispatcher.on<MessageTag::Accept>([&game] {
-        if (game.link().linkEnding())
-            return;
-        if (FrmWager* const wager = loadedWager(game))
-            wager->receiveAccept();
-    });
 }

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void peerAboveTwentyLoses_data();
     void peerAboveTwentyLoses();
     void starterFixedOnceBegun();
+    void movesReachOnlyTheCurrentMatch();
     void resultRecordedOnce();
 };
 
@@ -776,6 +777,36 @@ void TestTable::starterFixedOnceBegun()
     QVERIFY(t.table().yourTurn());
     t.peer("[1p2p]0");
     QCOMPARE(t.match().starter(), std::optional(Role::Join));
+}
+
+void TestTable::movesReachOnlyTheCurrentMatch()
+{
+    TableFixture t(Role::Join, "0");
+    Match* const first = &t.match();
+    first->finish(true);
+    // The peer begins the next match while this player still looks at the result: no move
+    // reaches either match.
+    Match& next = t.game->matchForSetUp();
+    QVERIFY(&next != first);
+    t.peer(QStringLiteral("[Card]n5"));
+    QVERIFY(first->table().lstOppPlay().isEmpty() && next.table().lstOppPlay().isEmpty());
+
+    // Once the next match is current, its table takes them.
+    t.game->leaveMatch();
+    QCOMPARE(t.game->currentMatch(), &next);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    next.setStarter(Role::Host);
+    QVERIFY(next.table().setLstYourDeck({ "m3", "g2", "p1", "p5" }));
+    t.startSet();
+    t.peer(QStringLiteral("[Card]n5"));
+    QCOMPARE(next.table().lstOppPlay(), QStringList { "n5" });
+
+    // A match that is gone takes nothing, and no move makes a new one.
+    t.game->dropMatch();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* move : { "[Turn]", "[Stnd]", "[Card]n6", "[Hand]p11", "[Bust]1", "[Acc.]" })
+        t.peer(QString::fromLatin1(move));
+    QVERIFY(!t.game->currentMatch());
 }
 
 void TestTable::resultRecordedOnce()
