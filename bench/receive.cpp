@@ -46,8 +46,7 @@ std::optional<Throughput> receiveThroughput(const QByteArray& stream, qsizetype 
     const Timing timing;
     MessagePump pump(timing);
     qsizetype handled = 0;
-    pump.setDispatcher(
-        [&handled](const QString& tag, const QString& payload) { handled += tag.size() + payload.size() + 1; });
+    pump.setDispatcher([&handled](const std::optional<Message>&) { ++handled; });
     bool overflowed = false;
     QObject::connect(&pump, &MessagePump::overflow, &pump, [&overflowed] { overflowed = true; });
 
@@ -60,8 +59,8 @@ std::optional<Throughput> receiveThroughput(const QByteArray& stream, qsizetype 
     }
     const qint64 cpuEnd = threadCpuNs();
     const qint64 end = steadyNs();
-    // Everything but a partial frame at the very end must have come through.
-    if (overflowed || handled + pump.carried().size() != stream.size())
+    // Every whole frame must have come through.
+    if (overflowed || handled != stream.count('\x87'))
         return std::nullopt;
     const auto rate = [&stream](qint64 ns) { return double(stream.size()) / (double(ns) / 1e9) / 1e6; };
     return Throughput { rate(end - begin), rate(cpuEnd - cpuBegin) };

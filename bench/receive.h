@@ -13,6 +13,6 @@ struct Throughput {
 };
 
 // Feeds the stream to a MessagePump in socket-sized chunks and ticks it by hand, without
-// its 50 ms timer, until every message has been handed on: the splitter and the
-// Windows-1252 decoding. Empty when not every message came through.
+// its 50 ms timer, until every message has been handed on: the splitter, the
+// Windows-1252 decoding and the catalogue's reading. Empty when not every message came through.
 std::optional<Throughput> receiveThroughput(const QByteArray& stream, qsizetype chunkBytes);

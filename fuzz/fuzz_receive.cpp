@@ -186,7 +186,8 @@ private:
 void checkInvariants(Game& game)
 {
     const MessagePump& pump = game.link().pump();
-    if (pump.waitingBytes() > MessagePump::kMaxWaitingBytes || pump.lstData().size() > MessagePump::kMaxWaitingMessages)
+    if (pump.waitingBytes() > MessagePump::kMaxWaitingBytes
+        || pump.waitingMessages() > MessagePump::kMaxWaitingMessages)
         fail("the pump holds more than its bounds");
     const PlayerLists& lists = game.lists();
     if (!lists.isComplete())

@@ -5,7 +5,6 @@
 #include "cards/price_lists.h"
 #include "common/numeric_text.h"
 #include "match/match.h"
-#include "net/message_catalogue.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
@@ -38,7 +37,7 @@ void Game::start() { m_splash->Form_Load(); }
 Match& Game::currentOrNewMatch()
 {
     if (!m_match)
-        m_match = std::make_unique<Match>(*this);
+        m_match = std::make_unique<Match>(*this, m_link->dispatcher());
     return *m_match;
 }
 
@@ -47,7 +46,7 @@ Match& Game::matchForSetUp()
     if (!m_match || !m_match->finished())
         return currentOrNewMatch();
     if (!m_nextMatch)
-        m_nextMatch = std::make_unique<Match>(*this);
+        m_nextMatch = std::make_unique<Match>(*this, m_link->dispatcher());
     return *m_nextMatch;
 }
 
@@ -87,7 +86,7 @@ void Game::SaveDetails(bool won)
 {
     if (won) {
         // Both stakes: the player's own back and the opponent's.
-        const qint64 stake = m_match ? numeric::valueOf(m_match->lastWager()) : 0;
+        const qint64 stake = m_match ? m_match->stake() : 0;
         m_lists->add(Detail::Credits, numeric::add(stake, stake));
         m_lists->add(Detail::Wins, 1);
     } else {
@@ -98,9 +97,7 @@ void Game::SaveDetails(bool won)
     Q_EMIT matchRecorded(won);
 }
 
-void Game::TCPSend(const QString& data) { m_link->send(data); }
-
-void Game::TCPSend(MessageTag tag, const QString& payload) { TCPSend(messageText(tag, payload)); }
+void Game::TCPSend(MessageTag tag, const QString& payload) { m_link->send(tag, payload); }
 
 void Game::closeRequested()
 {

@@ -64,8 +64,7 @@ public:
 
     // The link to the other game: its lobby, its pump, its end.
     Link& link() { return *m_link; }
-    // Every message the models send goes out here.
-    void TCPSend(const QString& data);
+    // Every message the models send goes out here, built by the catalogue.
     void TCPSend(MessageTag tag, const QString& payload = {});
     // The program is asked to end from outside (a logout, Ctrl+C): as if the player closed the window.
     void closeRequested();

@@ -2,15 +2,13 @@
 
 #include "app/game.h"
 #include "app/screen.h"
-#include "common/numeric_text.h"
+#include "lobby/frm_connect.h"
 #include "match/match.h"
 #include "match/match_messages.h"
-#include "lobby/frm_connect.h"
 #include "match/wager_messages.h"
 #include "net/connection.h"
 #include "net/host_addresses.h"
 #include "net/message_catalogue.h"
-#include "profile/frm_player.h"
 #include "profile/player_archive.h"
 #include "profile/player_lists.h"
 
@@ -47,28 +45,30 @@ Link::~Link() = default;
 
 void Link::setUpDispatcher()
 {
-    m_pump.setDispatcher([this](const QString& tag, const QString& payload) {
-        if (!m_awaitingGreeting || takeGreeting(tag, payload))
-            m_dispatcher.dispatch(tag, payload);
+    m_pump.setDispatcher([this](const std::optional<Message>& message) {
+        if (m_awaitingGreeting && !takeGreeting(message))
+            return;
+        if (message)
+            m_dispatcher.dispatch(*message);
     });
     // A peer that passes a bound of the pump is cut off by this program, not by the network.
     connect(&m_pump, &MessagePump::overflow, this, &Link::linkCutOff);
 
-    m_dispatcher.setHandler(MessageTag::Name, [this](const QString& payload) {
+    m_dispatcher.on<MessageTag::Name>([this](const QString& name) {
         if (m_connect)
-            m_connect->receiveName(payload);
+            m_connect->receiveName(name);
     });
-    m_dispatcher.setHandler(MessageTag::Quit, [this](const QString&) { receiveQuit(); });
-    m_dispatcher.setHandler(MessageTag::Chat, [this](const QString& payload) {
+    m_dispatcher.on<MessageTag::Quit>([this] { receiveQuit(); });
+    m_dispatcher.on<MessageTag::Chat>([this](const QString& line) {
         if (m_connect)
-            m_connect->addChatLine(payload);
+            m_connect->addChatLine(line);
     });
-    registerMatchHandlers(m_game, m_dispatcher);
+    registerSetUpHandlers(m_game, m_dispatcher);
     registerWagerMessages(m_game, m_dispatcher);
 
     const Timing& timing = m_game.timing();
     m_tmrPing.setInterval(timing.interval(kPingMs));
-    connect(&m_tmrPing, &QTimer::timeout, this, [this] { send(MessagePump::kKeepAlive); });
+    connect(&m_tmrPing, &QTimer::timeout, this, [this] { m_pump.TCPSend(MessagePump::kKeepAlive); });
     m_tmrGreeting.setInterval(timing.interval(kGreetingMs));
     m_tmrGreeting.setSingleShot(true);
     connect(&m_tmrGreeting, &QTimer::timeout, this, &Link::notAGame);
@@ -77,8 +77,10 @@ void Link::setUpDispatcher()
     connect(&m_tmrOff, &QTimer::timeout, &m_game, &Game::endProgram);
 }
 
-void Link::open(Role role, const QString& address)
+void Link::open(Role role, bool practice, const QString& address)
 {
+    m_role = role;
+    m_practice = practice;
     m_linkEnding = false;
     m_chatLog = std::make_unique<ChatLog>();
     m_connect = std::make_unique<FrmConnect>(m_game, role, *m_chatLog);
@@ -106,11 +108,10 @@ void Link::open(Role role, const QString& address)
 
 void Link::host(Connection& socket)
 {
-    const bool practice = m_game.player().practice();
     // A practice game is for this player and the computer only: its partner runs on this machine.
-    if (announces() && !practice)
+    if (announces() && !m_practice)
         socket.announce(m_game.discovery().port, m_game.yourName());
-    if (socket.listen(m_game.port(), practice)) {
+    if (socket.listen(m_game.port(), m_practice)) {
         m_connect->setHostAddresses(
             host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kGamePort));
         return;
@@ -147,9 +148,9 @@ void Link::stopTimers()
     m_awaitingGreeting = false;
 }
 
-bool Link::takeGreeting(const QString& tag, const QString& payload)
+bool Link::takeGreeting(const std::optional<Message>& message)
 {
-    if (tagFromText(tag) != MessageTag::Name || !payloadFits(MessageTag::Name, payload)) {
+    if (!message || message->tag != MessageTag::Name) {
         notAGame();
         return false;
     }
@@ -185,7 +186,7 @@ bool Link::inMatch() const
 qint64 Link::stake() const
 {
     const Match* match = m_game.currentMatch();
-    return match ? numeric::valueOf(match->lastWager()) : 0;
+    return match ? match->stake() : 0;
 }
 
 void Link::boxThenDisconnect(const BoxRequest& request)
@@ -292,7 +293,7 @@ void Link::receiveQuit()
     if (wagered)
         m_game.SaveDetails(true);
     // The practice partner going is no warning: a plain notice, and the setup screen.
-    if (m_game.player().practice() && !wagered) {
+    if (m_practice && !wagered) {
         boxThenDisconnect({ QStringLiteral("The computer player has left the game."), QStringLiteral("Practice"),
             BoxIcon::Information });
         return;
@@ -301,18 +302,20 @@ void Link::receiveQuit()
         QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
 }
 
+void Link::send(MessageTag tag, const QString& payload) { m_pump.TCPSend(messageText(tag, payload)); }
+
 void Link::quitCommand()
 {
     m_linkEnding = true;
     m_peerWatch.stop();
-    send(messageText(MessageTag::Quit));
+    send(MessageTag::Quit);
     if (matchUnderWay())
         m_game.SaveDetails(false);
     m_game.HideAllWindows();
     m_tmrOff.start();
 }
 
-QString Link::leaveMatchText(const QString& stake)
+QString Link::leaveMatchText(qint64 stake)
 {
     return QStringLiteral("Leave the match? You lose it and your stake of %1 credits.").arg(stake);
 }
@@ -329,10 +332,8 @@ void Link::closeMatchWindow()
     if (m_leaveAsked)
         return;
     m_leaveAsked = true;
-    const Match* match = m_game.currentMatch();
-    const QString stake = match ? match->lastWager() : QStringLiteral("0");
     m_game.showBox(
-        { leaveMatchText(stake), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
+        { leaveMatchText(stake()), QStringLiteral("Leave the match"), BoxIcon::Exclamation, BoxButtons::LeaveStay },
         [this](BoxAnswer answer) {
             m_leaveAsked = false;
             // The match may have ended while the question was open; then there is nothing to lose.

@@ -4,6 +4,7 @@
 #include "net/dispatcher.h"
 #include "net/message_pump.h"
 #include "net/peer_move_watch.h"
+#include "net/role.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +16,6 @@ class ChatLog;
 class Connection;
 class FrmConnect;
 class Game;
-enum class Role;
 
 // The link to the other game: opening it from the setup screen, the lobby while it exists, the
 // pump every message goes through and the dispatcher behind it, the keep-alive and the greeting,
@@ -29,13 +29,22 @@ public:
     ~Link() override;
 
     // The setup screen's continue: the lobby takes over and the link starts.
-    void open(Role role, const QString& address);
+    void open(Role role, bool practice, const QString& address);
+    // The side this program takes, from the link's opening until the next one opens.
+    Role role() const { return m_role; }
+    // A link that is not opened by the setup screen (the simulation's pumps joined in one process,
+    // a table tested alone) takes its side here.
+    void setRole(Role role) { m_role = role; }
+    // Practice against the computer player, which joins this host from the same machine.
+    bool practice() const { return m_practice; }
     // The lobby of the current link; null while there is none.
     FrmConnect* lobby() { return m_connect.get(); }
     // The chat of this link, from its start until the next link starts; null before the first.
     ChatLog* chatLog() { return m_chatLog.get(); }
     MessagePump& pump() { return m_pump; }
-    void send(const QString& data) { m_pump.TCPSend(data); }
+    // Where each match registers the handlers of its moves.
+    Dispatcher& dispatcher() { return m_dispatcher; }
+    void send(MessageTag tag, const QString& payload = {});
     // The socket is up: the pump runs, the keep-alive starts, and the peer must greet.
     void startLinkTimers();
 
@@ -59,7 +68,7 @@ public:
     // A match window closed (table, deck or wager screen, Alt+F4): a wagered match is left only
     // once the player has confirmed; otherwise it goes as "/quit" does.
     void closeMatchWindow();
-    static QString leaveMatchText(const QString& stake);
+    static QString leaveMatchText(qint64 stake);
     // Tears the link down and goes back to the setup screen.
     void Disconnected();
 
@@ -76,7 +85,7 @@ private:
     // A lost link without the stake back, with `text` in the box.
     void failLink(const QString& text);
     // The peer's first message must be its name, as every game's is.
-    bool takeGreeting(const QString& tag, const QString& payload);
+    bool takeGreeting(const std::optional<Message>& message);
     void notAGame();
     // The one way a link ends other than by "/quit": what arrived is handled, then record, save,
     // tell, tear down.
@@ -90,6 +99,8 @@ private:
     void stopTimers();
 
     Game& m_game;
+    Role m_role = Role::Host;
+    bool m_practice = false;
     MessagePump m_pump;
     Dispatcher m_dispatcher;
     PeerMoveWatch m_peerWatch;

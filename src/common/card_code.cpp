@@ -1,5 +1,7 @@
 #include "common/card_code.h"
 
+#include <algorithm>
+
 std::optional<CardKind> kindOf(QChar letter)
 {
     switch (letter.unicode()) {
@@ -24,17 +26,19 @@ namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+bool isOf(const CardCode& card, std::initializer_list<CardKind> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), card.kind) != kinds.end();
+}
+
 bool parsesAs(const QString& text, std::initializer_list<CardKind> kinds)
 {
     const auto card = CardCode::parse(text);
-    if (!card)
-        return false;
-    for (const CardKind kind : kinds) {
-        if (card->kind == kind)
-            return true;
-    }
-    return false;
+    return card && isOf(*card, kinds);
 }
+
+constexpr std::initializer_list<CardKind> kHandKinds
+    = { CardKind::Plus, CardKind::Minus, CardKind::FlipPlus, CardKind::FlipMinus };
 
 } // namespace
 
@@ -88,16 +92,20 @@ bool isSideDeckCard(const QString& text) { return parsesAs(text, { CardKind::Plu
 
 bool isSideDeckSlot(const QString& text) { return text == kEmptySlot || isSideDeckCard(text); }
 
-bool isHandCard(const QString& text)
-{
-    return parsesAs(text, { CardKind::Plus, CardKind::Minus, CardKind::FlipPlus, CardKind::FlipMinus });
-}
+bool isHandCard(const QString& text) { return parsesAs(text, kHandKinds); }
+
+bool isMainDeckCard(const CardCode& card) { return card.kind == CardKind::Main; }
+
+bool isHandCard(const CardCode& card) { return isOf(card, kHandKinds); }
 
 int valueOnTable(const QString& text)
 {
     const std::optional<CardCode> card = CardCode::parse(text);
-    if (!card)
-        return 0;
-    const bool minus = card->kind == CardKind::Minus || card->kind == CardKind::FlipMinus;
-    return minus ? -card->value : card->value;
+    return card ? valueOnTable(*card) : 0;
+}
+
+int valueOnTable(const CardCode& card)
+{
+    const bool minus = card.kind == CardKind::Minus || card.kind == CardKind::FlipMinus;
+    return minus ? -card.value : card.value;
 }

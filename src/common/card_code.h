@@ -40,7 +40,10 @@ bool isMainDeckCard(const QString& text); // n1..n10
 bool isSideDeckCard(const QString& text); // p, m or f 1..6
 bool isSideDeckSlot(const QString& text); // a side-deck card or the empty slot "0"
 bool isHandCard(const QString& text); // p, m, g or h 1..6: a played flip card carries its sign
+bool isMainDeckCard(const CardCode& card);
+bool isHandCard(const CardCode& card);
 
 // What a card on the table adds to its side's total: minus cards and flip cards turned to minus
 // count against it; text that is no card adds nothing.
 int valueOnTable(const QString& text);
+int valueOnTable(const CardCode& card);

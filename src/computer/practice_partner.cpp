@@ -19,8 +19,8 @@ PracticePartner::PracticePartner(
     m_grace.setInterval(kGraceMs);
     connect(&m_grace, &QTimer::timeout, this, &PracticePartner::end);
     // The game opens the lobby and starts listening first: it connected to the same signal earlier.
-    connect(&game.player(), &FrmPlayer::continued, this, [this] {
-        if (m_game.player().practice())
+    connect(&game.player(), &FrmPlayer::continued, this, [this](Role, bool practice) {
+        if (practice)
             start();
     });
     connect(&game, &Game::screenVisibilityChanged, this, [this](Screen screen, bool shown) {

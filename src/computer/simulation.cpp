@@ -67,7 +67,7 @@ Simulation::Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent
 {
     m_computer = makeGame(QStringLiteral("computer"), seed * 2 + 1);
     m_plain = makeGame(QStringLiteral("plain"), seed * 2 + 2);
-    m_plain->player().selectRole(Role::Join);
+    m_plain->link().setRole(Role::Join);
     m_computer->setOpponentName(m_plain->yourName());
     m_plain->setOpponentName(m_computer->yourName());
 

@@ -9,7 +9,7 @@
 #include "match/frm_bust.h"
 #include "match/match.h"
 #include "net/chat_log.h"
-#include "profile/frm_player.h"
+#include "net/message_catalogue.h"
 
 using rules::kHandSlots;
 using rules::kPlaces;
@@ -44,15 +44,6 @@ QString bustDigit(SetResult receiverResult)
         break;
     }
     return QStringLiteral("2");
-}
-
-std::optional<SetResult> fromBustDigit(const QString& digit)
-{
-    for (const SetResult result : { SetResult::Lost, SetResult::Won, SetResult::Tied }) {
-        if (digit == bustDigit(result))
-            return result;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -109,7 +100,7 @@ void FrmMain::drawHand()
 
 bool FrmMain::starts() const
 {
-    return m_match.starter() == m_game.player().role();
+    return m_match.starter() == m_game.link().role();
 }
 
 void FrmMain::StartAfterReset()
@@ -459,26 +450,25 @@ bool FrmMain::receiveStand()
     return true;
 }
 
-bool FrmMain::receiveCard(const QString& code)
+bool FrmMain::receiveCard(const CardCode& card)
 {
-    if (!isMainDeckCard(code))
+    if (!isMainDeckCard(card))
         return false;
     if (!peerMayMove() || m_yourTurn || oppStood() || m_oppDealt || m_lstOppPlay.size() >= kPlaces)
         return false;
     m_oppDealt = true;
-    placeCard(m_lstOppPlay, m_oppPlay, code);
-    m_lblOppTotal += valueOnTable(code);
+    placeCard(m_lstOppPlay, m_oppPlay, card.text());
+    m_lblOppTotal += valueOnTable(card);
     m_game.PlayWav(m_lblOppTotal > kTwenty ? sounds::bust : sounds::card);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
 
-bool FrmMain::receiveHand(const QString& payload)
+bool FrmMain::receiveHand(const HandPlay& play)
 {
-    const QString code = payload.left(2);
-    const int slot = payload.size() == 3 ? payload.at(2).digitValue() : 0;
-    if (!isHandCard(code) || slot < 1 || slot > kHandSlots)
+    const int slot = play.slot;
+    if (!isHandCard(play.card) || slot < 1 || slot > kHandSlots)
         return false;
     if (!peerMayMove() || m_yourTurn || oppStood() || m_oppPlayedHand || m_lstOppPlay.size() >= kPlaces)
         return false;
@@ -487,8 +477,8 @@ bool FrmMain::receiveHand(const QString& payload)
         return false; // that slot was played before
     m_oppPlayedHand = true;
     back.name.clear();
-    placeCard(m_lstOppPlay, m_oppPlay, code);
-    m_lblOppTotal += valueOnTable(code);
+    placeCard(m_lstOppPlay, m_oppPlay, play.card.text());
+    m_lblOppTotal += valueOnTable(play.card);
     m_lblYourTotalTag = m_lblOppTotal == kTwenty;
     m_game.PlayWav(sounds::play);
     m_game.link().peerWatch().waitForPeer();
@@ -506,15 +496,14 @@ std::optional<SetResult> FrmMain::expectedPeerResult() const
     return standingResult();
 }
 
-bool FrmMain::receiveBust(const QString& digit)
+bool FrmMain::receiveBust(SetResult result)
 {
-    const std::optional<SetResult> result = fromBustDigit(digit);
-    if (!result || !peerMayMove() || m_yourTurn)
+    if (!peerMayMove() || m_yourTurn)
         return false;
     // The peer decides from totals this table mirrors; a result that does not follow from them is refused.
     if (result != expectedPeerResult())
         return false;
-    Bust(*result, ResultFrom::Peer);
+    Bust(result, ResultFrom::Peer);
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include <optional>
 
 class ChatLog;
+struct CardCode;
 class Game;
+struct HandPlay;
 class Match;
 
 // One place of a row on the table: the card picture and its number label.
@@ -91,9 +93,10 @@ public:
     // (out of turn, out of place, no set running) and then changes nothing ---
     bool receiveTurn();
     bool receiveStand();
-    bool receiveCard(const QString& code);
-    bool receiveHand(const QString& payload);
-    bool receiveBust(const QString& digit);
+    bool receiveCard(const CardCode& card);
+    bool receiveHand(const HandPlay& play);
+    // The peer's result for this table.
+    bool receiveBust(SetResult result);
     bool receiveReset();
 
     // --- State fields ---

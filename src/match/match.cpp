@@ -11,21 +11,57 @@
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
+#include "net/dispatcher.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
-#include "profile/frm_player.h"
 #include "profile/player_lists.h"
 #include "wager/frm_wager.h"
 
-Match::Match(Game& game, QObject* parent)
+#include <QPointer>
+
+namespace {
+
+// A handler of one match: a match that is gone, or no longer the one moves belong to, takes nothing.
+template <MessageTag Tag, class Apply> void bind(Dispatcher& dispatcher, Match& match, Apply apply)
+{
+    dispatcher.on<Tag>([self = QPointer<Match>(&match), apply](const auto&... payload) {
+        if (self && self->takesMoves())
+            apply(*self, payload...);
+    });
+}
+
+} // namespace
+
+Match::Match(Game& game, Dispatcher& dispatcher, QObject* parent)
     : QObject(parent)
     , m_game(game)
     , m_table(std::make_unique<FrmMain>(game, *this))
     , m_waiting(std::make_unique<FrmWaiting>(game, *this))
 {
+    registerHandlers(dispatcher);
 }
 
 Match::~Match() = default;
+
+void Match::registerHandlers(Dispatcher& dispatcher)
+{
+    // A match is made only when there is none or the current one is finished: the newest match's
+    // handlers replace no handler that still had moves to take.
+    bind<MessageTag::Turn>(dispatcher, *this, [](Match& match) { match.table().receiveTurn(); });
+    bind<MessageTag::Stand>(dispatcher, *this, [](Match& match) { match.table().receiveStand(); });
+    bind<MessageTag::Card>(
+        dispatcher, *this, [](Match& match, const CardCode& card) { match.table().receiveCard(card); });
+    bind<MessageTag::Hand>(
+        dispatcher, *this, [](Match& match, const HandPlay& play) { match.table().receiveHand(play); });
+    bind<MessageTag::Bust>(
+        dispatcher, *this, [](Match& match, SetResult result) { match.table().receiveBust(result); });
+    bind<MessageTag::Accept>(dispatcher, *this, [](Match& match) {
+        if (FrmWager* const wager = match.wager())
+            wager->receiveAccept();
+    });
+}
+
+bool Match::takesMoves() const { return m_game.currentMatch() == this && !m_finished && !m_game.link().linkEnding(); }
 
 void Match::drawStarter()
 {
@@ -54,7 +90,7 @@ void Match::enterWager()
     wager.enterScreen(m_game.lists().detail(Detail::Credits));
     m_game.TCPSend(MessageTag::Chat,
         QStringLiteral("[%1 has continued to the wager screen.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
-    if (m_game.player().role() == Role::Host)
+    if (m_game.link().role() == Role::Host)
         drawStarter();
 }
 
@@ -82,8 +118,8 @@ FrmCards& Match::loadCards()
 void Match::wagerAgreed(qint64 amount)
 {
     m_table->ResetRound();
+    m_stake = amount;
     const QString stake = numeric::text(amount);
-    m_lastWager = stake;
     // The stake first: the match under way is remembered with it.
     m_game.link().setMatchUnderWay(true);
     PlayerLists& lists = m_game.lists();

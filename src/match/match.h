@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class Dispatcher;
 class FrmBust;
 class FrmCards;
 class FrmEndMatch;
@@ -28,12 +29,16 @@ class Match : public QObject {
     Q_OBJECT
 
 public:
-    explicit Match(Game& game, QObject* parent = nullptr);
+    // Registers the handlers of its table's moves and of its wager's answer on `dispatcher`.
+    Match(Game& game, Dispatcher& dispatcher, QObject* parent = nullptr);
     ~Match() override;
 
-    // The stake agreed for this match, as text.
-    QString lastWager() const { return m_lastWager; }
-    void setLastWager(const QString& stake) { m_lastWager = stake; }
+    // The peer's moves and answers belong here: this is the current match, unfinished, on a live link.
+    bool takesMoves() const;
+
+    // The stake agreed for this match, in credits; 0 until the wager is agreed.
+    qint64 stake() const { return m_stake; }
+    void setStake(qint64 stake) { m_stake = stake; }
     // Which side begins the sets; none until drawn.
     std::optional<Role> starter() const { return m_starter; }
     void setStarter(std::optional<Role> starter) { m_starter = starter; }
@@ -86,11 +91,12 @@ public:
     bool recordResult(bool won);
 
 private:
+    void registerHandlers(Dispatcher& dispatcher);
     // The wager is agreed: the stake is taken and saved, and the deck screen is released.
     void wagerAgreed(qint64 stake);
 
     Game& m_game;
-    QString m_lastWager = QStringLiteral("0");
+    qint64 m_stake = 0;
     std::optional<Role> m_starter;
     std::unique_ptr<FrmCards> m_cards;
     std::unique_ptr<FrmWager> m_wager;

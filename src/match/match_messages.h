@@ -3,7 +3,7 @@
 class Dispatcher;
 class Game;
 
-// Binds the table's messages ("[1p2p]", "[Play]", "[Turn]", "[Stnd]", "[Card]", "[Hand]",
-// "[Bust]", "[Rset]") to the match models. Set-up messages go to the match being set up (see
-// Game::matchForSetUp); moves go to the current table, which checks them.
-void registerMatchHandlers(Game& game, Dispatcher& dispatcher);
+// Binds the set-up messages of a match ("[1p2p]", "[Play]", "[Rset]") to the match being set up
+// (see Game::matchForSetUp), which they make when there is none. The moves at the table go to the
+// match that registered them (Match).
+void registerSetUpHandlers(Game& game, Dispatcher& dispatcher);

@@ -22,23 +22,17 @@ FrmWager* loadedWager(Game& game)
 
 void registerWagerMessages(Game& game, Dispatcher& dispatcher)
 {
-    dispatcher.setHandler(MessageTag::Wage, [&game](const QString& payload) {
+    dispatcher.on<MessageTag::Wage>([&game](qint64 amount) {
         if (game.link().linkEnding())
             return;
         if (FrmWager* const wager = loadedWager(game)) {
-            wager->receiveOffer(payload);
+            wager->receiveOffer(amount);
             return;
         }
         // The host's first offer may reach a joiner still in the lobby, or still looking at
         // the last match's result: it belongs to the match being set up.
         const FrmConnect* const lobby = game.link().lobby();
         if (lobby && lobby->role() == Role::Join)
-            game.matchForSetUp().loadWager().receiveOffer(payload);
-    });
-    dispatcher.setHandler(MessageTag::Accept, [&game](const QString&) {
-        if (game.link().linkEnding())
-            return;
-        if (FrmWager* const wager = loadedWager(game))
-            wager->receiveAccept();
+            game.matchForSetUp().loadWager().receiveOffer(amount);
     });
 }

@@ -10,15 +10,12 @@ void Dispatcher::clearHandlers()
     m_handlers.fill({});
 }
 
-bool Dispatcher::dispatch(const QString& tag, const QString& payload) const
+bool Dispatcher::dispatch(const Message& message) const
 {
-    const std::optional<MessageTag> known = tagFromText(tag);
-    if (!known || !payloadFits(*known, payload))
-        return false;
     // A copy: a handler may replace or drop handlers (its own too) while it runs.
-    const Handler handler = m_handlers[static_cast<std::size_t>(*known)];
+    const Handler handler = m_handlers[static_cast<std::size_t>(message.tag)];
     if (!handler)
         return false;
-    handler(payload);
+    handler(message.payload);
     return true;
 }

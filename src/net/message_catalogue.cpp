@@ -1,6 +1,6 @@
 #include "net/message_catalogue.h"
 
-#include "common/card_code.h"
+#include "common/numeric_text.h"
 
 #include <QLatin1StringView>
 
@@ -14,65 +14,110 @@ bool isDigitIn(QChar c, char low, char high)
     return c >= QLatin1Char(low) && c <= QLatin1Char(high);
 }
 
-bool isEmpty(const QString& payload)
+std::optional<std::monostate> readEmpty(const QString& payload)
 {
-    return payload.isEmpty();
+    if (!payload.isEmpty())
+        return std::nullopt;
+    return std::monostate {};
 }
 
-bool isName(const QString& payload)
+std::optional<QString> readName(const QString& payload)
 {
-    return payload.size() <= kMaxNameLength;
+    if (payload.size() > kMaxNameLength)
+        return std::nullopt;
+    return payload;
 }
 
-bool isChat(const QString& payload)
+std::optional<QString> readChat(const QString& payload)
 {
-    return payload.size() <= kMaxChatLength;
+    if (payload.size() > kMaxChatLength)
+        return std::nullopt;
+    return payload;
 }
 
-bool isAmount(const QString& payload)
+std::optional<qint64> readAmount(const QString& payload)
 {
-    return !payload.isEmpty() && std::all_of(payload.cbegin(), payload.cend(), [](QChar c) {
-        return isDigitIn(c, '0', '9');
-    });
+    const bool digits = !payload.isEmpty()
+        && std::all_of(payload.cbegin(), payload.cend(), [](QChar c) { return isDigitIn(c, '0', '9'); });
+    if (!digits)
+        return std::nullopt;
+    return numeric::valueOf(payload);
 }
 
-bool isStarter(const QString& payload)
-{
-    return payload == QLatin1String("0") || payload == QLatin1String("1");
-}
+std::optional<Role> readStarter(const QString& payload) { return starterFromText(payload); }
 
-bool isResult(const QString& payload)
+std::optional<CardCode> readCard(const QString& payload)
 {
-    return payload.size() == 1 && isDigitIn(payload[0], '0', '2');
+    const std::optional<CardCode> card = CardCode::parse(payload);
+    if (!card || !isMainDeckCard(*card))
+        return std::nullopt;
+    return card;
 }
 
 // A two-character hand card, then the hand slot it was played from.
-bool isHandPlay(const QString& payload)
+std::optional<HandPlay> readHandPlay(const QString& payload)
 {
-    return payload.size() == 3 && isHandCard(payload.left(2)) && isDigitIn(payload[2], '1', '4');
+    if (payload.size() != 3 || !isDigitIn(payload[2], '1', '4'))
+        return std::nullopt;
+    const std::optional<CardCode> card = CardCode::parse(payload.left(2));
+    if (!card || !isHandCard(*card))
+        return std::nullopt;
+    return HandPlay { *card, payload[2].digitValue() };
+}
+
+// The digit is the index: "0" lost, "1" won, "2" tied.
+std::optional<SetResult> readResult(const QString& payload)
+{
+    constexpr std::array kResults = { SetResult::Lost, SetResult::Won, SetResult::Tied };
+    if (payload.size() != 1 || !isDigitIn(payload[0], '0', '2'))
+        return std::nullopt;
+    return kResults[static_cast<std::size_t>(payload[0].digitValue())];
+}
+
+using Read = std::optional<Payload> (*)(const QString& payload);
+
+// A tag's reader, held to the payload type the tag promises.
+template <MessageTag Tag, std::optional<PayloadOf<Tag>> (*read)(const QString&)>
+std::optional<Payload> readAs(const QString& payload)
+{
+    std::optional<PayloadOf<Tag>> value = read(payload);
+    if (!value)
+        return std::nullopt;
+    return Payload(std::in_place_type<PayloadOf<Tag>>, std::move(*value));
 }
 
 struct Entry {
     MessageTag tag;
     QLatin1StringView text;
-    bool (*fits)(const QString& payload);
+    Read read;
 };
 
-const std::array<Entry, kMessageTagCount> kCatalogue = { {
-    { MessageTag::Name, QLatin1StringView("[Name]"), isName },
-    { MessageTag::Quit, QLatin1StringView("[Quit]"), isEmpty },
-    { MessageTag::Wage, QLatin1StringView("[Wage]"), isAmount },
-    { MessageTag::Accept, QLatin1StringView("[Acc.]"), isEmpty },
-    { MessageTag::Chat, QLatin1StringView("[Chat]"), isChat },
-    { MessageTag::Play, QLatin1StringView("[Play]"), isEmpty },
-    { MessageTag::WhoStarts, QLatin1StringView("[1p2p]"), isStarter },
-    { MessageTag::Turn, QLatin1StringView("[Turn]"), isEmpty },
-    { MessageTag::Stand, QLatin1StringView("[Stnd]"), isEmpty },
-    { MessageTag::Card, QLatin1StringView("[Card]"), isMainDeckCard },
-    { MessageTag::Hand, QLatin1StringView("[Hand]"), isHandPlay },
-    { MessageTag::Bust, QLatin1StringView("[Bust]"), isResult },
-    { MessageTag::Reset, QLatin1StringView("[Rset]"), isEmpty },
+using T = MessageTag;
+constexpr std::array<Entry, kMessageTagCount> kCatalogue = { {
+    { T::Name, QLatin1StringView("[Name]"), readAs<T::Name, readName> },
+    { T::Quit, QLatin1StringView("[Quit]"), readAs<T::Quit, readEmpty> },
+    { T::Wage, QLatin1StringView("[Wage]"), readAs<T::Wage, readAmount> },
+    { T::Accept, QLatin1StringView("[Acc.]"), readAs<T::Accept, readEmpty> },
+    { T::Chat, QLatin1StringView("[Chat]"), readAs<T::Chat, readChat> },
+    { T::Play, QLatin1StringView("[Play]"), readAs<T::Play, readEmpty> },
+    { T::WhoStarts, QLatin1StringView("[1p2p]"), readAs<T::WhoStarts, readStarter> },
+    { T::Turn, QLatin1StringView("[Turn]"), readAs<T::Turn, readEmpty> },
+    { T::Stand, QLatin1StringView("[Stnd]"), readAs<T::Stand, readEmpty> },
+    { T::Card, QLatin1StringView("[Card]"), readAs<T::Card, readCard> },
+    { T::Hand, QLatin1StringView("[Hand]"), readAs<T::Hand, readHandPlay> },
+    { T::Bust, QLatin1StringView("[Bust]"), readAs<T::Bust, readResult> },
+    { T::Reset, QLatin1StringView("[Rset]"), readAs<T::Reset, readEmpty> },
 } };
+
+constexpr bool inTagOrder()
+{
+    for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
+        if (static_cast<std::size_t>(kCatalogue[i].tag) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(inTagOrder(), "entryOf indexes the table by tag");
 
 const Entry& entryOf(MessageTag tag)
 {
@@ -80,15 +125,6 @@ const Entry& entryOf(MessageTag tag)
 }
 
 } // namespace
-
-std::optional<MessageTag> tagFromText(const QString& text)
-{
-    for (const Entry& entry : kCatalogue) {
-        if (text == entry.text)
-            return entry.tag;
-    }
-    return std::nullopt;
-}
 
 QString tagText(MessageTag tag)
 {
@@ -100,7 +136,17 @@ QString messageText(MessageTag tag, const QString& payload)
     return tagText(tag) + payload;
 }
 
-bool payloadFits(MessageTag tag, const QString& payload)
+std::optional<Message> readMessage(QString message)
 {
-    return entryOf(tag).fits(payload);
+    for (const Entry& entry : kCatalogue) {
+        if (!message.startsWith(entry.text))
+            continue;
+        // Cut from the front of a string nothing else shares: no copy.
+        message.remove(0, entry.text.size());
+        std::optional<Payload> payload = entry.read(message);
+        if (!payload)
+            return std::nullopt;
+        return Message { entry.tag, std::move(*payload) };
+    }
+    return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "net/message_pump.h"
 
 #include "common/windows1252.h"
-#include "net/message_catalogue.h"
 
 MessagePump::MessagePump(const Timing& timing, QObject* parent)
     : QObject(parent)
@@ -95,14 +94,6 @@ void MessagePump::clear()
     m_overflowed = false;
 }
 
-bool MessagePump::isWellFormed(const QString& message)
-{
-    if (message == kKeepAlive)
-        return true;
-    const std::optional<MessageTag> tag = tagFromText(message.left(kTagLength));
-    return tag && payloadFits(*tag, message.mid(kTagLength));
-}
-
 QString MessagePump::sanitizeTypedText(const QString& text)
 {
     return QString(text).replace(kDelimiter, kDelimiterStandIn);
@@ -135,8 +126,11 @@ void MessagePump::cutOne()
             return;
         }
         QString message = text.mid(begin, end - begin);
-        alive = alive || isWellFormed(message);
-        if (!appendMessage(std::move(message)))
+        const qsizetype chars = message.size();
+        const bool keepAlive = message == kKeepAlive;
+        std::optional<Message> read = readMessage(std::move(message));
+        alive = alive || keepAlive || read;
+        if (!appendMessage({ std::move(read), chars }))
             return;
         begin = end + 1;
     }
@@ -149,15 +143,15 @@ void MessagePump::cutOne()
     m_carried = text.mid(begin);
 }
 
-bool MessagePump::appendMessage(QString message)
+bool MessagePump::appendMessage(Received received)
 {
     if (m_lstData.size() >= kMaxWaitingMessages) {
         overflowed(kTooManyMessages,
             QStringLiteral("the peer sent more than %1 messages that were not yet handled").arg(kMaxWaitingMessages));
         return false;
     }
-    m_dataChars += message.size();
-    m_lstData.append(std::move(message));
+    m_dataChars += received.chars;
+    m_lstData.append(std::move(received));
     return true;
 }
 
@@ -166,15 +160,12 @@ void MessagePump::handleOne()
     if (m_lstData.isEmpty() || isHeld())
         return;
     // Taken off before the handler runs: a handler may tear the link down and empty the lists.
-    QString payload = m_lstData.takeFirst();
-    m_dataChars -= payload.size();
-    const QString tag = payload.left(kTagLength);
-    // Cut from the front of a string nothing else shares: no copy.
-    payload.remove(0, kTagLength);
+    const Received received = m_lstData.takeFirst();
+    m_dataChars -= received.chars;
     // A copy: the handler may replace the dispatcher while it runs.
     const Dispatch dispatch = m_dispatch;
     if (dispatch)
-        dispatch(tag, payload);
+        dispatch(received.message);
 }
 
 void MessagePump::overflowed(int number, const QString& description)

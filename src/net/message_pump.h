@@ -1,14 +1,17 @@
 #pragma once
 
 #include "app/platform.h"
+#include "net/message_catalogue.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 // The wire between two copies of the game.
 //
@@ -34,6 +37,9 @@
 //
 // Pacing, one tick of tmrNet every 50 ms: one frame is sent every fourth tick, one received chunk
 // is cut every second tick and at most one message is handled per tick.
+//
+// Each message is read by the catalogue as it is cut, once: what waits and what is handed on is
+// its tag and typed payload.
 class MessagePump : public QObject {
     Q_OBJECT
 
@@ -42,7 +48,6 @@ public:
     static inline const QString kKeepAlive = QStringLiteral("Dud");
     // Typed text carries this in place of the delimiter.
     static inline const QChar kDelimiterStandIn = QLatin1Char('+');
-    static constexpr int kTagLength = 6;
 
     static constexpr qsizetype kMaxFrameChars = 65536;
     static constexpr qsizetype kMaxWaitingBytes = 1048576;
@@ -52,11 +57,12 @@ public:
     static constexpr int kTooManyBytes = 10002;
     static constexpr int kTooManyMessages = 10003;
 
-    using Dispatch = std::function<void(const QString& tag, const QString& payload)>;
+    // The message as the catalogue read it; nothing for one it did not accept (the keep-alive too).
+    using Dispatch = std::function<void(const std::optional<Message>& message)>;
 
     explicit MessagePump(const Timing& timing, QObject* parent = nullptr);
 
-    // Receives every message as tag and payload; the handler runs to its end before the next tick.
+    // Receives every message cut, in order; the handler runs to its end before the next tick.
     void setDispatcher(Dispatch dispatch);
 
     // Queues data for sending. Never looks at the link, never fails.
@@ -91,7 +97,8 @@ public:
 
     const QStringList& lstSendQueue() const { return m_lstSendQueue; }
     const QStringList& lstRaw() const { return m_lstRaw; }
-    const QStringList& lstData() const { return m_lstData; }
+    // Messages cut and not yet handled.
+    qsizetype waitingMessages() const { return m_lstData.size(); }
     // Received text not yet cut into messages, or messages not yet handled.
     bool hasUnhandled() const { return !m_lstRaw.isEmpty() || !m_lstData.isEmpty(); }
     QString carried() const { return m_carried; }
@@ -100,14 +107,11 @@ public:
     qsizetype waitingBytes() const { return m_rawChars + m_carried.size() + m_dataChars; }
     bool hasOverflowed() const { return m_overflowed; }
 
-    // A whole message the catalogue accepts, or the keep-alive: the only sign that the peer is a
-    // live game rather than any program that sends bytes.
-    static bool isWellFormed(const QString& message);
-
 Q_SIGNALS:
     // One framed message, encoded, for the socket.
     void sendData(const QByteArray& bytes);
-    // A received chunk held at least one well-formed message.
+    // A received chunk held at least one whole message the catalogue accepts, or the keep-alive:
+    // the only sign that the peer is a live game rather than any program that sends bytes.
     void lifeSign();
     void overflow(int number, const QString& description);
 
@@ -115,14 +119,20 @@ private:
     void sendOne();
     void cutOne();
     void handleOne();
-    bool appendMessage(QString message);
+    // A cut message waiting to be handled; its length counts towards the bounds.
+    struct Received {
+        std::optional<Message> message;
+        qsizetype chars = 0;
+    };
+
+    bool appendMessage(Received received);
     void overflowed(int number, const QString& description);
 
     QTimer m_tmrNet;
     Dispatch m_dispatch;
     QStringList m_lstSendQueue;
     QStringList m_lstRaw;
-    QStringList m_lstData;
+    QList<Received> m_lstData;
     QString m_carried;
     qsizetype m_rawChars = 0;
     qsizetype m_dataChars = 0;

@@ -146,5 +146,5 @@ void FrmPlayer::cmdcontinue_Click()
         lists.setDetail(Detail::Address, m_address);
     lists.setDetail(Detail::Name, m_playerName);
     m_game.setYourName(m_playerName);
-    Q_EMIT continued(m_role, m_address);
+    Q_EMIT continued(m_role, m_practice, m_address);
 }

@@ -72,8 +72,9 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // A continue that passed both refusals: the lobby takes over from here.
-    void continued(Role role, const QString& address);
+    // A continue that passed both refusals: the lobby takes over from here, on a link that keeps
+    // the side and whether it is practice.
+    void continued(Role role, bool practice, const QString& address);
 
 private:
     void updateSearch();

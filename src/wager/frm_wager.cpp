@@ -137,14 +137,14 @@ void FrmWager::cmdaccept_Click()
         m_game.TCPSend(MessageTag::Accept);
 }
 
-void FrmWager::receiveOffer(const QString& amountText)
+void FrmWager::receiveOffer(qint64 amount)
 {
     // The host opens; until it has, an offer from the peer is out of turn.
     const bool running = m_role == Role::Join || m_offered;
     if (!running || m_state == WagerState::Agreed)
         return;
     m_game.PlayWav(sounds::beep);
-    m_txtWager = numeric::text(std::max<qint64>(0, numeric::valueOf(amountText)));
+    m_txtWager = numeric::text(std::max<qint64>(0, amount));
     m_countering = true;
     m_state = WagerState::Considering;
     m_game.link().peerWatch().stop();

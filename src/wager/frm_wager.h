@@ -67,7 +67,7 @@ public:
 
     // From the peer. An offer counts while the negotiation runs and this player has not
     // agreed; an acceptance only while this player waits on its own offer.
-    void receiveOffer(const QString& amount);
+    void receiveOffer(qint64 amount);
     void receiveAccept();
 
     // Settles the amount in the field and tells the match, which takes the stake and releases

@@ -44,7 +44,7 @@ struct Player : linked::Player {
     void wager(int stake)
     {
         game->lists().setNumber(Detail::Credits, game->lists().number(Detail::Credits) - stake);
-        game->currentOrNewMatch().setLastWager(QString::number(stake));
+        game->currentOrNewMatch().setStake(stake);
         game->link().setMatchUnderWay(true);
     }
 };
@@ -469,7 +469,7 @@ void TestLink::noMessageHandledWhileBoxWaits()
     host.boxes->closeOldest(BoxAnswer::Ok);
     QVERIFY(host.backOnSetup());
     QCOMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
-    QVERIFY(host.game->link().pump().lstData().isEmpty());
+    QCOMPARE(host.game->link().pump().waitingMessages(), qsizetype(0));
 }
 
 void TestLink::receivedTextStaysOnItsLine()

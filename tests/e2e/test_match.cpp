@@ -12,6 +12,7 @@
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
+#include "net/message_catalogue.h"
 #include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
@@ -34,7 +35,7 @@ struct Player : linked::Player {
     void drawStarter(const QString& starter)
     {
         game->currentOrNewMatch().setStarter(starterFromText(starter));
-        game->TCPSend(QStringLiteral("[1p2p]") + starter);
+        game->TCPSend(MessageTag::WhoStarts, starter);
     }
 
     // What the deck and wager screens do up to the confirm: the table is reset, the stake taken,
@@ -44,12 +45,12 @@ struct Player : linked::Player {
         Match& match = game->currentOrNewMatch();
         match.table().ResetRound();
         game->lists().add(Detail::Credits, -stake);
-        match.setLastWager(QString::number(stake));
+        match.setStake(stake);
         game->link().setMatchUnderWay(true);
         match.table().ResetRound();
         QVERIFY(match.table().setLstYourDeck(hand));
         game->WritePlayerFile();
-        game->TCPSend(QStringLiteral("[Play]"));
+        game->TCPSend(MessageTag::Play);
         match.waiting().startWaiting();
     }
 

@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.20)
 # Model folders, lowest first. A model file may include its own folder and the folders listed
 # after it; nothing else, so no two model folders can include each other.
 set(models_common "")
-set(models_net common app/platform.h)
+set(models_net common app/platform.h match/table_state.h)
 set(models_profile common net app computer/level.h)
 set(models_lobby common net profile app)
 set(models_cards common net profile lobby app)

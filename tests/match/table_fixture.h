@@ -21,7 +21,7 @@ public:
         random = platform.random;
         boxes = platform.boxes;
         game = std::make_unique<Game>(platform.take());
-        game->player().selectRole(role);
+        game->link().setRole(role);
         drive(*game, *random);
         sounds->onPlay = [this](const QString& name) { m_soundMarks.append({ sendCount(), name }); };
         game->currentOrNewMatch().setStarter(starterFromText(starter));

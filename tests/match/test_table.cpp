@@ -49,6 +49,7 @@ private Q_SLOTS:
     void peerAboveTwentyLoses_data();
     void peerAboveTwentyLoses();
     void starterFixedOnceBegun();
+    void movesReachOnlyTheCurrentMatch();
     void resultRecordedOnce();
 };
 
@@ -615,7 +616,7 @@ void TestTable::thirdSetWinEndsMatch()
     QFETCH(bool, won);
     TableFixture t(Role::Join, "0");
     FrmMain& table = t.table();
-    t.match().setLastWager("100");
+    t.match().setStake(100);
     t.game->lists().setNumber(Detail::Credits, 100);
     t.game->link().setMatchUnderWay(true); // no link: stays off, the result is recorded all the same
     t.startSet();
@@ -778,6 +779,36 @@ void TestTable::starterFixedOnceBegun()
     QCOMPARE(t.match().starter(), std::optional(Role::Join));
 }
 
+void TestTable::movesReachOnlyTheCurrentMatch()
+{
+    TableFixture t(Role::Join, "0");
+    Match* const first = &t.match();
+    first->finish(true);
+    // The peer begins the next match while this player still looks at the result: no move
+    // reaches either match.
+    Match& next = t.game->matchForSetUp();
+    QVERIFY(&next != first);
+    t.peer(QStringLiteral("[Card]n5"));
+    QVERIFY(first->table().lstOppPlay().isEmpty() && next.table().lstOppPlay().isEmpty());
+
+    // Once the next match is current, its table takes them.
+    t.game->leaveMatch();
+    QCOMPARE(t.game->currentMatch(), &next);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    next.setStarter(Role::Host);
+    QVERIFY(next.table().setLstYourDeck({ "m3", "g2", "p1", "p5" }));
+    t.startSet();
+    t.peer(QStringLiteral("[Card]n5"));
+    QCOMPARE(next.table().lstOppPlay(), QStringList { "n5" });
+
+    // A match that is gone takes nothing, and no move makes a new one.
+    t.game->dropMatch();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* move : { "[Turn]", "[Stnd]", "[Card]n6", "[Hand]p11", "[Bust]1", "[Acc.]" })
+        t.peer(QString::fromLatin1(move));
+    QVERIFY(!t.game->currentMatch());
+}
+
 void TestTable::resultRecordedOnce()
 {
     TableFixture t;
@@ -785,7 +816,7 @@ void TestTable::resultRecordedOnce()
     // Records and credits stop at the limit instead of wrapping.
     lists.setNumber(Detail::Wins, numeric::kNumberLimit);
     lists.setNumber(Detail::Credits, numeric::kNumberLimit - 1);
-    t.match().setLastWager(QString::number(numeric::kNumberLimit));
+    t.match().setStake(numeric::kNumberLimit);
     QVERIFY(t.match().recordResult(true));
     QVERIFY(!t.match().recordResult(true));
     QVERIFY(!t.match().recordResult(false));
@@ -897,7 +928,7 @@ void TestTable::peerMoveIsTimed()
     QVERIFY(!watch.waiting());
     wager.cmdcontinue_Click();
     QVERIFY(watch.waiting());
-    wager.receiveOffer(QStringLiteral("10"));
+    wager.receiveOffer(10);
     QVERIFY(!watch.waiting());
 }
 

@@ -1,23 +1,39 @@
 #include "net_tests.h"
 
+#include "heard.h"
+
 #include "common/windows1252.h"
 #include "net/dispatcher.h"
 #include "net/message_pump.h"
 
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
-constexpr int kDropped = -1;
+const QString kDropped = QStringLiteral("-");
 
-void handled(MessageTag tag, const QString& message, const char* name = nullptr)
+// The catalogue reads `message` as `expected`, written as heard.h writes it.
+void read(const QString& message, const QString& expected, const char* name = nullptr)
 {
-    QTest::newRow(name ? name : qPrintable(message)) << message << int(tag);
+    QTest::newRow(name ? name : qPrintable(message)) << message << expected;
 }
 
-void dropped(const QString& message, const char* name = nullptr)
+// A message heard as it was written: a text payload, a card, a signal.
+void same(const QString& message, const char* name = nullptr) { read(message, message, name); }
+
+void dropped(const QString& message, const char* name = nullptr) { read(message, kDropped, name); }
+
+// A handler for every tag, each taking the payload type its tag promises: a reader that gave
+// another type would be heard by none.
+template <std::size_t... Index>
+void hearEveryTag(Dispatcher& dispatcher, QStringList& handled, std::index_sequence<Index...>)
 {
-    QTest::newRow(name ? name : qPrintable(message)) << message << kDropped;
+    (dispatcher.on<MessageTag(Index)>([&handled](const auto&... payload) {
+        handled.append(tagText(MessageTag(Index)) + heard::written(payload...));
+    }),
+        ...);
 }
 
 } // namespace
@@ -25,23 +41,22 @@ void dropped(const QString& message, const char* name = nullptr)
 void TestCatalogue::messages_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("expected");
 
-    using T = MessageTag;
     const QString x = QStringLiteral("x");
 
-    handled(T::Name, "[Name]Ann");
-    handled(T::Name, "[Name]", "[Name] empty");
-    handled(T::Name, "[Name]" + x.repeated(kMaxNameLength), "[Name] at the length limit");
+    same("[Name]Ann");
+    same("[Name]", "[Name] empty");
+    same("[Name]" + x.repeated(kMaxNameLength), "[Name] at the length limit");
     dropped("[Name]" + x.repeated(kMaxNameLength + 1), "[Name] over the length limit");
 
-    handled(T::Quit, "[Quit]");
+    same("[Quit]");
     dropped("[Quit]now");
 
-    handled(T::Wage, "[Wage]0");
-    handled(T::Wage, "[Wage]50");
-    handled(T::Wage, "[Wage]007");
-    handled(T::Wage, "[Wage]99999999999999999999");
+    read("[Wage]0", "[Wage]#0");
+    read("[Wage]50", "[Wage]#50");
+    read("[Wage]007", "[Wage]#7");
+    read("[Wage]99999999999999999999", "[Wage]#2000000000");
     dropped("[Wage]", "[Wage] empty");
     dropped("[Wage]-5");
     dropped("[Wage]+5");
@@ -50,34 +65,34 @@ void TestCatalogue::messages_data()
     dropped("[Wage]abc");
     dropped("[Wage]1.5");
 
-    handled(T::Accept, "[Acc.]");
+    same("[Acc.]");
     dropped("[Acc.]1");
     dropped("[Acc]");
 
-    handled(T::Chat, "[Chat]", "[Chat] empty");
-    handled(T::Chat, "[Chat]hello there");
-    handled(T::Chat, "[Chat][Card]n5");
-    handled(T::Chat, "[Chat]" + x.repeated(kMaxChatLength), "[Chat] at the length limit");
+    same("[Chat]", "[Chat] empty");
+    same("[Chat]hello there");
+    same("[Chat][Card]n5");
+    same("[Chat]" + x.repeated(kMaxChatLength), "[Chat] at the length limit");
     dropped("[Chat]" + x.repeated(kMaxChatLength + 1), "[Chat] over the length limit");
 
-    handled(T::Play, "[Play]");
+    same("[Play]");
     dropped("[Play]x");
 
-    handled(T::WhoStarts, "[1p2p]0");
-    handled(T::WhoStarts, "[1p2p]1");
+    read("[1p2p]0", "[1p2p]host");
+    read("[1p2p]1", "[1p2p]joiner");
     dropped("[1p2p]2");
     dropped("[1p2p]01");
     dropped("[1p2p]", "[1p2p] empty");
 
-    handled(T::Turn, "[Turn]");
+    same("[Turn]");
     dropped("[Turn]1");
 
-    handled(T::Stand, "[Stnd]");
+    same("[Stnd]");
     dropped("[Stnd] ");
 
-    handled(T::Card, "[Card]n1");
-    handled(T::Card, "[Card]n9");
-    handled(T::Card, "[Card]n10");
+    same("[Card]n1");
+    same("[Card]n9");
+    same("[Card]n10");
     dropped("[Card]n11");
     dropped("[Card]n01");
     dropped("[Card]n0");
@@ -88,11 +103,11 @@ void TestCatalogue::messages_data()
     dropped("[Card]n5 ");
     dropped("[Card]", "[Card] empty");
 
-    handled(T::Hand, "[Hand]p11");
-    handled(T::Hand, "[Hand]m64");
-    handled(T::Hand, "[Hand]g32");
-    handled(T::Hand, "[Hand]h14");
-    handled(T::Hand, "[Hand]p52"); // plus 5 from slot 2
+    read("[Hand]p11", "[Hand]p1 from 1");
+    read("[Hand]m64", "[Hand]m6 from 4");
+    read("[Hand]g32", "[Hand]g3 from 2");
+    read("[Hand]h14", "[Hand]h1 from 4");
+    read("[Hand]p52", "[Hand]p5 from 2");
     dropped("[Hand]p15");
     dropped("[Hand]p10");
     dropped("[Hand]p72");
@@ -105,15 +120,15 @@ void TestCatalogue::messages_data()
     dropped("[Hand]p111");
     dropped("[Hand]", "[Hand] empty");
 
-    handled(T::Bust, "[Bust]0");
-    handled(T::Bust, "[Bust]1");
-    handled(T::Bust, "[Bust]2");
+    read("[Bust]0", "[Bust]lost");
+    read("[Bust]1", "[Bust]won");
+    read("[Bust]2", "[Bust]tied");
     dropped("[Bust]3");
     dropped("[Bust]00");
     dropped("[Bust]-1");
     dropped("[Bust]", "[Bust] empty");
 
-    handled(T::Reset, "[Rset]");
+    same("[Rset]");
     dropped("[Rset]x");
 
     dropped("Dud", "keep-alive");
@@ -128,50 +143,43 @@ void TestCatalogue::messages_data()
 void TestCatalogue::messages()
 {
     QFETCH(QString, message);
-    QFETCH(int, expected);
+    QFETCH(QString, expected);
 
+    QCOMPARE(heard::written(readMessage(message)), expected);
+
+    // The same through the pump and the dispatcher, as the game receives it.
     Dispatcher dispatcher;
-    QList<int> tags;
-    QStringList payloads;
-    for (int i = 0; i < kMessageTagCount; ++i) {
-        dispatcher.setHandler(MessageTag(i), [&, i](const QString& payload) {
-            tags.append(i);
-            payloads.append(payload);
-        });
-    }
+    QStringList handled;
+    hearEveryTag(dispatcher, handled, std::make_index_sequence<kMessageTagCount>());
     MessagePump pump { Timing() };
-    pump.setDispatcher([&](const QString& tag, const QString& payload) { dispatcher.dispatch(tag, payload); });
-
+    pump.setDispatcher([&](const std::optional<Message>& received) {
+        if (received)
+            dispatcher.dispatch(*received);
+    });
     pump.dataArrived(windows1252::encode(message + MessagePump::kDelimiter));
     pump.tick();
     pump.tick();
-
-    if (expected == kDropped) {
-        QCOMPARE(tags, QList<int> {});
-        return;
-    }
-    QCOMPARE(tags, QList<int> { expected });
-    QCOMPARE(payloads, QStringList { message.mid(6) });
+    QCOMPARE(handled, expected == kDropped ? QStringList() : QStringList { expected });
 }
 
 void TestCatalogue::handlersComeAndGo()
 {
     Dispatcher dispatcher;
-    const QString turn = tagText(MessageTag::Turn);
-    QVERIFY(!dispatcher.dispatch(turn, QString()));
+    const Message turn { MessageTag::Turn, std::monostate {} };
+    QVERIFY(!dispatcher.dispatch(turn));
 
     // A handler may drop itself while it runs, as an owner does when a match ends.
     int calls = 0;
-    dispatcher.setHandler(MessageTag::Turn, [&](const QString&) {
+    dispatcher.on<MessageTag::Turn>([&] {
         dispatcher.setHandler(MessageTag::Turn, {});
         ++calls;
     });
-    QVERIFY(dispatcher.dispatch(turn, QString()));
+    QVERIFY(dispatcher.dispatch(turn));
     QCOMPARE(calls, 1);
-    QVERIFY(!dispatcher.dispatch(turn, QString()));
+    QVERIFY(!dispatcher.dispatch(turn));
 
-    dispatcher.setHandler(MessageTag::Stand, [&](const QString&) { ++calls; });
+    dispatcher.on<MessageTag::Stand>([&] { ++calls; });
     dispatcher.clearHandlers();
-    QVERIFY(!dispatcher.dispatch(tagText(MessageTag::Stand), QString()));
+    QVERIFY(!dispatcher.dispatch({ MessageTag::Stand, std::monostate {} }));
     QCOMPARE(calls, 1);
 }

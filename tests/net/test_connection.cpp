@@ -1,5 +1,7 @@
 #include "net_tests.h"
 
+#include "heard.h"
+
 #include "net/connection.h"
 #include "net/message_pump.h"
 
@@ -246,7 +248,7 @@ void TestConnection::pumpsOverLoopback()
     const auto wire = [](Connection& connection, MessagePump& pump, QStringList& heard) {
         QObject::connect(&pump, &MessagePump::sendData, &connection, &Connection::send);
         QObject::connect(&connection, &Connection::dataArrived, &pump, &MessagePump::dataArrived);
-        pump.setDispatcher([&heard](const QString& tag, const QString& payload) { heard.append(tag + payload); });
+        pump.setDispatcher([&heard](const std::optional<Message>& message) { heard.append(heard::written(message)); });
     };
     wire(host, hostPump, hostHeard);
     wire(join, joinPump, joinHeard);
@@ -262,7 +264,8 @@ void TestConnection::pumpsOverLoopback()
     hostPump.TCPSend(MessagePump::kKeepAlive);
     joinPump.TCPSend(QStringLiteral("[Name]Ann"));
 
-    QTRY_COMPARE(joinHeard, QStringList({ QStringLiteral(u"[Name]Zo\u00eb"), QStringLiteral(u"[Chat]caf\u00e9 + ok"),
-                                QStringLiteral("Dud") }));
+    QTRY_COMPARE(joinHeard,
+        QStringList(
+            { QStringLiteral(u"[Name]Zo\u00eb"), QStringLiteral(u"[Chat]caf\u00e9 + ok"), QStringLiteral("-") }));
     QTRY_COMPARE(hostHeard, QStringList { "[Name]Ann" });
 }

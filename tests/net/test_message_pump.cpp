@@ -1,5 +1,7 @@
 #include "net_tests.h"
 
+#include "heard.h"
+
 #include "net/message_pump.h"
 
 #include <QMap>
@@ -20,17 +22,13 @@ void ticks(MessagePump& pump, int count)
         pump.tick();
 }
 
-// What the pump hands to its dispatcher, in order.
+// What the pump hands to its dispatcher, in order, written as heard.h writes it.
 struct Handled {
     explicit Handled(MessagePump& pump)
     {
-        pump.setDispatcher([this](const QString& tag, const QString& payload) {
-            tags.append(tag);
-            payloads.append(payload);
-        });
+        pump.setDispatcher([this](const std::optional<Message>& message) { messages.append(heard::written(message)); });
     }
-    QStringList tags;
-    QStringList payloads;
+    QStringList messages;
 };
 
 // The frame the pump sends for data, taken from its fourth tick.
@@ -48,45 +46,35 @@ QByteArray sentFrame(const QString& data)
 void TestMessagePump::splitting_data()
 {
     QTest::addColumn<QByteArrayList>("chunks");
-    QTest::addColumn<QStringList>("tags");
-    QTest::addColumn<QStringList>("payloads");
+    QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("one message per chunk")
-        << QByteArrayList { wire("[Name]Ann|"), wire("[Wage]50|") } << QStringList { "[Name]", "[Wage]" }
-        << QStringList { "Ann", "50" };
+        << QByteArrayList { wire("[Name]Ann|"), wire("[Wage]50|") } << QStringList { "[Name]Ann", "[Wage]#50" };
     QTest::newRow("many messages in one chunk")
-        << QByteArrayList { wire("[Name]Ann|[Wage]50|Dud|") } << QStringList { "[Name]", "[Wage]", "Dud" }
-        << QStringList { "Ann", "50", "" };
-    QTest::newRow("one message over several chunks")
-        << QByteArrayList { wire("[Ch"), wire("at]hel"), wire("lo wor"), wire("ld|") } << QStringList { "[Chat]" }
-        << QStringList { "hello world" };
+        << QByteArrayList { wire("[Name]Ann|[Wage]50|Dud|") } << QStringList { "[Name]Ann", "[Wage]#50", "-" };
+    QTest::newRow("one message over several chunks") << QByteArrayList { wire("[Ch"), wire("at]hel"), wire("lo wor"),
+        wire("ld|") } << QStringList { "[Chat]hello world" };
     QTest::newRow("a message ends where the next chunk begins")
-        << QByteArrayList { wire("[Card]n"), wire("5|[Turn]|") } << QStringList { "[Card]", "[Turn]" }
-        << QStringList { "n5", "" };
-    QTest::newRow("empty messages")
-        << QByteArrayList { wire("||[Turn]|") } << QStringList { "", "", "[Turn]" } << QStringList { "", "", "" };
+        << QByteArrayList { wire("[Card]n"), wire("5|[Turn]|") } << QStringList { "[Card]n5", "[Turn]" };
+    QTest::newRow("empty messages") << QByteArrayList { wire("||[Turn]|") } << QStringList { "-", "-", "[Turn]" };
     QTest::newRow("a chunk that is only a delimiter")
-        << QByteArrayList { wire("[Stnd]"), wire("|"), wire("|") } << QStringList { "[Stnd]", "" }
-        << QStringList { "", "" };
+        << QByteArrayList { wire("[Stnd]"), wire("|"), wire("|") } << QStringList { "[Stnd]", "-" };
     QTest::newRow("text after the last delimiter waits for its end")
-        << QByteArrayList { wire("[Chat]x|[Cha") } << QStringList { "[Chat]" } << QStringList { "x" };
-    QTest::newRow("shorter than a tag: the whole text is the tag")
-        << QByteArrayList { wire("Dud|ab|") } << QStringList { "Dud", "ab" } << QStringList { "", "" };
-    QTest::newRow("exactly a tag") << QByteArrayList { wire("[Quit]|") } << QStringList { "[Quit]" }
-                                   << QStringList { "" };
+        << QByteArrayList { wire("[Chat]x|[Cha") } << QStringList { "[Chat]x" };
+    QTest::newRow("shorter than a tag") << QByteArrayList { wire("Dud|ab|") } << QStringList { "-", "-" };
+    QTest::newRow("exactly a tag") << QByteArrayList { wire("[Quit]|") } << QStringList { "[Quit]" };
     QTest::newRow("empty chunks") << QByteArrayList { QByteArray(), wire("[Play]|"), QByteArray() }
-                                  << QStringList { "[Play]" } << QStringList { "" };
+                                  << QStringList { "[Play]" };
     QTest::newRow("a payload that looks like a tag")
-        << QByteArrayList { wire("[Chat][Card]n5|") } << QStringList { "[Chat]" } << QStringList { "[Card]n5" };
-    QTest::newRow("code page text") << QByteArrayList { wire("[Chat]caf\xe9 \x80 5|") } << QStringList { "[Chat]" }
-                                    << QStringList { QStringLiteral(u"caf\u00e9 \u20ac 5") };
+        << QByteArrayList { wire("[Chat][Card]n5|") } << QStringList { "[Chat][Card]n5" };
+    QTest::newRow("code page text") << QByteArrayList { wire("[Chat]caf\xe9 \x80 5|") }
+                                    << QStringList { QStringLiteral(u"[Chat]caf\u00e9 \u20ac 5") };
 }
 
 void TestMessagePump::splitting()
 {
     QFETCH(QByteArrayList, chunks);
-    QFETCH(QStringList, tags);
-    QFETCH(QStringList, payloads);
+    QFETCH(QStringList, messages);
 
     // All chunks waiting at once, or one chunk per cut with handling in between: the same messages,
     // each once and in order.
@@ -98,11 +86,10 @@ void TestMessagePump::splitting()
             if (oneChunkPerCut)
                 ticks(pump, 2);
         }
-        ticks(pump, 4 * int(chunks.size() + tags.size()) + 4);
-        QCOMPARE(handled.tags, tags);
-        QCOMPARE(handled.payloads, payloads);
+        ticks(pump, 4 * int(chunks.size() + messages.size()) + 4);
+        QCOMPARE(handled.messages, messages);
         QVERIFY(pump.lstRaw().isEmpty());
-        QVERIFY(pump.lstData().isEmpty());
+        QCOMPARE(pump.waitingMessages(), qsizetype(0));
     }
 }
 
@@ -114,8 +101,8 @@ void TestMessagePump::paceOfTicks()
     pump.TCPSend(QStringLiteral("[Name]Ann"));
     pump.TCPSend(QStringLiteral("[Wage]50"));
     pump.TCPSend(QStringLiteral("[Acc.]"));
-    pump.dataArrived(wire("a|b|c|"));
-    pump.dataArrived(wire("d|"));
+    pump.dataArrived(wire("[Chat]a|[Chat]b|[Chat]c|"));
+    pump.dataArrived(wire("[Chat]d|"));
 
     // Without ticks nothing leaves: the queue only grows.
     const QString d = MessagePump::kDelimiter;
@@ -136,11 +123,11 @@ void TestMessagePump::paceOfTicks()
         actual.append(QStringLiteral("%1 %2 %3 %4")
                           .arg(pump.counter())
                           .arg(sent.size())
-                          .arg(handled.tags.size())
+                          .arg(handled.messages.size())
                           .arg(pump.lstRaw().size()));
     }
     QCOMPARE(actual, expected);
-    QCOMPARE(handled.tags, QStringList({ "a", "b", "c", "d" }));
+    QCOMPARE(handled.messages, QStringList({ "[Chat]a", "[Chat]b", "[Chat]c", "[Chat]d" }));
     QCOMPARE(sent.at(0).at(0).toByteArray(), wire("[Name]Ann|"));
     QCOMPARE(sent.at(1).at(0).toByteArray(), wire("[Wage]50|"));
     QCOMPARE(sent.at(2).at(0).toByteArray(), wire("[Acc.]|"));
@@ -156,11 +143,11 @@ void TestMessagePump::timerKeepsTheCount()
 
     // Starting goes on from tick 3: the timer's first tick is a fourth tick, which sends and cuts.
     qsizetype handledAtSend = -1;
-    connect(&pump, &MessagePump::sendData, this, [&] { handledAtSend = handled.tags.size(); });
+    connect(&pump, &MessagePump::sendData, this, [&] { handledAtSend = handled.messages.size(); });
     pump.start();
     QVERIFY(pump.isRunning());
     QCOMPARE(pump.counter(), 3);
-    QTRY_COMPARE(handled.tags.size(), qsizetype(6));
+    QTRY_COMPARE(handled.messages.size(), qsizetype(6));
     pump.stop();
     QVERIFY(!pump.isRunning());
     QCOMPARE(handledAtSend, qsizetype(0));
@@ -171,9 +158,9 @@ void TestMessagePump::holdStopsOnlyHandling()
     MessagePump pump { Timing() };
     QSignalSpy sent(&pump, &MessagePump::sendData);
     QStringList handled;
-    pump.setDispatcher([&](const QString&, const QString& payload) {
-        handled.append(payload);
-        if (payload == QLatin1String("a"))
+    pump.setDispatcher([&](const std::optional<Message>& message) {
+        handled.append(heard::written(message));
+        if (handled.last() == QLatin1String("[Chat]a"))
             pump.hold(); // as a handler does that shows a message box
     });
     pump.dataArrived(wire("[Chat]a|[Chat]b|"));
@@ -181,22 +168,22 @@ void TestMessagePump::holdStopsOnlyHandling()
     pump.TCPSend(QStringLiteral("[Turn]"));
 
     ticks(pump, 8);
-    QCOMPARE(handled, QStringList { "a" });
+    QCOMPARE(handled, QStringList { "[Chat]a" });
     QCOMPARE(sent.size(), 1);
     QCOMPARE(pump.counter(), 0);
     QVERIFY(pump.lstRaw().isEmpty());
-    QCOMPARE(pump.lstData(), QStringList({ "[Chat]b", "[Chat]c" }));
+    QCOMPARE(pump.waitingMessages(), qsizetype(2));
 
     // Holds nest.
     pump.hold();
     pump.release();
     ticks(pump, 2);
-    QCOMPARE(handled, QStringList { "a" });
+    QCOMPARE(handled, QStringList { "[Chat]a" });
 
     pump.release();
     QVERIFY(!pump.isHeld());
     ticks(pump, 2);
-    QCOMPARE(handled, QStringList({ "a", "b", "c" }));
+    QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b", "[Chat]c" }));
 
     pump.release(); // one too many does not leave a debt
     pump.hold();
@@ -208,9 +195,9 @@ void TestMessagePump::handlerMayClearTheLink()
     MessagePump pump { Timing() };
     QSignalSpy sent(&pump, &MessagePump::sendData);
     QStringList handled;
-    pump.setDispatcher([&](const QString& tag, const QString&) {
-        handled.append(tag);
-        if (tag == QLatin1String("[Quit]"))
+    pump.setDispatcher([&](const std::optional<Message>& message) {
+        handled.append(heard::written(message));
+        if (message && message->tag == MessageTag::Quit)
             pump.clear();
     });
     pump.dataArrived(wire("[Quit]|[Chat]x|"));
@@ -222,7 +209,7 @@ void TestMessagePump::handlerMayClearTheLink()
     QVERIFY(sent.isEmpty());
     QVERIFY(pump.lstSendQueue().isEmpty());
     QVERIFY(pump.lstRaw().isEmpty());
-    QVERIFY(pump.lstData().isEmpty());
+    QCOMPARE(pump.waitingMessages(), qsizetype(0));
     QVERIFY(pump.carried().isEmpty());
 }
 
@@ -232,9 +219,9 @@ void TestMessagePump::handleAllReceivedAtTheEnd()
     // the ticks would have handled it; the start of an unfinished one is left.
     MessagePump pump { Timing() };
     QStringList handled;
-    pump.setDispatcher([&](const QString& tag, const QString& payload) {
-        handled.append(tag + payload);
-        if (payload == QLatin1String("box"))
+    pump.setDispatcher([&](const std::optional<Message>& message) {
+        handled.append(heard::written(message));
+        if (handled.last() == QLatin1String("[Chat]box"))
             pump.hold(); // a handler that shows a box: the rest waits for it
     });
     pump.dataArrived(wire("[Chat]a|[Chat]b|"));
@@ -244,12 +231,12 @@ void TestMessagePump::handleAllReceivedAtTheEnd()
     QCOMPARE(handled, QStringList { "[Chat]a" });
 
     pump.handleAllReceived();
-    QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b", "[Chat]c", "[Bust]1", "[Chat]box" }));
-    QCOMPARE(pump.lstData(), QStringList { "[Chat]d" });
+    QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b", "[Chat]c", "[Bust]won", "[Chat]box" }));
+    QCOMPARE(pump.waitingMessages(), qsizetype(1));
     pump.release();
     pump.handleAllReceived();
     QCOMPARE(handled.last(), QStringLiteral("[Chat]d"));
-    QVERIFY(pump.lstRaw().isEmpty() && pump.lstData().isEmpty());
+    QVERIFY(pump.lstRaw().isEmpty() && pump.waitingMessages() == 0);
     QCOMPARE(pump.carried(), QStringLiteral("[Tu"));
 }
 
@@ -315,7 +302,7 @@ void TestMessagePump::bounds()
         pump.hold();
     QSignalSpy overflow(&pump, &MessagePump::overflow);
     int handledAfterOverflow = 0;
-    pump.setDispatcher([&](const QString&, const QString&) {
+    pump.setDispatcher([&](const std::optional<Message>&) {
         if (!overflow.isEmpty())
             ++handledAfterOverflow;
     });
@@ -325,7 +312,7 @@ void TestMessagePump::bounds()
         QVERIFY(pump.waitingBytes() <= MessagePump::kMaxWaitingBytes);
         for (int t = 0; t < (i == 0 ? ticksAfterFirst : ticksAfterRest); ++t) {
             pump.tick();
-            QVERIFY(pump.lstData().size() <= MessagePump::kMaxWaitingMessages);
+            QVERIFY(pump.waitingMessages() <= MessagePump::kMaxWaitingMessages);
             QVERIFY(pump.carried().size() <= MessagePump::kMaxFrameChars);
         }
     }
@@ -351,7 +338,7 @@ void TestMessagePump::bounds()
     QCOMPARE(overflow.at(0).at(1).toString(), descriptions.value(number));
     QVERIFY(pump.hasOverflowed());
     QCOMPARE(pump.waitingBytes(), qsizetype(0));
-    QVERIFY(pump.lstData().isEmpty());
+    QCOMPARE(pump.waitingMessages(), qsizetype(0));
     QCOMPARE(handledAfterOverflow, 0);
 }
 
@@ -367,7 +354,7 @@ void TestMessagePump::clearAfterOverflowStartsAfresh()
     pump.clear();
     pump.dataArrived(wire("[Turn]|"));
     ticks(pump, 2);
-    QCOMPARE(handled.tags, QStringList { "[Turn]" });
+    QCOMPARE(handled.messages, QStringList { "[Turn]" });
 }
 
 void TestMessagePump::codePageRoundTrip_data()
@@ -390,10 +377,10 @@ void TestMessagePump::codePageRoundTrip()
     Handled handled(receiver);
     receiver.dataArrived(frame);
     ticks(receiver, 2);
-    QCOMPARE(handled.payloads.size(), 1);
-    QCOMPARE(handled.payloads.at(0).size(), 1);
+    QCOMPARE(handled.messages.size(), qsizetype(1));
+    QCOMPARE(handled.messages.at(0).size(), qsizetype(7));
 
-    QCOMPARE(sentFrame(handled.tags.at(0) + handled.payloads.at(0)), frame);
+    QCOMPARE(sentFrame(handled.messages.at(0)), frame);
 }
 
 void TestMessagePump::knownCharacters_data()
@@ -442,8 +429,8 @@ void TestMessagePump::sanitizeTypedText()
     Handled handled(receiver);
     receiver.dataArrived(sentFrame("[Chat]" + MessagePump::sanitizeTypedText(typed)));
     ticks(receiver, 4);
-    QCOMPARE(handled.tags, QStringList { "[Chat]" });
-    QCOMPARE(handled.payloads.at(0).size(), sanitized.size());
+    QCOMPARE(handled.messages.size(), qsizetype(1));
+    QCOMPARE(handled.messages.at(0).size(), 6 + sanitized.size());
 }
 
 void TestMessagePump::onlyWholeMessagesAreLife_data()

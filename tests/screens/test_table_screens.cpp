@@ -409,7 +409,7 @@ void TestTableScreens::closingTableQuits()
     TableScreens t;
     QVERIFY(t.firstSet(5));
     if (wagered) {
-        t.game->currentOrNewMatch().setLastWager(QStringLiteral("40"));
+        t.game->currentOrNewMatch().setStake(40);
         t.game->link().setMatchUnderWay(true);
     }
     t.platform.boxes->yesNoAnswer = answer;

@@ -102,7 +102,7 @@ void TestWager::stateTableOnBothSides()
     for (Player* player : { &pair.ann, &pair.bob }) {
         Game& game = *player->game;
         QCOMPARE(game.lists().number(Detail::Credits), 185);
-        QCOMPARE(game.currentOrNewMatch().lastWager(), QStringLiteral("15"));
+        QCOMPARE(game.currentOrNewMatch().stake(), qint64(15));
         QVERIFY(game.link().matchUnderWay());
         QVERIFY(!game.isShowing(Screen::Wager));
         QVERIFY(player->cards().enabled());
@@ -176,7 +176,7 @@ void TestWager::zeroWager()
     for (Player* player : { &pair.ann, &pair.bob }) {
         QCOMPARE(player->game->lists().number(Detail::Credits), 200);
         QVERIFY(player->game->link().matchUnderWay());
-        QCOMPARE(player->game->currentOrNewMatch().lastWager(), QStringLiteral("0"));
+        QCOMPARE(player->game->currentOrNewMatch().stake(), qint64(0));
     }
 }
 
@@ -250,7 +250,7 @@ void TestWager::peerOutOfTurnAtTheHost()
     // Once agreed, neither a second acceptance nor a late offer moves anything.
     QVERIFY(link.send("[Acc.]\x87[Wage]7\x87[Acc.]\x87"));
     QCOMPARE(ann.game->lists().number(Detail::Credits), 180);
-    QCOMPARE(ann.game->currentOrNewMatch().lastWager(), QStringLiteral("20"));
+    QCOMPARE(ann.game->currentOrNewMatch().stake(), qint64(20));
     QVERIFY(ann.boxes->shown.isEmpty());
 }
 
