@@ -7,10 +7,10 @@
 #include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "match/rules.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
+#include "rules/rules.h"
 #include "wager/frm_wager.h"
 
 #include <algorithm>

@@ -90,19 +90,6 @@ struct LastSet {
 
 } // namespace
 
-CardPlays playsOf(const HandCard& card)
-{
-    switch (card.kind) {
-    case HandKind::Plus:
-        return { { { { card.value, false } } }, 1 };
-    case HandKind::Minus:
-        return { { { { -card.value, true } } }, 1 };
-    case HandKind::Flip:
-        return { { { { card.value, false }, { -card.value, true } } }, 2 };
-    }
-    return {};
-}
-
 double chanceOppHolds(const Weights& weights, int value, int count, int lacks)
 {
     if (value < 1 || value > kHandHigh || ((lacks >> value) & 1) || weights.oppDeckPlus.at(value) <= 0)

@@ -5,7 +5,7 @@
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "match/rules.h"
+#include "rules/rules.h"
 
 namespace computer {
 

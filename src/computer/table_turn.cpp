@@ -2,7 +2,7 @@
 
 #include "common/card_code.h"
 #include "match/frm_main.h"
-#include "match/rules.h"
+#include "rules/rules.h"
 
 namespace computer {
 

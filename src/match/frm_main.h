@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cards/card_face.h"
-#include "match/rules.h"
-#include "match/table_state.h"
+#include "rules/rules.h"
+#include "rules/set_result.h"
 
 #include <QObject>
 #include <QString>
