@@ -410,7 +410,8 @@ void FrmMainScreen::refreshSide(Side& side, bool yours)
     const QString status = yours ? table.yourStatus() : table.oppStatus();
     setTextIfNew(*side.status, status);
     // A side that has stood is done for the set: its word steps back from the turn's yellow.
-    setForeground(*side.status, (yours ? table.youStood() : table.oppStood()) ? colours::normal : colours::hover);
+    setForeground(*side.status,
+        table.core().stood(yours ? rules::Side::You : rules::Side::Opp) ? colours::normal : colours::hover);
     side.row->setActive(turn);
     side.wins->setLit(yours ? table.yourWins() : table.oppWins());
     const int total = yours ? table.lblYourTotal() : table.lblOppTotal();
