@@ -1,9 +1,11 @@
-// The table core on its own: the moves it refuses, how a set ends and the score.
+// The table core on its own: the moves it refuses, how a set ends and the score; then one table
+// over every pair of totals, where the table, the computer's solver and the core must agree.
 
+#include "../match/table_fixture.h"
+
+#include "computer/set_game.h"
 #include "rules/table_core.h"
 #include "run_tests.h"
-
-#include <QTest>
 
 using rules::Side;
 using rules::TableCore;
@@ -52,6 +54,17 @@ std::optional<TableCore> played(Side starter, const QString& moves)
     }
     return core;
 }
+
+// Splits a total into `count` main-deck cards whose running sum stays below 20 until the last.
+QList<int> cardsFor(int total, int count)
+{
+    QList<int> cards;
+    for (int i = 0; i < count; ++i)
+        cards.append(total / count + (i < total % count ? 1 : 0));
+    return cards;
+}
+
+int cardsNeeded(int total) { return (total + rules::kMainDeckHigh - 1) / rules::kMainDeckHigh; }
 
 } // namespace
 
@@ -187,10 +200,125 @@ private Q_SLOTS:
     }
 };
 
+// Every pair of totals and every way the two sides may have stood: what the core decides when
+// this player's turn ends, the solver's worth of that move, and, round 20, what the table decides
+// and sends once both have stood.
+class TestAgreement : public QObject {
+    Q_OBJECT
+
+private:
+    static constexpr int kHighest = 28; // split into cards so that no row stops on 20 early
+    // The table is played through over the totals round 20 only: a game for each pair.
+    static constexpr int kTableLow = 15;
+    static constexpr int kTableHigh = 23;
+
+    // The core after turns of one card each, the opponent first, the opponent standing on its
+    // last card when `oppStands`; then this player's last move: a stand or the end of its turn.
+    static TableCore played(const QList<int>& own, const QList<int>& opp, bool oppStands, bool ownStands)
+    {
+        TableCore core;
+        core.startSet(Side::Opp);
+        for (qsizetype round = 0; round < own.size() && core.running(); ++round) {
+            const bool last = round == own.size() - 1;
+            core.apply(TableMove::deal(Side::Opp, opp.at(round)));
+            if (last && oppStands)
+                core.apply(TableMove::stand(Side::Opp));
+            core.apply(TableMove::endTurn(Side::Opp));
+            if (!core.running())
+                break;
+            core.apply(TableMove::deal(Side::You, own.at(round)));
+            if (last && ownStands)
+                core.apply(TableMove::stand(Side::You));
+            core.apply(TableMove::endTurn(Side::You));
+        }
+        return core;
+    }
+
+    // The same with both standing, through the table's own messages and clicks: its result and
+    // the "[Bust]" it sent.
+    static std::pair<std::optional<SetResult>, QString> tableResult(const QList<int>& own, const QList<int>& opp)
+    {
+        TableFixture t(Role::Join, "0");
+        FrmMain& table = t.table();
+        t.startSet();
+        for (qsizetype round = 0; round < own.size() && table.setRunning(); ++round) {
+            const bool last = round == own.size() - 1;
+            t.peer(QStringLiteral("[Card]n%1").arg(opp.at(round)));
+            if (last)
+                t.peer(QStringLiteral("[Stnd]"));
+            if (!t.ownTurn(own.at(round)) || !table.setRunning())
+                break;
+            if (last)
+                table.cmdStand_Click();
+            else
+                table.cmdTurn_Click();
+        }
+        return { table.lastSetResult(), t.sends().filter(QStringLiteral("[Bust]")).value(0) };
+    }
+
+private Q_SLOTS:
+    void everyTotal()
+    {
+        computer::SetGame solver;
+        computer::SetEnds ends {};
+        ends.at(int(SetResult::Won)).at(0).at(0) = 1;
+        ends.at(int(SetResult::Lost)).at(0).at(0) = -1;
+        ends.at(int(SetResult::Tied)).at(0).at(0) = 0.5;
+        solver.reset({}, computer::OppModel {}, ends);
+        const auto worthOf = [&ends](SetResult result) { return ends.at(int(result)).at(0).at(0); };
+        // The receiver's digit in "[Bust]": 0 lost, 1 won, 2 tied.
+        const QHash<SetResult, QString> digitFor { { SetResult::Lost, "[Bust]1" }, { SetResult::Won, "[Bust]0" },
+            { SetResult::Tied, "[Bust]2" } };
+
+        for (int opp = 1; opp <= kHighest; ++opp) {
+            for (int own = 1; own <= kHighest; ++own) {
+                const int turns = std::max(cardsNeeded(own), cardsNeeded(opp));
+                if (std::min(own, opp) < turns)
+                    continue; // one side cannot have a card each turn
+                const QList<int> ownDeals = cardsFor(own, turns);
+                const QList<int> oppDeals = cardsFor(opp, turns);
+                for (const bool oppStands : { false, true }) {
+                    for (const bool ownStands : { false, true }) {
+                        const QString where = QStringLiteral("own %1%2, opponent %3%4")
+                                                  .arg(own)
+                                                  .arg(ownStands ? " stood" : "")
+                                                  .arg(opp)
+                                                  .arg(oppStands ? " stood" : "");
+                        const TableCore core = played(ownDeals, oppDeals, oppStands, ownStands);
+                        QVERIFY2(core.total(Side::Opp) == opp, qPrintable(where));
+                        if (opp > rules::kTwenty) {
+                            // Its turn ended above 20: it lost before this player's last card.
+                            QVERIFY2(
+                                core.lastResult() == SetResult::Won && core.total(Side::You) < own, qPrintable(where));
+                            continue;
+                        }
+                        QVERIFY2(core.total(Side::You) == own, qPrintable(where));
+                        const bool decided = own > rules::kTwenty || (ownStands && oppStands);
+                        QVERIFY2(core.running() == !decided, qPrintable(where));
+                        if (!decided)
+                            continue;
+                        // The solver sees the same end, from the same moment.
+                        const double worth = ownStands ? solver.stand(own, opp, 0, 0, oppStands).value
+                                                       : solver.endTurn(own, opp, 0, 0, oppStands).value;
+                        QVERIFY2(worth == worthOf(*core.lastResult()), qPrintable(where));
+                    }
+                }
+                if (std::min(own, opp) < kTableLow || std::max(own, opp) > kTableHigh)
+                    continue;
+                const QString where = QStringLiteral("table, own %1, opponent %2").arg(own).arg(opp);
+                const std::optional<SetResult> expected = played(ownDeals, oppDeals, true, true).lastResult();
+                const auto [result, bust] = tableResult(ownDeals, oppDeals);
+                QVERIFY2(expected && result == expected, qPrintable(where));
+                QVERIFY2(bust == digitFor.value(*expected), qPrintable(where + QStringLiteral(": ") + bust));
+            }
+        }
+    }
+};
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return runTests<TestTableCore>(argc, argv);
+    return runTests<TestTableCore, TestAgreement>(argc, argv);
 }
 
 #include "test_table_core.moc"
