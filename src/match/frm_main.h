@@ -41,9 +41,8 @@ struct HandSlot {
 // imgYourDeck_DblClick, imgFlip_Click, sendChatLine); a screen only draws the fields below and
 // forwards input. Every change emits changed().
 //
-// The turn signal (lblPTurn) and this player's total (lblYourTotal) have change hooks that run
-// inside their setters: a turn signal of 1 starts the turn or hands it back, a total of exactly
-// 20 stands.
+// The turn signal (lblPTurn) and this player's total (lblYourTotal) have change hooks, run when
+// they change: a turn signal of 1 starts the turn or hands it back, a total of exactly 20 stands.
 class FrmMain : public QObject {
     Q_OBJECT
 
