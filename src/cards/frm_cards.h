@@ -3,6 +3,7 @@
 #include "cards/card_face.h"
 #include "common/card_code.h"
 #include "net/chat_log.h"
+#include "rules/rules.h"
 
 #include <QObject>
 #include <QString>
@@ -64,8 +65,8 @@ class FrmCards : public QObject {
 public:
     static inline const QString kCaption = QStringLiteral("Kelvex - Configure Deck");
     static inline const QString kBlocker = QStringLiteral("(deck full)");
-    static constexpr int kValues = 6; // menu values 1..6 per kind
-    static constexpr int kSlots = 10; // slots 1..10 show lstSideDeck entries 0..9
+    static constexpr int kValues = rules::kHandHigh; // menu values 1..6 per kind
+    static constexpr int kSlots = rules::kSideDeckSlots; // slots 1..10 show lstSideDeck entries 0..9
     static constexpr int kNoFreeSpot = -99;
     static constexpr int kNoMarker = -1;
     static constexpr int kShowDelayMs = 2000;

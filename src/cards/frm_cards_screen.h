@@ -62,12 +62,12 @@ private:
     Graphics m_graphics;
 
     QWidget* m_body;
-    std::array<CardButton*, 10> m_slots {};
-    std::array<std::array<CardButton*, 6>, 3> m_menu {}; // by row of kRows
+    std::array<CardButton*, FrmCards::kSlots> m_slots {};
+    std::array<std::array<CardButton*, FrmCards::kValues>, 3> m_menu {}; // by row of kRows
     QLabel* m_lblMenuTitle = nullptr;
     QLabel* m_lblHint = nullptr;
     QLabel* m_lblAmountTitle = nullptr;
-    std::array<std::array<QLabel*, 6>, 3> m_counts {};
+    std::array<std::array<QLabel*, FrmCards::kValues>, 3> m_counts {};
     QWidget* m_blocker = nullptr;
 
     QFrame* m_frmeTrade = nullptr;

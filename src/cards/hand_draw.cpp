@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int kDrawnOut = 6;
+// Of the header and the ten cards, five entries stay: one before the hand, and the hand.
+constexpr int kDrawnOut = rules::kSideDeckSlots - rules::kHandSlots;
 const QString kHeader = QStringLiteral("lstYourDeck");
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/rules.h"
+
 #include <QStringList>
 
 class RandomSource;
@@ -10,4 +12,4 @@ class RandomSource;
 // are the hand. Hand it a full side deck only.
 QStringList drawHand(const QStringList& sideDeck, RandomSource& random);
 
-inline constexpr int kHandSize = 4;
+inline constexpr int kHandSize = rules::kHandSlots;

@@ -1,5 +1,7 @@
 #include "common/card_code.h"
 
+#include "rules/rules.h"
+
 #include <algorithm>
 
 std::optional<CardKind> kindOf(QChar letter)
@@ -84,7 +86,7 @@ QChar kindLetter(CardKind kind)
     return u'?';
 }
 
-int maxValue(CardKind kind) { return kind == CardKind::Main ? 10 : 6; }
+int maxValue(CardKind kind) { return kind == CardKind::Main ? rules::kMainDeckHigh : rules::kHandHigh; }
 
 bool isMainDeckCard(const QString& text) { return parsesAs(text, { CardKind::Main }); }
 

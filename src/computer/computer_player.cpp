@@ -7,10 +7,10 @@
 #include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "match/rules.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
+#include "rules/table_core.h"
 #include "wager/frm_wager.h"
 
 #include <algorithm>
@@ -246,12 +246,10 @@ void ComputerPlayer::onMatchRecorded(bool won)
     ++m_matchesPlayed;
     int ownWins = 0;
     int oppWins = 0;
+    // A match left by a quit stands as it was.
     if (Match* match = m_game.currentMatch()) {
-        ownWins = match->table().yourWins();
-        oppWins = match->table().oppWins();
-        // The deciding set lights no marker; a match left by a quit stands as it was.
-        if (match->finished())
-            (won ? ownWins : oppWins) = rules::kWinsToTakeMatch;
+        ownWins = match->table().core().wins(rules::Side::You);
+        oppWins = match->table().core().wins(rules::Side::Opp);
     }
     Q_EMIT line(QStringLiteral("%1 %2\u2013%3 against %4, credits %5")
                     .arg(won ? QStringLiteral("won") : QStringLiteral("lost"))

@@ -31,11 +31,11 @@ double setsAfter(int ownWins, int oppWins)
     return setsFrom(std::min(ownWins, kWinsToTakeMatch - 1), std::min(oppWins, kWinsToTakeMatch - 1)) - 1;
 }
 
-// The sets the match still lasts after a set with this outcome, as a share of those after the first.
-double laterSetsAfter(int ownWins, int oppWins, Outcome outcome)
+// The sets the match still lasts after a set with this result, as a share of those after the first.
+double laterSetsAfter(int ownWins, int oppWins, SetResult result)
 {
-    const int x = ownWins + (outcome == Outcome::Won ? 1 : 0);
-    const int y = oppWins + (outcome == Outcome::Lost ? 1 : 0);
+    const int x = ownWins + (result == SetResult::Won ? 1 : 0);
+    const int y = oppWins + (result == SetResult::Lost ? 1 : 0);
     return setsFrom(x, y) / setsAfter(0, 0);
 }
 
@@ -58,9 +58,9 @@ SetEnds chargedEnds(const Position& position, const Weights& weights)
 {
     const int oppCount = std::clamp(position.oppHandCount, 0, kHandSlots);
     SetEnds ends {};
-    for (const Outcome result : { Outcome::Won, Outcome::Lost, Outcome::Tied }) {
+    for (const SetResult result : { SetResult::Won, SetResult::Lost, SetResult::Tied }) {
         const double later = laterSetsAfter(position.ownWins, position.oppWins, result);
-        const double base = result == Outcome::Won ? 1.0 : result == Outcome::Lost ? 0.0 : weights.tieWorth;
+        const double base = result == SetResult::Won ? 1.0 : result == SetResult::Lost ? 0.0 : weights.tieWorth;
         for (int mask = 0; mask < kHandMasks; ++mask) {
             double spent = 0;
             for (int i = 0; i < kHandSlots; ++i) {
@@ -89,19 +89,6 @@ struct LastSet {
 };
 
 } // namespace
-
-CardPlays playsOf(const HandCard& card)
-{
-    switch (card.kind) {
-    case HandKind::Plus:
-        return { { { { card.value, false } } }, 1 };
-    case HandKind::Minus:
-        return { { { { -card.value, true } } }, 1 };
-    case HandKind::Flip:
-        return { { { { card.value, false }, { -card.value, true } } }, 2 };
-    }
-    return {};
-}
 
 double chanceOppHolds(const Weights& weights, int value, int count, int lacks)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/rules.h"
+#include "rules/hand_card.h"
 
 #include <array>
 #include <functional>
@@ -9,34 +9,16 @@
 // The computer player's choice at its turn on the table: a pure function of what it can see.
 namespace computer {
 
-enum class HandKind { Plus, Minus, Flip };
+// The hand's cards are the table core's.
+using rules::CardPlay;
+using rules::CardPlays;
+using rules::Hand;
+using rules::HandCard;
+using rules::HandKind;
+using rules::playsOf;
 
-struct HandCard {
-    HandKind kind = HandKind::Plus;
-    int value = 1; // 1..6
-
-    bool operator==(const HandCard&) const = default;
-};
-
-// One way a hand card can count: its value, or minus it.
-struct CardPlay {
-    int delta = 0;
-    bool minus = false; // the card counts against the total (a minus card, or a flip card turned)
-};
-
-// The ways a hand card can count, plus first: a flip card either way.
-struct CardPlays {
-    std::array<CardPlay, 2> plays {};
-    int count = 0;
-
-    const CardPlay* begin() const { return plays.data(); }
-    const CardPlay* end() const { return plays.data() + count; }
-};
-
-CardPlays playsOf(const HandCard& card);
-
-// Slots 1..4 at index 0..3; an empty entry is a slot already played.
-using Hand = std::array<std::optional<HandCard>, rules::kHandSlots>;
+// The total a plain player stands from.
+constexpr int kPlainStand = 17;
 
 struct Position {
     int ownTotal = 0;
@@ -45,7 +27,7 @@ struct Position {
     int ownCardsOnTable = 0; // the table holds nine cards a side
     int oppTotal = 0;
     bool oppStood = false;
-    int oppHandCount = 4;
+    int oppHandCount = rules::kHandSlots;
     // Bit v (1..6) set: the opponent has shown this set that it holds no card of +v, by ending a
     // turn or standing on 20 - v without playing one.
     int oppLacks = 0;
@@ -93,7 +75,7 @@ struct Weights {
     // standing total whatever the other side shows.
     double oppPlaysCards = 1.0;
     // The opponent stands from this total.
-    int oppStandsFrom = 17;
+    int oppStandsFrom = kPlainStand;
     // Whether it draws on from that total while behind a player who has stood (a plain player does not).
     bool oppDrawsWhenBehind = false;
 

@@ -14,9 +14,9 @@ namespace {
 using namespace rules;
 
 constexpr int kLast = kWinsToTakeMatch - 1; // the highest score a side has while the match runs
-constexpr auto kWon = std::size_t(Outcome::Won);
-constexpr auto kLost = std::size_t(Outcome::Lost);
-constexpr auto kTied = std::size_t(Outcome::Tied);
+constexpr auto kWon = std::size_t(SetResult::Won);
+constexpr auto kLost = std::size_t(SetResult::Lost);
+constexpr auto kTied = std::size_t(SetResult::Tied);
 
 // Every hand of four the new player's side deck can deal, with its chance: the deck the
 // opponent is taken to hold (`Weights::oppDeckPlus`), which is the new player's.

@@ -8,8 +8,6 @@ namespace computer {
 
 namespace {
 
-constexpr int kPlainStand = 17;
-
 bool canPlay(const Position& position)
 {
     return !position.handPlayedThisTurn && position.ownCardsOnTable < rules::kPlaces;

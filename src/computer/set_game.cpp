@@ -24,11 +24,6 @@ Worth better(const Worth& first, const Worth& second)
     return second.value > first.value ? second : first;
 }
 
-Outcome outcome(int own, int opp)
-{
-    return own > opp ? Outcome::Won : own == opp ? Outcome::Tied : Outcome::Lost;
-}
-
 void settleEntry(float& value, float& slope, double worth)
 {
     if (value != kUnknown)
@@ -140,7 +135,7 @@ bool SetGame::firstOfItsKind(int mask, int i) const
 void SetGame::settle(double worth)
 {
     const auto [mask, theirs] = *m_open;
-    m_ends.at(int(Outcome::Tied)).at(mask).at(theirs) = worth;
+    m_ends.at(int(SetResult::Tied)).at(mask).at(theirs) = worth;
     for (const bool flag : { false, true }) {
         const std::size_t first = index(-kLowest, 0, mask, theirs, flag);
         for (std::size_t at = first; at < first + std::size_t(kTotals) * kOppTotals; ++at) {
@@ -159,7 +154,7 @@ Worth SetGame::start(int mask, int theirs, bool ownStarts)
 Worth SetGame::standOrEnd(int own, int opp, int mask, int theirs, bool oppStood)
 {
     if (own > kTwenty)
-        return end(Outcome::Lost, mask, theirs);
+        return end(SetResult::Lost, mask, theirs);
     if (own == kTwenty)
         return stand(own, opp, mask, theirs, oppStood);
     return better(endTurn(own, opp, mask, theirs, oppStood), stand(own, opp, mask, theirs, oppStood));
@@ -168,14 +163,14 @@ Worth SetGame::standOrEnd(int own, int opp, int mask, int theirs, bool oppStood)
 Worth SetGame::stand(int own, int opp, int mask, int theirs, bool oppStood)
 {
     if (own > kTwenty)
-        return end(Outcome::Lost, mask, theirs);
+        return end(SetResult::Lost, mask, theirs);
     return oppStood ? compare(own, opp, mask, theirs) : theirTurn(own, opp, mask, theirs, true);
 }
 
 Worth SetGame::endTurn(int own, int opp, int mask, int theirs, bool oppStood)
 {
     if (own > kTwenty)
-        return end(Outcome::Lost, mask, theirs);
+        return end(SetResult::Lost, mask, theirs);
     return oppStood ? ourTurn(own, opp, mask, theirs, true) : theirTurn(own, opp, mask, theirs, false);
 }
 
@@ -244,7 +239,7 @@ Worth SetGame::theirAnswer(int own, int opp, int mask, int theirs, bool ownStood
 Worth SetGame::plainAnswer(int own, int opp, int mask, int theirs, bool ownStood)
 {
     if (opp > kTwenty)
-        return end(Outcome::Won, mask, theirs);
+        return end(SetResult::Won, mask, theirs);
     if (opp >= m_opp.weights.oppStandsFrom) {
         if (!ownStood || opp >= own || !m_opp.weights.oppDrawsWhenBehind)
             return theyStand(own, opp, mask, theirs, ownStood);
@@ -271,12 +266,12 @@ Worth SetGame::theyDrawOn(int own, int opp, int mask, int theirs, bool ownStood)
 
 Worth SetGame::compare(int own, int opp, int mask, int theirs) const
 {
-    return end(outcome(own, opp), mask, theirs);
+    return end(standingResult(own, opp), mask, theirs);
 }
 
-Worth SetGame::end(Outcome result, int mask, int theirs) const
+Worth SetGame::end(SetResult result, int mask, int theirs) const
 {
-    const bool open = result == Outcome::Tied && m_open && m_open->first == mask && m_open->second == theirs;
+    const bool open = result == SetResult::Tied && m_open && m_open->first == mask && m_open->second == theirs;
     return { m_ends[int(result)][mask][theirs], open ? 1.0 : 0.0 };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "computer/decision.h"
+#include "rules/set_result.h"
 
 #include <optional>
 #include <utility>
@@ -15,9 +16,7 @@ constexpr int kOppCounts = rules::kHandSlots + 1;
 // The most states the opponent's hand is told apart in: which of its slots it still holds.
 constexpr int kOppHands = 1 << rules::kHandSlots;
 
-enum class Outcome { Won, Lost, Tied };
-
-// What the end of a set is worth, by its result and the hand cards each side still holds then
+// What the end of a set is worth, by its result (SetResult) and the hand cards each side still holds then
 // (a mask of our slots; the number of theirs, or the mask of them when their hand is seen).
 using ByCards = std::array<std::array<double, kOppHands>, kHandMasks>;
 using SetEnds = std::array<ByCards, 3>;
@@ -96,7 +95,7 @@ private:
     Worth theyStand(int own, int opp, int mask, int theirs, bool ownStood);
     Worth theyDrawOn(int own, int opp, int mask, int theirs, bool ownStood);
     Worth compare(int own, int opp, int mask, int theirs) const;
-    Worth end(Outcome result, int mask, int theirs) const;
+    Worth end(SetResult result, int mask, int theirs) const;
     int canonicalOf(int mask) const;
     std::size_t index(int own, int opp, int mask, int theirs, bool flag) const;
     void seeHand(const std::array<int, rules::kHandSlots>& values, int theirs, int value);

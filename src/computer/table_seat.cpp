@@ -5,7 +5,7 @@
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
 #include "match/match.h"
-#include "match/rules.h"
+#include "rules/table_core.h"
 
 namespace computer {
 
@@ -27,11 +27,10 @@ bool TableSeat::step()
         if (!end->continueVisible())
             return false;
         // The match ends with the set that gave it.
-        const FrmMain& table = match->table();
-        const bool won = table.lastSetResult() == SetResult::Won;
-        // The deciding set lights no marker.
-        const int ownWins = won ? rules::kWinsToTakeMatch : table.yourWins();
-        const int oppWins = won ? table.oppWins() : rules::kWinsToTakeMatch;
+        const rules::TableCore& table = match->table().core();
+        const bool won = table.lastResult() == SetResult::Won;
+        const int ownWins = table.wins(rules::Side::You);
+        const int oppWins = table.wins(rules::Side::Opp);
         // The match's last set is told here: the end-of-match screen stands in for its end-of-set screen.
         Q_EMIT setEnded(won ? SetResult::Won : SetResult::Lost);
         end->cmdcontinue_Click();

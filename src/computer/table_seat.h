@@ -1,7 +1,7 @@
 #pragma once
 
 #include "computer/table_turn.h"
-#include "match/table_state.h"
+#include "rules/set_result.h"
 
 #include <QObject>
 #include <QTimer>

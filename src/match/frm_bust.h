@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/table_state.h"
+#include "rules/set_result.h"
 
 #include <QObject>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "app/sounds.h"
 #include "cards/card_pictures.h"
 #include "common/card_code.h"
+#include "common/table_codes.h"
 #include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
 #include "match/match.h"
@@ -14,6 +15,8 @@
 using rules::kHandSlots;
 using rules::kPlaces;
 using rules::kTwenty;
+using rules::Side;
+using rules::TableMove;
 
 namespace {
 
@@ -59,8 +62,6 @@ FrmMain::FrmMain(Game& game, Match& match)
     connect(&m_deal, &QTimer::timeout, this, &FrmMain::Deal_Timer);
     for (HandSlot& slot : m_yourDeck)
         slot.img.name = picture::Silver;
-    for (CardPicture& back : m_oppDeck)
-        back.name = picture::Silver;
 }
 
 FrmMain::~FrmMain() = default;
@@ -76,6 +77,7 @@ bool FrmMain::setLstYourDeck(const QStringList& hand)
             return false;
     }
     m_lstYourDeck = hand;
+    m_core.setHand(handOf(hand));
     emitChanged();
     return true;
 }
@@ -106,9 +108,8 @@ bool FrmMain::starts() const
 void FrmMain::StartAfterReset()
 {
     m_match.setBegun();
-    m_setRunning = true;
     const bool first = starts();
-    m_yourTurn = first;
+    m_core.startSet(first ? Side::You : Side::Opp);
     if (!first)
         opponentTurnBegins();
     if (first)
@@ -138,13 +139,11 @@ void FrmMain::StartTurn()
 
 void FrmMain::EndTurn()
 {
-    m_lstYourPlayTag = false;
-    if (m_lblYourTotal > kTwenty) {
-        Bust(SetResult::Lost, ResultFrom::ThisTable);
+    // Above twenty, or with both stood, ending the turn ends the set.
+    if (!m_core.apply(TableMove::endTurn(Side::You)))
         return;
-    }
-    if (bothStood()) {
-        decideBothStood();
+    if (!m_core.running()) {
+        Bust(ResultFrom::ThisTable);
         return;
     }
     for (HandSlot& slot : m_yourDeck)
@@ -152,7 +151,6 @@ void FrmMain::EndTurn()
     setTurnControls(false);
     m_shpOppTurn = true;
     m_shpYourTurn = false;
-    m_yourTurn = false;
     opponentTurnBegins();
     setLblPTurn(0);
     m_game.TCPSend(MessageTag::Turn);
@@ -174,45 +172,26 @@ void FrmMain::lblPTurn_Change()
 {
     if (m_lblPTurn != 1)
         return;
-    m_yourTurn = true;
     if (!youStood()) {
         StartTurn();
         return;
     }
-    // This player has stood: no card, the turn goes straight back or the set is decided.
+    // This player has stood: no card, the turn goes straight back or the set is decided (the
+    // peer's turn ended with both stood).
     if (m_lblTurnVisible)
         setTurnControls(false);
-    if (bothStood()) {
-        decideBothStood();
+    m_core.apply(TableMove::endTurn(Side::You));
+    if (!m_core.running()) {
+        Bust(ResultFrom::ThisTable);
         return;
     }
-    m_yourTurn = false;
     opponentTurnBegins();
     setLblPTurn(0);
     m_game.TCPSend(MessageTag::Turn);
     m_game.PlayWav(sounds::turn);
 }
 
-void FrmMain::decideBothStood() { Bust(standingResult(), ResultFrom::ThisTable); }
-
-SetResult FrmMain::standingResult() const
-{
-    const int own = m_lblYourTotal;
-    const int opp = m_lblOppTotal;
-    // Standing above twenty loses, however the totals compare.
-    if (opp > kTwenty)
-        return SetResult::Won;
-    if (own == opp)
-        return SetResult::Tied;
-    return opp > own ? SetResult::Lost : SetResult::Won;
-}
-
-void FrmMain::opponentTurnBegins()
-{
-    m_oppDealt = false;
-    m_oppPlayedHand = false;
-    m_game.link().peerWatch().waitForPeer();
-}
+void FrmMain::opponentTurnBegins() { m_game.link().peerWatch().waitForPeer(); }
 
 void FrmMain::setTurnControls(bool visible)
 {
@@ -225,9 +204,9 @@ void FrmMain::Deal_Timer()
 {
     m_deal.stop();
     // Nothing more is dealt once the link is going: the peer would never see the card.
-    if (!m_setRunning || m_game.link().linkEnding())
+    if (!m_core.running() || m_game.link().linkEnding())
         return;
-    if (m_lstYourPlay.size() >= kPlaces) {
+    if (m_core.row(Side::You).size() >= kPlaces) {
         // No place for a tenth card: the player stands rather than being left without a move.
         if (!youStood())
             Stand();
@@ -237,35 +216,51 @@ void FrmMain::Deal_Timer()
         return;
     const int drawn = rules::kMainDeckLow + int(m_game.random().next() * rules::kMainDeckValues);
     const int value = qBound(rules::kMainDeckLow, drawn, rules::kMainDeckHigh);
+    if (!m_core.apply(TableMove::deal(Side::You, value)))
+        return;
     const QString code = CardCode { CardKind::Main, value }.text();
-    placeCard(m_lstYourPlay, m_yourPlay, code);
+    placeCard(Side::You, m_yourPlay, code);
     m_game.TCPSend(MessageTag::Card, code);
-    setLblYourTotal(m_lblYourTotal + value);
-    const int total = m_lblYourTotal;
+    yourTotalChanged();
+    const int total = lblYourTotal();
     m_game.PlayWav(total > kTwenty ? sounds::bust : sounds::card);
     if (total != kTwenty)
         setTurnControls(true);
     emitChanged();
 }
 
-void FrmMain::placeCard(QStringList& play, std::array<TablePlace, kPlaces>& places, const QString& code)
+void FrmMain::placeCard(Side side, Places& places, const QString& code)
 {
-    play.append(code);
-    TablePlace& place = places.at(play.size() - 1);
+    TablePlace& place = places.at(m_core.row(side).size() - 1);
     m_game.DrawCard(place.img, code, place.lbl);
 }
 
-void FrmMain::setLblYourTotal(int total)
+void FrmMain::yourTotalChanged()
 {
-    m_lblYourTotal = total;
     emitChanged();
     lblYourTotal_Change();
 }
 
 void FrmMain::lblYourTotal_Change()
 {
-    if (m_lblYourTotal == kTwenty)
+    if (lblYourTotal() == kTwenty)
         Stand();
+}
+
+QStringList FrmMain::lstYourPlay() const
+{
+    QStringList codes;
+    for (const rules::TableCard& card : m_core.row(Side::You))
+        codes.append(codeOf(card));
+    return codes;
+}
+
+QStringList FrmMain::lstOppPlay() const
+{
+    QStringList codes;
+    for (const rules::TableCard& card : m_core.row(Side::Opp))
+        codes.append(codeOf(card));
+    return codes;
 }
 
 // --- Hand cards ---
@@ -275,9 +270,8 @@ bool FrmMain::canPlay(int index) const
     if (index < 1 || index > kHandSlots || !m_enabled)
         return false;
     const HandSlot& slot = m_yourDeck.at(index - 1);
-    // One hand card a turn, and none once the row is full.
-    return slot.enabled && slot.img.visible && index <= m_lstYourDeck.size() && !m_lstYourPlayTag
-        && m_lstYourPlay.size() < kPlaces;
+    // One hand card a turn, and none once the row is full: the core's rule.
+    return slot.enabled && slot.img.visible && m_core.allows(TableMove::playHand(index, false));
 }
 
 bool FrmMain::canFlip(int index) const
@@ -293,15 +287,15 @@ void FrmMain::imgYourDeck_DblClick(int index)
     if (!canPlay(index))
         return;
     const QString code = m_lstYourDeck.at(index - 1);
+    const std::optional<CardCode> card = CardCode::parse(code);
     m_game.PlayWav(sounds::play);
-    m_lstYourPlayTag = true;
-    placeCard(m_lstYourPlay, m_yourPlay, code);
+    m_core.apply(TableMove::playHand(index, card && countsMinus(*card)));
+    placeCard(Side::You, m_yourPlay, code);
     m_game.TCPSend(MessageTag::Hand, code + QString::number(index));
-    const int total = m_lblYourTotal + valueOnTable(code);
     // Reaching 20 with a hand card is heard as the card alone: the stand's turn sound is skipped,
     // here and on the peer's table.
-    m_lblYourTotalTag = total == kTwenty;
-    setLblYourTotal(total);
+    m_lblYourTotalTag = lblYourTotal() == kTwenty;
+    yourTotalChanged();
     HandSlot& slot = m_yourDeck.at(index - 1);
     slot.img.visible = slot.lbl.visible = false;
     slot.flipVisible = false;
@@ -331,32 +325,30 @@ void FrmMain::imgFlip_Click(int index)
 
 void FrmMain::Stand()
 {
-    if (youStood())
+    if (!m_core.apply(TableMove::stand(Side::You)))
         return;
-    m_standState = oppStood() ? StandState::BothStood : StandState::YouStood;
-    greyMainDeckCards(m_lstYourPlay, m_yourPlay);
+    greyMainDeckCards(Side::You, m_yourPlay);
     setTurnControls(false);
     m_game.TCPSend(MessageTag::Stand);
     emitChanged();
     EndTurn();
 }
 
-void FrmMain::greyMainDeckCards(QStringList& play, std::array<TablePlace, kPlaces>& places)
+void FrmMain::greyMainDeckCards(Side side, Places& places)
 {
-    for (int i = 0; i < play.size() && i < kPlaces; ++i) {
-        if (isMainDeckCard(play.at(i)))
+    const std::vector<rules::TableCard>& row = m_core.row(side);
+    for (std::size_t i = 0; i < row.size() && i < places.size(); ++i) {
+        if (!row.at(i).hand)
             places.at(i).img.name = picture::Grey;
     }
 }
 
-void FrmMain::Bust(SetResult result, ResultFrom from)
+void FrmMain::Bust(ResultFrom from)
 {
+    const SetResult result = m_core.lastResult().value_or(SetResult::Tied);
     m_deal.stop();
     m_game.link().peerWatch().stop();
-    m_setRunning = false;
-    m_yourTurn = false;
     m_lblResetSwtch = false;
-    m_lastSetResult = result;
     // No turn buttons while the result is up: the set is over.
     setTurnControls(false);
     setEnabled(false);
@@ -371,22 +363,22 @@ void FrmMain::Bust(SetResult result, ResultFrom from)
     } else {
         tellPeer();
         const bool won = result == SetResult::Won;
-        int& wins = won ? m_yourWins : m_oppWins;
-        // The deciding set lights no marker: the end of the match stands in for it.
-        if (wins >= rules::kWinsToTakeMatch - 1) {
+        if (m_core.matchOver()) {
             m_match.finish(won);
             return;
         }
         m_game.PlayWav(won ? sounds::win : sounds::lose);
-        ++wins;
         emitChanged();
     }
     m_match.showBust(FrmBust::caption(result), reason);
 }
 
-bool FrmMain::imgYourWins(int i) const { return i >= 1 && i <= m_yourWins; }
+// The deciding set lights no marker: the end of the match stands in for it.
+int FrmMain::yourWins() const { return std::min(m_core.wins(Side::You), rules::kWinsToTakeMatch - 1); }
 
-bool FrmMain::imgOppWins(int i) const { return i >= 1 && i <= m_oppWins; }
+int FrmMain::oppWins() const { return std::min(m_core.wins(Side::Opp), rules::kWinsToTakeMatch - 1); }
+
+CardPicture FrmMain::imgOppDeck(int i) const { return { m_core.oppHolds(i) ? QString(picture::Silver) : QString() }; }
 
 // --- Between sets ---
 
@@ -397,13 +389,9 @@ void FrmMain::ResetRound()
     for (TablePlace& place : m_oppPlay)
         place = TablePlace { { QString() }, { QString() } };
     m_lblYourTotalTag = false;
-    setLblYourTotal(0);
-    m_lblOppTotal = 0;
-    m_standState = StandState::Nobody;
+    m_core.clearSet();
+    yourTotalChanged();
     setLblPTurn(0);
-    m_lstYourPlay.clear();
-    m_lstOppPlay.clear();
-    m_yourTurn = false;
     setTurnControls(false);
     m_game.TCPSend(MessageTag::Reset);
     emitChanged();
@@ -413,22 +401,20 @@ void FrmMain::ResetRound()
 
 bool FrmMain::peerMayMove()
 {
-    if (!m_setRunning)
+    if (!m_core.running())
         m_match.startIfDue();
-    return m_setRunning;
+    return m_core.running();
 }
 
 bool FrmMain::receiveTurn()
 {
-    if (!peerMayMove() || m_yourTurn)
-        return false;
     // The peer's buttons come with its card; only a player who has stood passes without one.
-    if (!m_oppDealt && !oppStood())
+    if (!peerMayMove() || !m_core.apply(TableMove::endTurn(Side::Opp)))
         return false;
     // A peer that hands over the turn above twenty has lost the set, whether it says so or not;
     // refusing the turn instead would let it stall the set.
-    if (m_lblOppTotal > kTwenty) {
-        Bust(SetResult::Won, ResultFrom::ThisTable);
+    if (lblOppTotal() > kTwenty) {
+        Bust(ResultFrom::ThisTable);
         return true;
     }
     m_game.link().peerWatch().stop();
@@ -438,13 +424,10 @@ bool FrmMain::receiveTurn()
 
 bool FrmMain::receiveStand()
 {
-    if (!peerMayMove() || m_yourTurn || oppStood())
-        return false;
     // Before its card the peer stands only by reaching 20 or with no place left.
-    if (!m_oppDealt && m_lblOppTotal != kTwenty && m_lstOppPlay.size() < kPlaces)
+    if (!peerMayMove() || !m_core.apply(TableMove::stand(Side::Opp)))
         return false;
-    greyMainDeckCards(m_lstOppPlay, m_oppPlay);
-    m_standState = youStood() ? StandState::BothStood : StandState::OppStood;
+    greyMainDeckCards(Side::Opp, m_oppPlay);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
@@ -454,12 +437,10 @@ bool FrmMain::receiveCard(const CardCode& card)
 {
     if (!isMainDeckCard(card))
         return false;
-    if (!peerMayMove() || m_yourTurn || oppStood() || m_oppDealt || m_lstOppPlay.size() >= kPlaces)
+    if (!peerMayMove() || !m_core.apply(TableMove::deal(Side::Opp, valueOnTable(card))))
         return false;
-    m_oppDealt = true;
-    placeCard(m_lstOppPlay, m_oppPlay, card.text());
-    m_lblOppTotal += valueOnTable(card);
-    m_game.PlayWav(m_lblOppTotal > kTwenty ? sounds::bust : sounds::card);
+    placeCard(Side::Opp, m_oppPlay, card.text());
+    m_game.PlayWav(lblOppTotal() > kTwenty ? sounds::bust : sounds::card);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
@@ -470,46 +451,29 @@ bool FrmMain::receiveHand(const HandPlay& play)
     const int slot = play.slot;
     if (!isHandCard(play.card) || slot < 1 || slot > kHandSlots)
         return false;
-    if (!peerMayMove() || m_yourTurn || oppStood() || m_oppPlayedHand || m_lstOppPlay.size() >= kPlaces)
+    // One a turn, from a slot not played before.
+    if (!peerMayMove() || !m_core.apply(TableMove::oppHand(slot, *handCardOf(play.card), countsMinus(play.card))))
         return false;
-    CardPicture& back = m_oppDeck.at(slot - 1);
-    if (back.name.isEmpty())
-        return false; // that slot was played before
-    m_oppPlayedHand = true;
-    back.name.clear();
-    placeCard(m_lstOppPlay, m_oppPlay, play.card.text());
-    m_lblOppTotal += valueOnTable(play.card);
-    m_lblYourTotalTag = m_lblOppTotal == kTwenty;
+    placeCard(Side::Opp, m_oppPlay, play.card.text());
+    m_lblYourTotalTag = lblOppTotal() == kTwenty;
     m_game.PlayWav(sounds::play);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;
 }
 
-// The result a peer's "[Bust]" may give this table now; none while the set is not decided.
-std::optional<SetResult> FrmMain::expectedPeerResult() const
-{
-    if (m_lblOppTotal > kTwenty)
-        return SetResult::Won;
-    if (!bothStood())
-        return std::nullopt;
-    return standingResult();
-}
-
 bool FrmMain::receiveBust(SetResult result)
 {
-    if (!peerMayMove() || m_yourTurn)
-        return false;
     // The peer decides from totals this table mirrors; a result that does not follow from them is refused.
-    if (result != expectedPeerResult())
+    if (!peerMayMove() || !m_core.apply(TableMove::endSet(Side::Opp, result)))
         return false;
-    Bust(result, ResultFrom::Peer);
+    Bust(ResultFrom::Peer);
     return true;
 }
 
 bool FrmMain::receiveReset()
 {
-    if (m_setRunning)
+    if (m_core.running())
         return false;
     // The peer's continue after a set; before the first set it is part of setting up.
     if (m_match.bust())

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "cards/card_face.h"
-#include "match/rules.h"
-#include "match/table_state.h"
+#include "rules/table_core.h"
 
 #include <QObject>
 #include <QString>
@@ -37,13 +36,15 @@ struct HandSlot {
 };
 
 // The match table. Both programs run the same table: this player's side is decided here, the
-// opponent's side is a mirror built from its messages. Every player action is one call
-// (cmdTurn_Click, cmdStand_Click, imgYourDeck_DblClick, imgFlip_Click, sendChatLine); a screen
-// only draws the fields below and forwards input. Every change emits changed().
+// opponent's side is a mirror built from its messages. The rules and their state are the core's
+// (rules::TableCore): every move, this player's or the peer's, goes through it, and what it
+// refuses changes nothing. The table adds what the screens draw, the sounds, the messages and
+// the timers. Every player action is one call (cmdTurn_Click, cmdStand_Click,
+// imgYourDeck_DblClick, imgFlip_Click, sendChatLine); a screen only draws the fields below and
+// forwards input. Every change emits changed().
 //
-// The turn signal (lblPTurn) and this player's total (lblYourTotal) have change hooks that run
-// inside their setters: a turn signal of 1 starts the turn or hands it back, a total of exactly
-// 20 stands.
+// The turn signal (lblPTurn) and this player's total (lblYourTotal) have change hooks, run when
+// they change: a turn signal of 1 starts the turn or hands it back, a total of exactly 20 stands.
 class FrmMain : public QObject {
     Q_OBJECT
 
@@ -69,11 +70,6 @@ public:
 
     // --- Public operations of the table ---
     void StartAfterReset();
-    void StartTurn();
-    void EndTurn();
-    void Stand();
-    // Ends the set with this player's result.
-    void Bust(SetResult result, ResultFrom from);
     // Clears both rows and totals for a new set and tells the peer "[Rset]".
     void ResetRound();
 
@@ -100,22 +96,22 @@ public:
     bool receiveReset();
 
     // --- State fields ---
+    // The rules' state: totals, rows, stands, turn, hands, score.
+    const rules::TableCore& core() const { return m_core; }
     int lblPTurn() const { return m_lblPTurn; } // turn signal -1, 0, 1
-    void setLblPTurn(int signal); // runs lblPTurn_Change
-    StandState standState() const { return m_standState; } // who has stood in the running set
+    StandState standState() const { return m_core.standState(); } // who has stood in the running set
     QString lblWhoStarts() const; // role flag of the starter, "-1" until drawn
     bool lblResetSwtch() const { return m_lblResetSwtch; } // the peer's "[Rset]" has arrived
-    int lblYourTotal() const { return m_lblYourTotal; }
-    void setLblYourTotal(int total); // runs lblYourTotal_Change
+    int lblYourTotal() const { return m_core.total(rules::Side::You); }
     bool lblYourTotalTag() const { return m_lblYourTotalTag; } // skip the next turn sound once
-    int lblOppTotal() const { return m_lblOppTotal; }
-    const QStringList& lstYourPlay() const { return m_lstYourPlay; }
-    bool lstYourPlayTag() const { return m_lstYourPlayTag; } // a hand card was played this turn
-    const QStringList& lstOppPlay() const { return m_lstOppPlay; }
-    bool imgYourWins(int i) const; // set-win markers 1..3, lit in order
-    bool imgOppWins(int i) const;
-    int yourWins() const { return m_yourWins; }
-    int oppWins() const { return m_oppWins; }
+    int lblOppTotal() const { return m_core.total(rules::Side::Opp); }
+    // Each side's row in card codes.
+    QStringList lstYourPlay() const;
+    QStringList lstOppPlay() const;
+    // The set-win markers lit on each side; the deciding set lights none, its end-of-match
+    // screen stands in for it.
+    int yourWins() const;
+    int oppWins() const;
     bool dealPending() const { return m_deal.isActive(); }
 
     // --- What the screen draws ---
@@ -126,7 +122,7 @@ public:
     const TablePlace& imgYourPlay(int i) const { return m_yourPlay.at(i); } // 0..8
     const TablePlace& imgOppPlay(int i) const { return m_oppPlay.at(i); }
     const HandSlot& imgYourDeck(int i) const { return m_yourDeck.at(i - 1); } // 1..4
-    const CardPicture& imgOppDeck(int i) const { return m_oppDeck.at(i - 1); } // 1..4: back, or empty once played
+    CardPicture imgOppDeck(int i) const; // 1..4: back, or empty once played
     bool shpYourTurn() const { return m_shpYourTurn; }
     bool shpOppTurn() const { return m_shpOppTurn; }
     bool lblTurnVisible() const { return m_lblTurnVisible; }
@@ -147,68 +143,65 @@ public:
     // "Bob's turn" while that side has the turn, else nothing.
     QString yourStatus() const;
     QString oppStatus() const;
-    bool youStood() const { return m_standState == StandState::YouStood || bothStood(); }
-    bool oppStood() const { return m_standState == StandState::OppStood || bothStood(); }
-    bool bothStood() const { return m_standState == StandState::BothStood; }
     // The set score beside the win markers, this player first: "2 \u2013 1".
     QString setScore() const;
-    // Why the set ended, in the terms of this table.
-    QString resultReason(SetResult result) const;
     // The result of the set that ended last on this table; none before the first.
-    std::optional<SetResult> lastSetResult() const { return m_lastSetResult; }
+    std::optional<SetResult> lastSetResult() const { return m_core.lastResult(); }
     // A single click on a hand card selects it; the hint line says how to play it.
     void selectHand(int index);
     int selectedHand() const { return m_selectedHand; }
     QString handHint() const;
 
     // A set is being played on this table (from its start until its result).
-    bool setRunning() const { return m_setRunning; }
+    bool setRunning() const { return m_core.running(); }
     // It is this player's turn.
-    bool yourTurn() const { return m_yourTurn; }
+    bool yourTurn() const { return m_core.toMove(rules::Side::You); }
 
 Q_SIGNALS:
     void changed();
 
 private:
+    using Places = std::array<TablePlace, rules::kPlaces>;
+
+    void StartTurn();
+    void EndTurn();
+    void Stand();
+    // Ends the set with the result the core reached.
+    void Bust(ResultFrom from);
+    void setLblPTurn(int signal); // runs lblPTurn_Change
     void lblPTurn_Change();
+    void yourTotalChanged(); // runs lblYourTotal_Change
     void lblYourTotal_Change();
     void Deal_Timer();
     void setTurnControls(bool visible);
     void opponentTurnBegins();
-    void decideBothStood();
-    SetResult standingResult() const;
     bool starts() const;
     bool peerMayMove();
-    void greyMainDeckCards(QStringList& play, std::array<TablePlace, rules::kPlaces>& places);
-    void placeCard(QStringList& play, std::array<TablePlace, rules::kPlaces>& places, const QString& code);
-    std::optional<SetResult> expectedPeerResult() const;
+    bool youStood() const { return m_core.stood(rules::Side::You); }
+    bool oppStood() const { return m_core.stood(rules::Side::Opp); }
+    // Why the set ended, in the terms of this table.
+    QString resultReason(SetResult result) const;
+    void greyMainDeckCards(rules::Side side, Places& places);
+    // Draws the card the core just placed last in the side's row.
+    void placeCard(rules::Side side, Places& places, const QString& code);
     void emitChanged() { Q_EMIT changed(); }
 
     Game& m_game;
     Match& m_match;
     QTimer m_deal;
 
+    rules::TableCore m_core;
     int m_lblPTurn = -1;
-    StandState m_standState = StandState::Nobody;
     bool m_lblResetSwtch = false;
-    int m_lblYourTotal = 0;
     bool m_lblYourTotalTag = false;
-    int m_lblOppTotal = 0;
-    QStringList m_lstYourPlay;
-    bool m_lstYourPlayTag = false;
-    QStringList m_lstOppPlay;
-    QStringList m_lstYourDeck;
-    int m_yourWins = 0;
-    int m_oppWins = 0;
-    std::optional<SetResult> m_lastSetResult;
+    QStringList m_lstYourDeck; // the hand's codes, a flip card with the sign it shows
 
     bool m_enabled = true;
     QString m_lblYourName;
     QString m_lblOppName;
-    std::array<TablePlace, rules::kPlaces> m_yourPlay;
-    std::array<TablePlace, rules::kPlaces> m_oppPlay;
+    Places m_yourPlay;
+    Places m_oppPlay;
     std::array<HandSlot, rules::kHandSlots> m_yourDeck;
-    std::array<CardPicture, rules::kHandSlots> m_oppDeck;
     bool m_shpYourTurn = false;
     bool m_shpOppTurn = false;
     bool m_lblTurnVisible = false;
@@ -216,11 +209,5 @@ private:
     bool m_lblStandVisible = false;
     bool m_cmdStandVisible = false;
     QString m_txtSend;
-
-    // What the peer may still do; its messages are checked against these.
-    bool m_setRunning = false;
-    bool m_yourTurn = false;
-    bool m_oppDealt = false; // the opponent's card of this turn has come
-    bool m_oppPlayedHand = false; // the opponent played a hand card this turn
     int m_selectedHand = 0; // 0: none
 };

@@ -4,9 +4,9 @@
 #include "app/link.h"
 #include "lobby/frm_connect.h"
 #include "match/frm_main.h"
-#include "match/rules.h"
 #include "match/table_parts.h"
 #include "net/chat_log_view.h"
+#include "rules/rules.h"
 #include "ui/button_hover_reset.h"
 #include "ui/chat_column.h"
 #include "ui/colours.h"
@@ -410,7 +410,8 @@ void FrmMainScreen::refreshSide(Side& side, bool yours)
     const QString status = yours ? table.yourStatus() : table.oppStatus();
     setTextIfNew(*side.status, status);
     // A side that has stood is done for the set: its word steps back from the turn's yellow.
-    setForeground(*side.status, (yours ? table.youStood() : table.oppStood()) ? colours::normal : colours::hover);
+    setForeground(*side.status,
+        table.core().stood(yours ? rules::Side::You : rules::Side::Opp) ? colours::normal : colours::hover);
     side.row->setActive(turn);
     side.wins->setLit(yours ? table.yourWins() : table.oppWins());
     const int total = yours ? table.lblYourTotal() : table.lblOppTotal();

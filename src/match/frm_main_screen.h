@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cards/graphics.h"
-#include "match/rules.h"
+#include "rules/rules.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -22,25 +22,25 @@ QString FrmMain::yourStatus() const
 {
     if (youStood())
         return QStringLiteral("Stood");
-    return m_setRunning && m_shpYourTurn ? QStringLiteral("Your turn") : QString();
+    return setRunning() && m_shpYourTurn ? QStringLiteral("Your turn") : QString();
 }
 
 QString FrmMain::oppStatus() const
 {
     if (oppStood())
         return QStringLiteral("Stood");
-    if (!m_setRunning || !m_shpOppTurn)
+    if (!setRunning() || !m_shpOppTurn)
         return {};
     const QString name = m_lblOppName.isEmpty() ? QStringLiteral("Your opponent") : m_lblOppName;
     return QStringLiteral("%1's turn").arg(name);
 }
 
-QString FrmMain::setScore() const { return QStringLiteral("%1 \u2013 %2").arg(m_yourWins).arg(m_oppWins); }
+QString FrmMain::setScore() const { return QStringLiteral("%1 \u2013 %2").arg(yourWins()).arg(oppWins()); }
 
 QString FrmMain::resultReason(SetResult result) const
 {
-    const int own = m_lblYourTotal;
-    const int opp = m_lblOppTotal;
+    const int own = lblYourTotal();
+    const int opp = lblOppTotal();
     if (result == SetResult::Lost && own > rules::kTwenty)
         return QStringLiteral("You ended your turn on %1.").arg(own);
     if (result == SetResult::Won && opp > rules::kTwenty)
@@ -67,7 +67,7 @@ QString FrmMain::handHint() const
 {
     const int index = m_selectedHand;
     if (index < 1 || !m_yourDeck.at(index - 1).img.visible) {
-        if (m_setRunning && m_yourTurn && !m_lstYourPlayTag)
+        if (yourTurn() && !m_core.playedHand(rules::Side::You))
             return QStringLiteral("Click a card of your hand to see how to play it");
         return {};
     }
@@ -75,8 +75,9 @@ QString FrmMain::handHint() const
     QString hint = QStringLiteral("%1: double-click it or press %2 to play it").arg(card).arg(index);
     if (m_yourDeck.at(index - 1).flipVisible)
         hint += QStringLiteral("; Shift+%1 or the toggle turns its sign").arg(index);
-    if (!canPlay(index))
-        hint += m_lstYourPlayTag && m_yourTurn ? QStringLiteral(" (one hand card a turn)")
-                                               : QStringLiteral(" on your turn");
+    if (!canPlay(index)) {
+        const bool played = m_core.playedHand(rules::Side::You) && yourTurn();
+        hint += played ? QStringLiteral(" (one hand card a turn)") : QStringLiteral(" on your turn");
+    }
     return hint;
 }

@@ -2,7 +2,7 @@
 
 #include "cards/card_pictures.h"
 #include "cards/graphics.h"
-#include "match/rules.h"
+#include "rules/rules.h"
 #include "ui/colours.h"
 
 #include <QMouseEvent>

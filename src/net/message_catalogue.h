@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/card_code.h"
-#include "match/table_state.h"
+#include "rules/set_result.h"
 #include "net/role.h"
 
 #include <QString>

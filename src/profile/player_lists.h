@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/rules.h"
+
 #include <QStringList>
 
 // Indexes of lstPlayerDetails.
@@ -8,7 +10,7 @@ enum class Detail { Name = 0, Address = 1, Credits = 2, Wins = 3, Losses = 4, Di
 // The player's profile in memory: the single source of truth for the run.
 struct PlayerLists {
     static constexpr int kDetailCount = 6;
-    static constexpr int kSideDeckSlots = 10;
+    static constexpr int kSideDeckSlots = rules::kSideDeckSlots;
     // The name of a profile nobody has named yet.
     static inline const QString kDefaultName = QStringLiteral("New Player");
 

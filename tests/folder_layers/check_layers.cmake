@@ -5,19 +5,21 @@ cmake_minimum_required(VERSION 3.20)
 #
 # Model folders, lowest first. A model file may include its own folder and the folders listed
 # after it; nothing else, so no two model folders can include each other.
-set(models_common "")
-set(models_net common app/platform.h match/table_state.h)
-set(models_profile common net app computer/level.h)
-set(models_lobby common net profile app)
-set(models_cards common net profile lobby app)
-set(models_wager common net profile lobby app)
-set(models_match common net profile lobby cards wager app)
+# The table's rules: the lowest layer, plain C++ that includes nothing of the game.
+set(models_rules "")
+set(models_common rules)
+set(models_net rules common app/platform.h)
+set(models_profile rules common net app computer/level.h)
+set(models_lobby rules common net profile app)
+set(models_cards rules common net profile lobby app)
+set(models_wager rules common net profile lobby app)
+set(models_match rules common net profile lobby cards wager app)
 # Game owns the models above the link and is reached by all of them: it is the one hub.
-set(models_app common net profile lobby cards wager match)
+set(models_app rules common net profile lobby cards wager match)
 # The computer player drives a headless Game through the models.
-set(models_computer common net profile lobby cards wager match app)
+set(models_computer rules common net profile lobby cards wager match app)
 # The shared widgets of ui/ draw what Game and the link hold.
-set(models_ui common net app)
+set(models_ui rules common net app)
 #
 # Screen files (those the folder's CMakeLists.txt adds to kelvex_screens) may include any model
 # and the screens of their own folder, of ui/, of the folders their models may use, and the
@@ -28,7 +30,7 @@ set(top_files app/main.cpp computer/main.cpp ui/screen_flow.cpp)
 
 # The model folders in the order above, without the hub: each may use only folders before it,
 # so the graph itself has no ring.
-set(model_order common net profile lobby cards wager match computer)
+set(model_order rules common net profile lobby cards wager match computer)
 foreach(folder ${model_order})
     list(FIND model_order ${folder} at)
     foreach(used ${models_${folder}})

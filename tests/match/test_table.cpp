@@ -64,8 +64,8 @@ void TestTable::newTable()
     for (int i = 1; i <= 4; ++i) {
         QCOMPARE(table.imgYourDeck(i).img.name, QString(picture::Silver));
         QCOMPARE(table.imgOppDeck(i).name, QString(picture::Silver));
-        QVERIFY(!table.imgYourWins(i) && !table.imgOppWins(i));
     }
+    QVERIFY(table.yourWins() == 0 && table.oppWins() == 0);
     // A new match's starter is unset until drawn.
     Game& game = *t.game;
     game.dropMatch();
@@ -184,7 +184,7 @@ void TestTable::dealAboveTwentyKeepsControls()
     table.cmdTurn_Click();
     QCOMPARE(t.since(), QStringList({ "[Bust]1", "♪lose.wav" }));
     QVERIFY(!table.setRunning() && !table.enabled());
-    QVERIFY(table.imgOppWins(1) && !table.imgYourWins(1));
+    QVERIFY(table.oppWins() == 1 && table.yourWins() == 0);
 }
 
 void TestTable::stoodPlayerHandsTurnBack()
@@ -242,7 +242,7 @@ void TestTable::handCards()
     QCOMPARE(t.since().size(), 2);
     QVERIFY(table.canEndTurn()); // the turn goes on
     table.cmdTurn_Click();
-    QVERIFY(!table.lstYourPlayTag());
+    QVERIFY(!table.core().playedHand(rules::Side::You));
     t.peer("[Card]n2");
     QVERIFY(t.ownTurn(1));
     t.mark();
@@ -285,7 +285,7 @@ void TestTable::handCardToTwentyDropsDealAndTurnSound()
     table.imgYourDeck_DblClick(3); // 15 + 5 = 20 before the deal
     // The stand passes the turn without its turn sound; the pending card never comes.
     QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]p53", kStnd, kTurn }));
-    QVERIFY(!table.lstYourPlayTag() && !table.lblYourTotalTag());
+    QVERIFY(!table.core().playedHand(rules::Side::You) && !table.lblYourTotalTag());
     QTest::qWait(80);
     QCOMPARE(table.lstYourPlay(), QStringList({ "n10", "p2", "n5", "m3", "n1", "p5" }));
     QCOMPARE(table.lblYourTotal(), 20);
@@ -639,7 +639,7 @@ void TestTable::thirdSetWinEndsMatch()
     QVERIFY(!t.game->isShowing(Screen::Bust));
     QVERIFY(t.game->isShowing(Screen::EndMatch));
     QCOMPARE(won ? table.yourWins() : table.oppWins(), 2);
-    QVERIFY(!table.imgYourWins(3) && !table.imgOppWins(3));
+    QCOMPARE(table.core().wins(won ? rules::Side::You : rules::Side::Opp), rules::kWinsToTakeMatch);
     QCOMPARE(t.log().last(), won ? QStringLiteral("♪victory.wav") : QStringLiteral("♪defeat.wav"));
     FrmEndMatch* end = t.match().endMatch();
     QVERIFY(end);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The numbers of the game's rules, in one place and free of Qt, so that the table, its screens,
-// the computer's decisions and the simulation count alike.
+// the deck screen, the computer's decisions and the simulation count alike.
 namespace rules {
 
 constexpr int kTwenty = 20; // the total to reach; above it the set is lost
@@ -12,6 +12,7 @@ constexpr int kMainDeckHigh = 10;
 constexpr int kMainDeckValues = kMainDeckHigh - kMainDeckLow + 1;
 constexpr int kHandLow = 1; // hand cards are worth 1 to 6
 constexpr int kHandHigh = 6;
+constexpr int kSideDeckSlots = 10; // the side deck the hand is drawn from
 constexpr int kWinsToTakeMatch = 3; // set wins; a tied set counts for neither side
 
 } // namespace rules
