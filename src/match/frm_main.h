@@ -162,6 +162,12 @@ public:
     bool setRunning() const { return m_setRunning; }
     // It is this player's turn.
     bool yourTurn() const { return m_yourTurn; }
+    // What the peer has done in its turn so far.
+    struct PeerTurn {
+        bool dealt = false; // its card has come
+        bool playedHand = false;
+    };
+    PeerTurn peerTurn() const { return { m_oppDealt, m_oppPlayedHand }; }
 
 Q_SIGNALS:
     void changed();

@@ -15,6 +15,7 @@
 #include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
+#include "table_snapshot.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -144,18 +145,6 @@ QString statistics(const QString& opening, const QStringList& r)
 {
     return QStringLiteral("%1%2: %3 credits, %4 wins, %5 losses, %6 disconnects]")
         .arg(opening, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4));
-}
-
-// The table as one text, to show that a message changed nothing.
-QString snapshot(FrmMain& t)
-{
-    QStringList parts { t.lstYourPlay().join(','), t.lstOppPlay().join(','), QString::number(t.lblYourTotal()),
-        QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(int(t.standState())),
-        QString::number(t.yourWins()), QString::number(t.oppWins()), QString::number(t.yourTurn()),
-        QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), t.lblWhoStarts() };
-    for (int i = 1; i <= rules::kHandSlots; ++i)
-        parts << t.imgOppDeck(i).name;
-    return parts.join('|');
 }
 
 const QStringList kAnnHand = { "m3", "g2", "p1", "p2" };
@@ -380,11 +369,11 @@ void TestMatch::hostilePeer()
     peer.write("[Play]\x87");
     QTRY_VERIFY(ann.table()->canEndTurn());
     FrmMain& table = *ann.table();
-    const QString mine = snapshot(table);
+    const QString mine = tableSnapshot(table, ann.game->link().peerWatch());
 
     // Out of turn, during Ann's turn.
     QVERIFY(sendAndWait("[Card]n5\x87[Hand]p11\x87[Stnd]\x87[Turn]\x87[Bust]1\x87[Bust]0\x87[1p2p]1\x87[Rset]\x87", "one"));
-    QCOMPARE(snapshot(table), mine);
+    QCOMPARE(tableSnapshot(table, ann.game->link().peerWatch()), mine);
 
     // Out of place, during the peer's turn.
     table.cmdTurn_Click();
