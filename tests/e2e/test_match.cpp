@@ -192,8 +192,11 @@ void TestMatch::wholeMatchThenAnother()
     ann.confirmDeck(kAnnHand, 50);
     QTRY_VERIFY(bob.game->currentMatch() && bob.game->currentOrNewMatch().waiting().lblWaitingTag());
     QCOMPARE(bob.game->currentOrNewMatch().starter(), std::optional(Role::Host));
-    QTest::qWait(30);
-    QVERIFY(ann.game->currentOrNewMatch().waiting().isWaiting() && !ann.table()->setRunning());
+    // Ann's poll runs, and a round of it now starts nothing before Bob's "[Play]".
+    FrmWaiting& annWaiting = ann.game->currentOrNewMatch().waiting();
+    QVERIFY(annWaiting.isWaiting() && !annWaiting.lblWaitingTag());
+    annWaiting.startIfDue();
+    QVERIFY(annWaiting.isWaiting() && !ann.table()->setRunning());
     bob.confirmDeck(kBobHand, 50);
     QTRY_VERIFY(ann.table()->setRunning() && bob.table()->setRunning());
     QVERIFY(!ann.game->isShowing(Screen::Waiting) && ann.game->isShowing(Screen::Main));

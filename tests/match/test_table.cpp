@@ -201,9 +201,9 @@ void TestTable::stoodPlayerHandsTurnBack()
     t.mark();
     t.peer(kTurn);
     QCOMPARE(t.since(), QStringList({ kTurn, "♪turn.wav" }));
+    // No deal is under way, so no card can come later.
     QVERIFY(!table.dealPending() && !table.yourTurn());
     QVERIFY(table.shpOppTurn() && !table.shpYourTurn());
-    QTest::qWait(60);
     QCOMPARE(table.lstYourPlay().size(), 1);
 }
 
@@ -285,7 +285,7 @@ void TestTable::handCardToTwentyDropsDealAndTurnSound()
     // The stand passes the turn without its turn sound; the pending card never comes.
     QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]p53", kStnd, kTurn }));
     QVERIFY(!table.lstYourPlayTag() && !table.lblYourTotalTag());
-    QTest::qWait(80);
+    QVERIFY(t.waitDeal()); // the deal under way runs out with nothing dealt
     QCOMPARE(table.lstYourPlay(), QStringList({ "n10", "p2", "n5", "m3", "n1", "p5" }));
     QCOMPARE(table.lblYourTotal(), 20);
 
@@ -577,7 +577,9 @@ void TestTable::endOfSetAndNextSet()
     if (!peerFirst) {
         QCOMPARE(bust->lblContinue(), FrmBust::kWaiting);
         QVERIFY(bust->lblContinueVisible() && !bust->continueVisible());
-        QTest::qWait(40);
+        // The poll runs, and a round of it now starts nothing without the peer's reset.
+        QVERIFY(bust->waitingForReset() && !table.lblResetSwtch());
+        bust->startIfDue();
         QVERIFY(t.match().bust() && !table.setRunning());
         t.peer("[Rset]");
     }
@@ -678,7 +680,9 @@ void TestTable::waitingScreen()
     QVERIFY(t.game->isShowing(Screen::Main) && t.game->isShowing(Screen::Waiting));
     QVERIFY(!t.table().enabled());
     if (!playFirst) {
-        QTest::qWait(80);
+        // The poll runs, and a round of it now starts nothing without the peer's "[Play]".
+        QVERIFY(waiting.isWaiting() && !waiting.lblWaitingTag());
+        waiting.startIfDue();
         QVERIFY(waiting.isWaiting() && !t.table().setRunning());
         QCOMPARE(t.table().imgYourDeck(1).img.name, QString(picture::Silver));
         t.peer("[Play]");
