@@ -79,7 +79,6 @@ public:
     void cmdTurn_Click(); // "end turn"
     void cmdStand_Click(); // "stand"
     void imgYourDeck_DblClick(int index); // play hand slot 1..4
-    void lblYourDeck_DblClick(int index) { imgYourDeck_DblClick(index); }
     void imgFlip_Click(int index); // turn the sign of the flip card in slot 1..4
     // The chat line on the table goes through the lobby's chat.
     QString txtSend() const { return m_txtSend; }

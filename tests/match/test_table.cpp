@@ -236,7 +236,7 @@ void TestTable::handCards()
     QVERIFY(!table.imgYourDeck(4).img.visible && !table.imgYourDeck(4).lbl.visible);
     QCOMPARE(table.imgYourPlay(1).lbl.caption, QStringLiteral("-5"));
     // One hand card per turn.
-    table.lblYourDeck_DblClick(2);
+    table.imgYourDeck_DblClick(2);
     table.imgYourDeck_DblClick(4);
     QCOMPARE(t.since().size(), 2);
     QVERIFY(table.canEndTurn()); // the turn goes on
@@ -245,7 +245,7 @@ void TestTable::handCards()
     t.peer("[Card]n2");
     QVERIFY(t.ownTurn(1));
     t.mark();
-    table.lblYourDeck_DblClick(3); // a flip card never turned is played as plus
+    table.imgYourDeck_DblClick(3); // a flip card never turned is played as plus
     QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]g43" }));
     QCOMPARE(table.lblYourTotal(), 2);
     QCOMPARE(table.lstYourPlay(), QStringList({ "n2", "m5", "n1", "g4" }));
