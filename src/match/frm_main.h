@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/card_face.h"
+#include "common/window_title.h"
 #include "match/rules.h"
 #include "match/table_state.h"
 
@@ -46,7 +47,7 @@ class FrmMain : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Kelvex");
+    static inline const QString kCaption = window_title::program();
     static inline const QString kEndTurn = QStringLiteral("end turn");
     static inline const QString kStand = QStringLiteral("stand");
 
