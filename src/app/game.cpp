@@ -4,6 +4,7 @@
 #include "cards/card_face.h"
 #include "cards/price_lists.h"
 #include "common/numeric_text.h"
+#include "common/window_title.h"
 #include "match/match.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -78,7 +79,7 @@ bool Game::settleInterruptedMatch()
     showBox({ QStringLiteral("Your last match was interrupted. Your stake of %1 credits was lost and a disconnect "
                              "was recorded.")
                   .arg(*stake),
-        QStringLiteral("Kelvex Zizoza"), BoxIcon::Exclamation });
+        window_title::box(), BoxIcon::Exclamation });
     return true;
 }
 
@@ -115,19 +116,18 @@ void Game::saveFailed(const QString& text)
     if (m_saveFailureShown || m_ended)
         return;
     m_saveFailureShown = true;
-    showBox({ text, QStringLiteral("Kelvex Zizoza"), BoxIcon::Exclamation },
-        [this](BoxAnswer) {
-            m_saveFailureShown = false;
-            if (m_ending && m_archive->isIdle())
-                finishEnding();
-        });
+    showBox({ text, window_title::box(), BoxIcon::Exclamation }, [this](BoxAnswer) {
+        m_saveFailureShown = false;
+        if (m_ending && m_archive->isIdle())
+            finishEnding();
+    });
 }
 
 void Game::DrawCard(CardPicture& location, const QString& card, CardLabel& numberbox)
 {
     if (::DrawCard(location, card, numberbox))
         return;
-    fatal({ QStringLiteral("Duh, error, what card did you use?"), QStringLiteral("Kelvex Zizoza"), BoxIcon::None });
+    fatal({ QStringLiteral("Duh, error, what card did you use?"), window_title::box(), BoxIcon::None });
 }
 
 void Game::PlayWav(const QString& name)

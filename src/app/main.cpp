@@ -6,6 +6,7 @@
 #include "app/program_files.h"
 #include "app/stop_signals.h"
 #include "archiver_size.h"
+#include "common/window_title.h"
 #include "computer/practice_partner.h"
 #include "profile/kvxdata_process.h"
 #include "ui/app_icon.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
         return early.exitCode;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvex"));
+    QApplication::setApplicationName(window_title::program());
     QApplication::setDesktopFileName(app_icon::kDesktopId);
     QApplication::setWindowIcon(app_icon::icon());
     // Screens come and go; the game decides when the program ends.

@@ -2,6 +2,7 @@
 
 #include "cards/card_face.h"
 #include "common/card_code.h"
+#include "common/window_title.h"
 #include "net/chat_log.h"
 #include "rules/rules.h"
 
@@ -63,7 +64,7 @@ class FrmCards : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Kelvex - Configure Deck");
+    static inline const QString kCaption = window_title::of(QStringLiteral("Configure Deck"));
     static inline const QString kBlocker = QStringLiteral("(deck full)");
     static constexpr int kValues = rules::kHandHigh; // menu values 1..6 per kind
     static constexpr int kSlots = rules::kSideDeckSlots; // slots 1..10 show lstSideDeck entries 0..9

@@ -4,7 +4,6 @@
 #include "app/link.h"
 #include "cards/card_button.h"
 #include "cards/price_lists.h"
-#include "lobby/frm_connect.h"
 #include "net/chat_log_view.h"
 #include "ui/button_hover_reset.h"
 #include "ui/chat_column.h"
@@ -108,6 +107,7 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     });
     refresh();
     m_chat->setLog(&model.chatCopy());
+    connectChatLine(m_chat->line(), model);
 
     // Everything fits at scale 1 in this size; a bigger window scales cards and text to fill it.
     m_windowScale = std::make_unique<WindowScale>(*this);
@@ -285,16 +285,6 @@ void FrmCardsScreen::buildChat()
     m_chat = new ChatColumn(QStringLiteral("Chat: Enter sends the line.\nTyping \"/quit\" leaves the match at once."), m_body);
     m_chat->view().setMinimumHeight(90);
     m_chat->line().setFont(colours::textFont());
-    connect(m_chat, &ChatColumn::edited, this, [this](const QString& text) {
-        if (m_model)
-            m_model->setTxtSend(text);
-    });
-    connect(m_chat, &ChatColumn::entered, this, [this](const QString& text) {
-        if (!m_model)
-            return;
-        m_model->setTxtSend(text);
-        m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
-    });
 }
 
 CardButton* FrmCardsScreen::slot(int index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/window_title.h"
 #include "net/chat_log.h"
 #include "net/connection.h"
 #include "net/role.h"
@@ -17,7 +18,7 @@ class FrmConnect : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Kelvex - Connection");
+    static inline const QString kCaption = window_title::of(QStringLiteral("Connection"));
     static inline const QString kWaiting = QStringLiteral("Waiting . . .");
     static constexpr int kEnterKey = 13;
     // The longest chat line a player may type; longer input is cut here, whatever screen sent it.

@@ -4,6 +4,7 @@
 #include "lobby/frm_connect.h"
 #include "net/chat_log_view.h"
 #include "ui/button_hover_reset.h"
+#include "ui/chat_column.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
 
@@ -59,13 +60,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     auto* reset = new ButtonHoverReset(*this);
     reset->addBackground(*m_txtOutput);
 
-    connect(m_txtSend, &QLineEdit::textEdited, &model, &FrmConnect::setTxtSend);
-    connect(m_txtSend, &QLineEdit::returnPressed, &model, [this] {
-        if (m_model) {
-            m_model->setTxtSend(m_txtSend->text());
-            m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
-        }
-    });
+    connectChatLine(*m_txtSend, model);
     connect(&model, &FrmConnect::txtSendCleared, m_txtSend, [this] {
         if (m_model)
             m_txtSend->setText(m_model->txtSend());

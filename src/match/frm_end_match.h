@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/window_title.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -13,6 +15,7 @@ class FrmEndMatch : public QObject {
     Q_OBJECT
 
 public:
+    static inline const QString kCaption = window_title::program();
     static inline const QString kWon = QStringLiteral("you have won the match");
     static inline const QString kLost = QStringLiteral("you have been defeated");
     static inline const QString kOk = QStringLiteral("ok");

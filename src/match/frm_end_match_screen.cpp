@@ -6,7 +6,7 @@ FrmEndMatchScreen::FrmEndMatchScreen(FrmEndMatch& model, QWidget* parent)
     : ResultScreen(FrmEndMatch::kOk, parent)
     , m_model(&model)
 {
-    setWindowTitle(QStringLiteral("Kelvex"));
+    setWindowTitle(FrmEndMatch::kCaption);
     connect(&model, &FrmEndMatch::changed, this, &FrmEndMatchScreen::refresh);
     refresh();
 }

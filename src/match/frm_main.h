@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/card_face.h"
+#include "common/window_title.h"
 #include "rules/table_core.h"
 
 #include <QObject>
@@ -49,7 +50,7 @@ class FrmMain : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Kelvex");
+    static inline const QString kCaption = window_title::program();
     static inline const QString kEndTurn = QStringLiteral("end turn");
     static inline const QString kStand = QStringLiteral("stand");
 
@@ -77,7 +78,6 @@ public:
     void cmdTurn_Click(); // "end turn"
     void cmdStand_Click(); // "stand"
     void imgYourDeck_DblClick(int index); // play hand slot 1..4
-    void lblYourDeck_DblClick(int index) { imgYourDeck_DblClick(index); }
     void imgFlip_Click(int index); // turn the sign of the flip card in slot 1..4
     // The chat line on the table goes through the lobby's chat.
     QString txtSend() const { return m_txtSend; }

@@ -2,7 +2,6 @@
 
 #include "app/game.h"
 #include "app/link.h"
-#include "lobby/frm_connect.h"
 #include "match/frm_main.h"
 #include "match/table_parts.h"
 #include "net/chat_log_view.h"
@@ -107,6 +106,7 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
     connect(&model, &FrmMain::changed, this, &FrmMainScreen::refresh);
     refresh();
     m_chat->setLog(model.chatLog());
+    connectChatLine(m_chat->line(), model);
 
     setUpScaling(*layout, *chat);
     setFocus();
@@ -361,16 +361,6 @@ QWidget* FrmMainScreen::buildChat()
     m_chat->view().setFocusPolicy(Qt::ClickFocus);
     m_chat->view().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chat->line().setFont(colours::textFont(10));
-    connect(m_chat, &ChatColumn::edited, this, [this](const QString& text) {
-        if (m_model)
-            m_model->setTxtSend(text);
-    });
-    connect(m_chat, &ChatColumn::entered, this, [this](const QString& text) {
-        if (!m_model)
-            return;
-        m_model->setTxtSend(text);
-        m_model->txtSend_KeyPress(FrmConnect::kEnterKey);
-    });
     return m_chat;
 }
 

@@ -38,18 +38,14 @@ void DiscoveryResponder::readBatch()
     for (int i = 0; i < kBatch && m_socket.hasPendingDatagrams(); ++i) {
         if (const auto datagram = discovery::takeNext(m_socket))
             handle(datagram->bytes, datagram->sender, datagram->senderPort);
-        else
-            ++m_dropped;
     }
 }
 
 void DiscoveryResponder::handle(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort)
 {
-    if (!discovery::isQuery(datagram) || m_answer.size() > datagram.size() || senderPort == 0
-        || !isAnswerable(sender) || !withinLimits(sender)) {
-        ++m_dropped;
+    if (!discovery::isQuery(datagram) || m_answer.size() > datagram.size() || senderPort == 0 || !isAnswerable(sender)
+        || !withinLimits(sender))
         return;
-    }
     if (m_socket.writeDatagram(m_answer, sender, senderPort) == m_answer.size())
         ++m_answersSent;
 }

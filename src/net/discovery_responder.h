@@ -40,9 +40,8 @@ public:
     // forged query would use to make the host answer a whole network.
     bool isAnswerable(const QHostAddress& source) const;
 
-    // Answers sent and datagrams dropped since the start (for tests and the flood bench).
+    // Answers sent since the start.
     qint64 answersSent() const { return m_answersSent; }
-    qint64 datagramsDropped() const { return m_dropped; }
 
 private:
     void readBatch();
@@ -62,5 +61,4 @@ private:
     // The answers of the last kWindowMs, oldest first; never more than kMaxAnswers.
     std::deque<Sent> m_recent;
     qint64 m_answersSent = 0;
-    qint64 m_dropped = 0;
 };

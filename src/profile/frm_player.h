@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/window_title.h"
 #include "computer/level.h"
 #include "net/discovery_browser.h"
 #include "net/role.h"
@@ -15,7 +16,7 @@ class FrmPlayer : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Kelvex - Configure Network and Player");
+    static inline const QString kCaption = window_title::of(QStringLiteral("Configure Network and Player"));
     static inline const QString kDefaultAddress = QStringLiteral("127.0.0.1");
     static inline const QString kHostHint = QStringLiteral("Host must have started before other player tries to join!");
     // Why continue did nothing; shown under the fields until the player changes them.

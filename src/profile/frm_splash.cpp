@@ -1,6 +1,7 @@
 #include "profile/frm_splash.h"
 
 #include "app/game.h"
+#include "common/window_title.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
 #include "profile/player_file.h"
@@ -46,7 +47,7 @@ void FrmSplash::setLblClick(const QString& text)
 
 bool FrmSplash::lockProfile()
 {
-    const QString title = QStringLiteral("Kelvex Zizoza");
+    const QString title = window_title::box();
     switch (m_game.profileLock().take()) {
     case ProfileLock::Outcome::Locked:
         return true;
@@ -104,8 +105,8 @@ void FrmSplash::tmrShowDelay_Timer()
     // A new profile owes nothing for a match the deleted one left unsettled.
     m_game.archive().forgetWageredMatch();
     // The new player's defaults are loaded once the player has read the notice.
-    m_game.showBox({ QStringLiteral("No player file detected. New character will be created."),
-                       QStringLiteral("Kelvex Zizoza"), BoxIcon::Information },
+    m_game.showBox({ QStringLiteral("No player file detected. New character will be created."), window_title::box(),
+                       BoxIcon::Information },
         [this](BoxAnswer) {
             setLblClick(kClickToContinue);
             LoadFromList();
@@ -154,7 +155,7 @@ void FrmSplash::extractionEnded()
         // The archive is left as it was; the player is told what to mend.
         m_game.fatal({ profile_faults::notOpened(
                            result == ProfileArchiver::Result::Done ? ProfileArchiver::Result::Failed : result),
-            QStringLiteral("Kelvex Zizoza"), BoxIcon::Critical });
+            window_title::box(), BoxIcon::Critical });
         return;
     case Extraction::Ready:
         loadExtractedProfile();

@@ -32,7 +32,6 @@ public:
     void add(const QString& archive, const QString& plainFile, const QString& password) override;
     bool isExtracting() const override { return m_extractor != nullptr; }
     bool isAdding() const override { return m_adder != nullptr; }
-    int timeLimitMs() const { return m_timeLimitMs; }
 
     // The result an exit status of the archiver stands for.
     static Result resultOf(int exitCode);

@@ -1,10 +1,8 @@
 #include "ui/chat_column.h"
 
-#include "lobby/frm_connect.h"
 #include "net/chat_log_view.h"
 #include "ui/colours.h"
 
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 ChatColumn::ChatColumn(const QString& tip, QWidget* parent)
@@ -22,8 +20,6 @@ ChatColumn::ChatColumn(const QString& tip, QWidget* parent)
     m_line->setToolTip(tip);
     column->addWidget(m_view, 1);
     column->addWidget(m_line);
-    connect(m_line, &QLineEdit::textEdited, this, &ChatColumn::edited);
-    connect(m_line, &QLineEdit::returnPressed, this, [this] { Q_EMIT entered(m_line->text()); });
 }
 
 void ChatColumn::setLog(ChatLog* log) { m_view->setLog(log); }

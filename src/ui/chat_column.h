@@ -1,13 +1,27 @@
 #pragma once
 
+#include "lobby/frm_connect.h"
+
+#include <QLineEdit>
 #include <QWidget>
 
 class ChatLog;
 class ChatLogView;
-class QLineEdit;
+
+// Hands what the player types in a chat line to its model: every edit, and Enter as the model's
+// key press. The connections end with the line or the model.
+template <class Model>
+void connectChatLine(QLineEdit& line, Model& model)
+{
+    QObject::connect(&line, &QLineEdit::textEdited, &model, &Model::setTxtSend);
+    QObject::connect(&line, &QLineEdit::returnPressed, &model, [&line, &model] {
+        model.setTxtSend(line.text());
+        model.txtSend_KeyPress(FrmConnect::kEnterKey);
+    });
+}
 
 // The chat of the deck screen and the table: the log on top, the input line under it. The screen
-// hands what is typed to its model and sets the line back from the model.
+// connects the line to its model (connectChatLine) and sets the line back from the model.
 class ChatColumn : public QWidget {
     Q_OBJECT
 
@@ -19,12 +33,6 @@ public:
     void setLine(const QString& text);
     ChatLogView& view() { return *m_view; }
     QLineEdit& line() { return *m_line; }
-
-Q_SIGNALS:
-    // The player typed in the line.
-    void edited(const QString& text);
-    // Enter in the line, with its text.
-    void entered(const QString& text);
 
 private:
     ChatLogView* m_view;

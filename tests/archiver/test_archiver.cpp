@@ -1,6 +1,7 @@
 // Runs the built kvxdata.dat as the game does and checks what it leaves on disk.
 
 #include "crafted_zip.h"
+#include "folder_snapshot.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -98,24 +99,6 @@ QByteArray wholeProfile(const QByteArray& collection = {})
 QByteArray profileOfSize(qsizetype size)
 {
     return wholeProfile(QByteArray(size - kFixedLines.size() - 2, 'p'));
-}
-
-// Every file in a folder, hidden ones too, with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QFileInfo info(dir.filePath(name));
-        // Links and FIFOs by what they are: reading them would follow or wait.
-        if (info.isSymLink())
-            files.insert(name, "link to " + QFile::encodeName(info.symLinkTarget()));
-        else if (!info.isFile())
-            files.insert(name, "not a file");
-        else
-            files.insert(name, readFile(dir.filePath(name)));
-    }
-    return files;
 }
 
 QStringList partFiles(const QString& folder)
@@ -354,11 +337,11 @@ void TestArchiver::failuresTouchNothing()
     applyDamage(dir.filePath(kArchive), damage);
     if (plainFileThere)
         writeFile(dir.filePath(kPlain), "unsaved work");
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
     const Run run = runArchiver(dir.path(), args, input);
     verifyOneErrorLine(run);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 void TestArchiver::badCommandLinesTouchNothing_data()
@@ -391,12 +374,12 @@ void TestArchiver::badCommandLinesTouchNothing()
     writeFile(dir.filePath(kPlain), "unsaved work");
     // Even a stale temporary stays: a command line that is not understood does nothing at all.
     writeFile(dir.filePath(".kvxdata-player.kvx.part"), "stale");
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
     const Run run = runArchiver(dir.path(), args, kPassword + "\n");
     verifyOneErrorLine(run);
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 void TestArchiver::craftedArchivesRefused_data()
@@ -431,13 +414,13 @@ void TestArchiver::craftedArchivesRefused()
     const QString work = root.filePath("work");
     QVERIFY(writeCraftedZip(QDir(work).filePath(kArchive), members, encrypted));
     writeFile(QDir(work).filePath("kvxdata.dat"), "the real archiver");
-    const QMap<QString, QByteArray> before = snapshot(work);
+    const QMap<QString, QByteArray> before = folderSnapshot(work);
 
     // Any password: an archive without encryption opens under every one.
     for (const QByteArray& password : { kPassword, QByteArray("guess") }) {
         const Run run = runArchiver(work, extractArgs(password));
         verifyOneErrorLine(run);
-        QCOMPARE(snapshot(work), before);
+        QCOMPARE(folderSnapshot(work), before);
     }
     QCOMPARE(
         QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "work" });
@@ -454,9 +437,9 @@ void TestArchiver::largestMemberExtracts()
 
     // One byte more is never packed, so the archiver never makes an archive it would refuse.
     writeFile(dir.filePath(kPlain), profileOfSize(content.size() + 1));
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
     verifyOneErrorLine(runArchiver(dir.path(), addArgs()));
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 // Every byte of a real archive, one bit flipped at a time: the player file comes out
@@ -475,7 +458,7 @@ void TestArchiver::flippedBitsNeverPassUnnoticed()
         QByteArray bytes = good;
         bytes[i] = static_cast<char>(bytes[i] ^ (1 << (i % 8)));
         writeFile(dir.filePath(kArchive), bytes);
-        const QMap<QString, QByteArray> before = snapshot(dir.path());
+        const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
         const Run run = runArchiver(dir.path(), extractArgs());
         const QByteArray where = QByteArray::number(i) + ": " + run.err;
@@ -484,7 +467,7 @@ void TestArchiver::flippedBitsNeverPassUnnoticed()
         } else {
             ++refused;
             QVERIFY2(run.status == QProcess::NormalExit && run.err.startsWith("kvxdata: "), where.constData());
-            QVERIFY2(snapshot(dir.path()) == before, where.constData());
+            QVERIFY2(folderSnapshot(dir.path()) == before, where.constData());
         }
     }
     // Most of an archive is checked content; a loop that refused nothing proved nothing.
@@ -514,11 +497,11 @@ void TestArchiver::addRefusesOddFiles()
     } else {
         writeFile(dir.filePath(kPlain), {});
     }
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
     const Run run = runArchiver(dir.path(), addArgs());
     verifyOneErrorLine(run);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
     QVERIFY(QFileInfo(dir.filePath(kPlain)).isSymLink() == (kind == "link"));
 }
 
@@ -574,11 +557,11 @@ void TestArchiver::unsafeMembersRefused()
         member.name.replace("@ABS@", QFile::encodeName(root.path()));
     QVERIFY(writeCraftedZip(QDir(work).filePath(kArchive), members));
     writeFile(QDir(work).filePath(kPlain), "unsaved work");
-    const QMap<QString, QByteArray> before = snapshot(work);
+    const QMap<QString, QByteArray> before = folderSnapshot(work);
 
     const Run run = runArchiver(work, extractArgs());
     verifyOneErrorLine(run);
-    QCOMPARE(snapshot(work), before);
+    QCOMPARE(folderSnapshot(work), before);
     if (!mustNotExist.isEmpty())
         QVERIFY2(!QFileInfo::exists(root.filePath(mustNotExist)), qPrintable(mustNotExist));
     QCOMPARE(
@@ -684,7 +667,7 @@ void TestArchiver::addRefusesPartProfiles()
     QTemporaryDir dir;
     makeArchive(dir.path(), wholeProfile("the last good profile"));
     writeFile(dir.filePath(kPlain), content);
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
     const Run run = runArchiver(dir.path(), addArgs());
     if (packed) {
@@ -694,7 +677,7 @@ void TestArchiver::addRefusesPartProfiles()
     }
     verifyOneErrorLine(run);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 // The game words its messages from the exit status: 1 refused, 3 no space, 4 not writable.
@@ -728,7 +711,7 @@ void TestArchiver::exitStatusSaysWhy()
         writeFile(dir.filePath(kPlain), wholeProfile(randomBytes(8 * 1024)));
     else
         QVERIFY(QFile::remove(dir.filePath(kPlain)) || !QFile::exists(dir.filePath(kPlain)));
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
     if (readOnlyFolder)
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
 
@@ -751,7 +734,7 @@ void TestArchiver::exitStatusSaysWhy()
         process.readAllStandardError() };
     verifyOneErrorLine(run);
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestArchiver)

@@ -24,7 +24,9 @@ const QStringList kFullDeck { "p1", "p1", "f2", "f2", "m3", "m3", "p4", "p4", "f
 
 // A game whose deck screen is loaded from the given lists; the wager is settled on request.
 struct Deck {
-    explicit Deck(const QStringList& collection, const QStringList& side = kFullDeck, qint64 credits = 200)
+    explicit Deck(const QStringList& collection, const QStringList& side = kFullDeck, qint64 credits = 200,
+        double timeScale = 0.05)
+        : platform(timeScale)
     {
         platform.installArchiver();
         game = std::make_unique<Game>(platform.take());
@@ -638,7 +640,7 @@ void TestDeck::clickableMeansTakesClick_data()
     });
     QTest::newRow("confirmed") << DeckState([](Deck& d) {
         d.release();
-        QTRY_VERIFY(d.cards().buttonVisible(DeckButton::Continue));
+        QVERIFY(QTest::qWaitFor([&d] { return d.cards().buttonVisible(DeckButton::Continue); }));
         d.cards().cmdcontinue_Click();
     });
 }
@@ -650,7 +652,8 @@ void TestDeck::clickableMeansTakesClick()
     QFETCH(DeckState, reach);
     const auto clicked
         = [&](const std::function<bool(FrmCards&)>& predicted, const std::function<void(FrmCards&)>& click) {
-              Deck deck({ "p2", "p2", "f6", "m1" });
+              // A short confirm delay: the confirmed row waits for it at every click.
+              Deck deck({ "p2", "p2", "f6", "m1" }, kFullDeck, 200, 0.005);
               reach(deck);
               const auto state = [&deck] {
                   const FrmCards& c = deck.cards();

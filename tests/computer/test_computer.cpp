@@ -83,11 +83,23 @@ private Q_SLOTS:
             QCOMPARE(move.minus, expected.minus);
     }
 
-    // Cards are kept for later sets: a plus card is not spent when drawing on is as good.
+    // Cards are kept for later sets: 10 + 6 would beat the stood 15 at once, but drawing on wins
+    // nearly as surely and keeps the card. Only its worth in later sets holds it back.
+    void savesHandCards_data()
+    {
+        QTest::addColumn<double>("keepWorth");
+        QTest::addColumn<Move>("expected");
+        QTest::newRow("kept for later sets") << Weights {}.keepPlus << Move { Action::EndTurn };
+        QTest::newRow("spent when keeping is worth nothing") << 0.0 << Move { Action::Play, 1 };
+    }
+
     void savesHandCards()
     {
-        const Move move = decide(at(5, 6, false, { plus(3), plus(4) }));
-        QCOMPARE(int(move.action), int(Action::EndTurn));
+        QFETCH(double, keepWorth);
+        QFETCH(Move, expected);
+        Weights weights;
+        weights.keepPlus = keepWorth;
+        QCOMPARE(decide(at(10, 15, true, { plus(6) }), weights), expected);
     }
 
     // The worth of a stand against a player who has stood is the plain result.

@@ -6,6 +6,7 @@
 #include "computer/practice_partner.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
+#include "net/discovery_browser.h"
 #include "profile/frm_player.h"
 #include "run_tests.h"
 
@@ -59,10 +60,23 @@ private Q_SLOTS:
             { "--host", "--port", QString::number(halPort), "--discovery-port", QString::number(discoveryPort), "--name",
                 "Hal", "--folder", platform.path("hal") });
         QVERIFY(hal.waitForStarted());
+        // The computer is up once it answers a search of this process, which asks every half second
+        // where --find asks once and listens for two seconds. Faster, the hosts' limit of answers
+        // to one address a second would leave the --find below unanswered.
+        DiscoverySettings settings;
+        settings.port = discoveryPort;
+        settings.searchAddresses = { QHostAddress(QStringLiteral("127.255.255.255")) };
+        DiscoveryBrowser probe(settings, Timing(0.25));
+        probe.start();
+        const auto halAnswered = [&probe] {
+            const auto& games = probe.games();
+            return std::any_of(games.begin(), games.end(), [](const auto& game) { return game.name == "Hal"; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(halAnswered(), 20000);
+        probe.stop();
+
         QProcess finder;
         const QStringList find { "--find", "127.255.255.255", "--discovery-port", QString::number(discoveryPort) };
-        // The computer is up once it answers.
-        QTRY_VERIFY_WITH_TIMEOUT((run(finder, find), finder.readAllStandardOutput().contains("Hal")), 20000);
 
         QElapsedTimer clock;
         clock.start();

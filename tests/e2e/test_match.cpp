@@ -16,6 +16,7 @@
 #include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
+#include "table_snapshot.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -147,18 +148,6 @@ QString statistics(const QString& opening, const QStringList& r)
         .arg(opening, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4));
 }
 
-// The table as one text, to show that a message changed nothing.
-QString snapshot(FrmMain& t)
-{
-    QStringList parts { t.lstYourPlay().join(','), t.lstOppPlay().join(','), QString::number(t.lblYourTotal()),
-        QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(int(t.standState())),
-        QString::number(t.yourWins()), QString::number(t.oppWins()), QString::number(t.yourTurn()),
-        QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), t.lblWhoStarts() };
-    for (int i = 1; i <= rules::kHandSlots; ++i)
-        parts << t.imgOppDeck(i).name;
-    return parts.join('|');
-}
-
 const QStringList kAnnHand = { "m3", "g2", "p1", "p2" };
 const QStringList kBobHand = { "p1", "p1", "m1", "p2" };
 
@@ -204,8 +193,11 @@ void TestMatch::wholeMatchThenAnother()
     ann.confirmDeck(kAnnHand, 50);
     QTRY_VERIFY(bob.game->currentMatch() && bob.game->currentOrNewMatch().waiting().lblWaitingTag());
     QCOMPARE(bob.game->currentOrNewMatch().starter(), std::optional(Role::Host));
-    QTest::qWait(30);
-    QVERIFY(ann.game->currentOrNewMatch().waiting().isWaiting() && !ann.table()->setRunning());
+    // Ann's poll runs, and a round of it now starts nothing before Bob's "[Play]".
+    FrmWaiting& annWaiting = ann.game->currentOrNewMatch().waiting();
+    QVERIFY(annWaiting.isWaiting() && !annWaiting.lblWaitingTag());
+    annWaiting.startIfDue();
+    QVERIFY(annWaiting.isWaiting() && !ann.table()->setRunning());
     bob.confirmDeck(kBobHand, 50);
     QTRY_VERIFY(ann.table()->setRunning() && bob.table()->setRunning());
     QVERIFY(!ann.game->isShowing(Screen::Waiting) && ann.game->isShowing(Screen::Main));
@@ -381,11 +373,11 @@ void TestMatch::hostilePeer()
     peer.write("[Play]\x87");
     QTRY_VERIFY(ann.table()->canEndTurn());
     FrmMain& table = *ann.table();
-    const QString mine = snapshot(table);
+    const QString mine = tableSnapshot(table, ann.game->link().peerWatch());
 
     // Out of turn, during Ann's turn.
     QVERIFY(sendAndWait("[Card]n5\x87[Hand]p11\x87[Stnd]\x87[Turn]\x87[Bust]1\x87[Bust]0\x87[1p2p]1\x87[Rset]\x87", "one"));
-    QCOMPARE(snapshot(table), mine);
+    QCOMPARE(tableSnapshot(table, ann.game->link().peerWatch()), mine);
 
     // Out of place, during the peer's turn.
     table.cmdTurn_Click();

@@ -5,13 +5,12 @@
 
 #include "archiver_size.h"
 #include "fake_platform.h"
+#include "folder_snapshot.h"
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
 #include "run_tests.h"
 #include "test_folders.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
@@ -30,23 +29,6 @@ struct Finished {
     QString out;
     QString err;
 };
-
-// Every file under `root` with its size and contents' hash.
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        QByteArray hash = "folder";
-        if (it.fileInfo().isFile() && file.open(QIODevice::ReadOnly))
-            hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-        files.insert(QDir(root).relativeFilePath(path), hash);
-    }
-    return files;
-}
 
 int modeOf(const QString& path)
 {
@@ -263,7 +245,7 @@ private Q_SLOTS:
     // Two installed computer players, host and joiner, each with a profile in its own player's folder.
     void headlessMatch()
     {
-        const QMap<QString, QByteArray> before = snapshot(m_prefix);
+        const QMap<QString, QByteArray> before = folderSnapshot(m_prefix);
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), scratch(QStringLiteral("match data")));
         const QString port = QString::number(freePort());
@@ -290,7 +272,7 @@ private Q_SLOTS:
             QCOMPARE(saved->number(Detail::Wins) + saved->number(Detail::Losses), qint64(1));
             QVERIFY(!QFile::exists(QDir(folder).filePath(PlayerArchive::kPlainFile)));
         }
-        QCOMPARE(snapshot(m_prefix), before);
+        QCOMPARE(folderSnapshot(m_prefix), before);
         QVERIFY(QDir(m_foreign).isEmpty());
     }
 
@@ -307,11 +289,11 @@ private Q_SLOTS:
     void gameFromForeignFolder()
     {
         QFETCH(QString, programs);
-        const QMap<QString, QByteArray> before = snapshot(m_prefix);
+        const QMap<QString, QByteArray> before = folderSnapshot(m_prefix);
         QTemporaryDir data(scratch(QStringLiteral("game data XXXXXX")));
         const QDir folder(data.filePath(QStringLiteral("kelvex/default")));
         saveProfile(folder, data.filePath(QStringLiteral("config/Kvx/Kvx.conf")), QStringLiteral("Wanderer"));
-        const QByteArray saved = snapshot(folder.path()).value(PlayerArchive::kArchive);
+        const QByteArray saved = folderSnapshot(folder.path()).value(PlayerArchive::kArchive);
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.filePath(QStringLiteral("config")));
@@ -334,7 +316,7 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(game.hasMark(QStringLiteral("link-up")), qPrintable(game.output()), 30000);
         // The link lost, the game saves the profile anew.
         computer.process().kill();
-        QTRY_VERIFY2_WITH_TIMEOUT(snapshot(folder.path()).value(PlayerArchive::kArchive) != saved
+        QTRY_VERIFY2_WITH_TIMEOUT(folderSnapshot(folder.path()).value(PlayerArchive::kArchive) != saved
                 && !folder.exists(PlayerArchive::kPlainFile),
             qPrintable(game.output()), 30000);
         const std::optional<PlayerLists> profile = readSavedProfile(folder.path());
@@ -345,7 +327,7 @@ private Q_SLOTS:
         game.process().terminate();
         QVERIFY(game.process().waitForFinished(10000));
 
-        QCOMPARE(snapshot(m_prefix), before);
+        QCOMPARE(folderSnapshot(m_prefix), before);
         QVERIFY(QDir(m_foreign).isEmpty());
         // The player's folder holds the profile and nothing else of the game's.
         QCOMPARE(
@@ -370,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(settings.open(QIODevice::ReadOnly));
         const QByteArray stamps = settings.readAll();
         settings.close();
-        const QByteArray archive = snapshot(folder.path()).value(PlayerArchive::kArchive);
+        const QByteArray archive = folderSnapshot(folder.path()).value(PlayerArchive::kArchive);
         QVERIFY(!archive.isEmpty());
 
         QProcessEnvironment env = environment();
@@ -389,7 +371,7 @@ private Q_SLOTS:
 
         for (const QString& name : copies)
             QVERIFY2(!folder.exists(name), qPrintable(name));
-        QCOMPARE(snapshot(folder.path()).value(PlayerArchive::kArchive), archive);
+        QCOMPARE(folderSnapshot(folder.path()).value(PlayerArchive::kArchive), archive);
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), stamps);
     }

@@ -8,6 +8,7 @@
 #include "match/frm_end_match.h"
 #include "match/frm_waiting.h"
 #include "table_driver.h"
+#include "table_snapshot.h"
 
 #include <memory>
 
@@ -53,17 +54,11 @@ public:
         table().drawHand();
         table().StartAfterReset();
     }
-    // The table's state as one text, to show that a message changed nothing.
+    // The table's state, what was sent and the sounds, as one text: to show that a message changed nothing.
     QString snapshot()
     {
-        FrmMain& t = table();
-        QStringList parts { t.lstYourPlay().join(','), t.lstOppPlay().join(','), QString::number(t.lblYourTotal()),
-            QString::number(t.lblOppTotal()), QString::number(t.lblPTurn()), QString::number(int(t.standState())),
-            QString::number(t.yourWins()), QString::number(t.oppWins()), QString::number(t.yourTurn()),
-            QString::number(t.setRunning()), QString::number(t.lblResetSwtch()), starterText(match().starter()),
-            QString::number(sends().size()), sounds->played.join(',') };
-        for (int i = 1; i <= rules::kHandSlots; ++i)
-            parts << t.imgOppDeck(i).name << QString::number(t.imgYourDeck(i).img.visible);
+        const QStringList parts { tableSnapshot(table(), game->link().peerWatch()), QString::number(sends().size()),
+            sounds->played.join(',') };
         return parts.join('|');
     }
 

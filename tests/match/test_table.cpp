@@ -202,9 +202,9 @@ void TestTable::stoodPlayerHandsTurnBack()
     t.mark();
     t.peer(kTurn);
     QCOMPARE(t.since(), QStringList({ kTurn, "♪turn.wav" }));
+    // No deal is under way, so no card can come later.
     QVERIFY(!table.dealPending() && !table.yourTurn());
     QVERIFY(table.shpOppTurn() && !table.shpYourTurn());
-    QTest::qWait(60);
     QCOMPARE(table.lstYourPlay().size(), 1);
 }
 
@@ -237,7 +237,7 @@ void TestTable::handCards()
     QVERIFY(!table.imgYourDeck(4).img.visible && !table.imgYourDeck(4).lbl.visible);
     QCOMPARE(table.imgYourPlay(1).lbl.caption, QStringLiteral("-5"));
     // One hand card per turn.
-    table.lblYourDeck_DblClick(2);
+    table.imgYourDeck_DblClick(2);
     table.imgYourDeck_DblClick(4);
     QCOMPARE(t.since().size(), 2);
     QVERIFY(table.canEndTurn()); // the turn goes on
@@ -246,7 +246,7 @@ void TestTable::handCards()
     t.peer("[Card]n2");
     QVERIFY(t.ownTurn(1));
     t.mark();
-    table.lblYourDeck_DblClick(3); // a flip card never turned is played as plus
+    table.imgYourDeck_DblClick(3); // a flip card never turned is played as plus
     QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]g43" }));
     QCOMPARE(table.lblYourTotal(), 2);
     QCOMPARE(table.lstYourPlay(), QStringList({ "n2", "m5", "n1", "g4" }));
@@ -286,7 +286,7 @@ void TestTable::handCardToTwentyDropsDealAndTurnSound()
     // The stand passes the turn without its turn sound; the pending card never comes.
     QCOMPARE(t.since(), QStringList({ "♪play.wav", "[Hand]p53", kStnd, kTurn }));
     QVERIFY(!table.core().playedHand(rules::Side::You) && !table.lblYourTotalTag());
-    QTest::qWait(80);
+    QVERIFY(t.waitDeal()); // the deal under way runs out with nothing dealt
     QCOMPARE(table.lstYourPlay(), QStringList({ "n10", "p2", "n5", "m3", "n1", "p5" }));
     QCOMPARE(table.lblYourTotal(), 20);
 
@@ -578,7 +578,9 @@ void TestTable::endOfSetAndNextSet()
     if (!peerFirst) {
         QCOMPARE(bust->lblContinue(), FrmBust::kWaiting);
         QVERIFY(bust->lblContinueVisible() && !bust->continueVisible());
-        QTest::qWait(40);
+        // The poll runs, and a round of it now starts nothing without the peer's reset.
+        QVERIFY(bust->waitingForReset() && !table.lblResetSwtch());
+        bust->startIfDue();
         QVERIFY(t.match().bust() && !table.setRunning());
         t.peer("[Rset]");
     }
@@ -679,7 +681,9 @@ void TestTable::waitingScreen()
     QVERIFY(t.game->isShowing(Screen::Main) && t.game->isShowing(Screen::Waiting));
     QVERIFY(!t.table().enabled());
     if (!playFirst) {
-        QTest::qWait(80);
+        // The poll runs, and a round of it now starts nothing without the peer's "[Play]".
+        QVERIFY(waiting.isWaiting() && !waiting.lblWaitingTag());
+        waiting.startIfDue();
         QVERIFY(waiting.isWaiting() && !t.table().setRunning());
         QCOMPARE(t.table().imgYourDeck(1).img.name, QString(picture::Silver));
         t.peer("[Play]");

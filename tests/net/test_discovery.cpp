@@ -278,8 +278,9 @@ void TestDiscovery::searchFindsAHost()
     QTRY_COMPARE_WITH_TIMEOUT(names(search), QStringList { "Ann:4000" }, DiscoveryBrowser::kRefreshMs);
     QCOMPARE(host_addresses::forPlayers(search.games().first().address, 4000, 3456), QStringLiteral("127.0.0.1:4000"));
 
-    // Over IPv6 as well.
-    DiscoveryBrowser overV6(searchAt(port, { QHostAddress(QHostAddress::LocalHostIPv6) }), Timing(1.0));
+    // Over IPv6 as well, querying often enough that a search left running would be heard below.
+    const Timing often(0.05);
+    DiscoveryBrowser overV6(searchAt(port, { QHostAddress(QHostAddress::LocalHostIPv6) }), often);
     overV6.start();
     QTRY_COMPARE_WITH_TIMEOUT(names(overV6), QStringList { "Ann:4000" }, DiscoveryBrowser::kRefreshMs);
     QCOMPARE(host_addresses::forPlayers(overV6.games().first().address, 4000, 3456), QStringLiteral("[::1]:4000"));
@@ -289,7 +290,8 @@ void TestDiscovery::searchFindsAHost()
     QVERIFY(search.games().isEmpty());
     const qint64 answered = responder.answersSent();
     overV6.stop();
-    QTest::qWait(100);
+    const int quiet = 4 * often.interval(DiscoveryBrowser::kRefreshMs);
+    QTest::qWait(quiet);
     QCOMPARE(responder.answersSent(), answered);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "folder_snapshot.h"
 #include "profile/frm_splash.h"
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
@@ -11,7 +12,6 @@
 #include "profile/profile_faults.h"
 #include "profile/profile_lock.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QHostInfo>
 #include <QMap>
@@ -66,18 +66,6 @@ void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
     QVERIFY2(!run.game->hasEnded(), qPrintable(run.boxes->texts().join('|')));
     QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
     QCOMPARE(run.game->lists(), expected);
-}
-
-// Every file in the folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        files.insert(it.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
-    }
-    return files;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions = {})
@@ -154,7 +142,7 @@ void TestMachineFaults::fullDisk()
             qint64(player_file::format(before).size())));
         QVERIFY2(sizeLimit < archiveSize, qPrintable(QStringLiteral("%1 %2").arg(sizeLimit).arg(archiveSize)));
     }
-    const QByteArray archiveBefore = snapshot(platform.dir.path()).value(PlayerArchive::kArchive);
+    const QByteArray archiveBefore = folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive);
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -168,7 +156,7 @@ void TestMachineFaults::fullDisk()
     QCOMPARE(boxes, QStringList { QStringLiteral("Your profile could not be saved: the disk is full.") });
 
     // The archive is the one before, untouched; nothing plain is left.
-    QCOMPARE(snapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
+    QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
     QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
     nextStartLoads(platform, before);
 }
@@ -199,7 +187,7 @@ void TestMachineFaults::unwritableSettings()
     }
     // The next save's stamp differs from this one.
     QTest::qWait(1100);
-    const QByteArray archiveBefore = snapshot(platform.dir.path()).value(PlayerArchive::kArchive);
+    const QByteArray archiveBefore = folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive);
 
     QVERIFY(QDir().rename(settingsFolder, settingsFolder + QStringLiteral(".away")));
     writeFile(settingsFolder, "not a folder");
@@ -213,7 +201,7 @@ void TestMachineFaults::unwritableSettings()
         QTRY_VERIFY(blocked.game->archive().isIdle());
         QTRY_COMPARE(blocked.boxes->texts(),
             QStringList { QStringLiteral("Your profile could not be saved: the settings file cannot be written.") });
-        QCOMPARE(snapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
+        QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
         QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
     }
 
@@ -232,7 +220,7 @@ void TestMachineFaults::hungArchiverAtStart()
     platform.installArchiver();
     saveAsEarlierRun(platform, profileWithCredits(111));
     installStoppingArchiver(platform);
-    const QByteArray archiveBefore = snapshot(platform.dir.path()).value(PlayerArchive::kArchive);
+    const QByteArray archiveBefore = folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive);
 
     Run run = startIn(platform);
     QTRY_VERIFY_WITH_TIMEOUT(run.game->hasEnded(), 20000);
@@ -241,7 +229,7 @@ void TestMachineFaults::hungArchiverAtStart()
         QStringList { QStringLiteral("The profile archiver did not answer within 20 seconds and was stopped. Your "
                                      "profile could not be opened. Nothing was changed.") });
     QVERIFY(!run.game->splash().loadComplete());
-    QCOMPARE(snapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
+    QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
     QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
 }
 
@@ -287,14 +275,14 @@ void TestMachineFaults::secondCopyChangesNothing()
     QTRY_VERIFY(first.game->splash().loadComplete());
     // What a second start-up would otherwise delete or overwrite.
     writeFile(platform.path(PlayerArchive::kPlainFile), "a save of the first copy, under way");
-    const QMap<QString, QByteArray> before = snapshot(platform.dir.path());
+    const QMap<QString, QByteArray> before = folderSnapshot(platform.dir.path());
     QVERIFY(before.contains(ProfileLock::kFileName));
 
     Run second = startIn(platform);
     QTRY_VERIFY(second.game->hasEnded());
     QCOMPARE(second.boxes->texts(), QStringList { profile_faults::kInUse });
     QCOMPARE(second.boxes->texts().first(), QStringLiteral("This profile is already in use by another copy of the game."));
-    QCOMPARE(snapshot(platform.dir.path()), before);
+    QCOMPARE(folderSnapshot(platform.dir.path()), before);
     second = {};
 
     // The first copy goes on saving, and leaves the folder free.
@@ -363,7 +351,7 @@ void TestMachineFaults::startupBlamesTheMachine()
     platform.installArchiver();
     saveAsEarlierRun(platform, profileWithCredits(111));
     const QString folder = platform.dir.path();
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = folderSnapshot(folder);
     if (fault == "archiver not executable")
         QVERIFY(QFile::setPermissions(platform.path(KvxdataProcess::kFileName), QFile::ReadOwner | QFile::WriteOwner));
     else if (fault == "archive unreadable")
@@ -378,7 +366,7 @@ void TestMachineFaults::startupBlamesTheMachine()
     QCOMPARE(run.boxes->shown.first().request.icon, BoxIcon::Critical);
     run = {};
     QFile::setPermissions(platform.path(PlayerArchive::kArchive), QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(folderSnapshot(folder), before);
 }
 
 QTEST_GUILESS_MAIN(TestMachineFaults)

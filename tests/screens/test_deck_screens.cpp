@@ -146,6 +146,7 @@ void TestDeckScreens::deck(Side& side)
     FrmCardsScreen& screen = *side.cardsScreen();
     FrmCards& model = side.cards();
     QWidget& body = *screen.findChild<QWidget*>(QStringLiteral("body"));
+    QCOMPARE(screen.windowTitle(), QStringLiteral("Kelvex - Configure Deck"));
     QTRY_VERIFY(body.isEnabled());
     QTRY_VERIFY(screen.button(DeckButton::Continue)->isVisibleTo(&screen));
     QVERIFY(screen.blocker()->isVisibleTo(&screen));

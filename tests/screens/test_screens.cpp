@@ -57,6 +57,7 @@ void TestScreens::startAndSetupScreens()
     QVERIFY(game.isShowing(Screen::Player));
     QVERIFY(!flow.widget(Screen::Splash)->isVisible());
     saveScreenshot(flow.widget(Screen::Player), "setup-host");
+    QCOMPARE(flow.widget(Screen::Player)->windowTitle(), QStringLiteral("Kelvex - Configure Network and Player"));
     // Continue under the default name says why it does nothing.
     QWidget* setup = flow.widget(Screen::Player);
     QTest::keyClick(setup, Qt::Key_Return);
@@ -129,6 +130,7 @@ void TestScreens::lobby()
     QVERIFY(game.isShowing(Screen::Connect));
     QWidget* screen = flow.widget(Screen::Connect);
     saveScreenshot(screen, "lobby-waiting");
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Kelvex - Connection"));
     auto* cancel = screen->findChild<LabelButton*>("cmdCancel");
     QVERIFY(cancel && cancel->isVisibleTo(screen));
     saveScreenshot(screen, "lobby-host-cancel");

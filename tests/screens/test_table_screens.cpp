@@ -131,6 +131,7 @@ void TestTableScreens::wholeMatch()
     QVERIFY(main && t.screen(Screen::Waiting));
     QVERIFY(t.screen(Screen::Waiting)->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Kelvex"));
     QTest::qWait(20); // the chat box lays its text out once shown
     saveScreenshot(over(main, t.screen(Screen::Waiting)), "waiting");
 
@@ -258,6 +259,7 @@ void TestTableScreens::wholeMatch()
     QTRY_VERIFY(end->continueVisible());
     QWidget* endScreen = t.screen(Screen::EndMatch);
     QVERIFY(endScreen && endScreen->isVisible());
+    QCOMPARE(endScreen->windowTitle(), QStringLiteral("Kelvex"));
     QVERIFY(!t.screen(Screen::Bust));
     QTRY_VERIFY(t.part<QPlainTextEdit>("txtOutput")->toPlainText().startsWith("[(You) Ann"));
     saveScreenshot(over(main, endScreen), "end-of-match");
