@@ -7,8 +7,8 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-re
 add_link_options(-fsanitize=address,undefined)
 
 # A subset of the tests that need no widgets, run in this build by `scripts/fuzz --tests` (CI runs
-# it): a sanitized build of every test takes too long there. The link and its bounds, the table,
+# it): a sanitized build of every test takes too long there. The table core, the link and its bounds, the table,
 # the wager, the deck, the profile and the archiver; whole matches (test_e2e_match, test_road),
 # the killed saves and the computer are left to `scripts/check`. They carry the label "sanitized".
 set(KELVEX_SANITIZED_TESTS
-    test_net test_e2e test_hostile_peers test_match test_wager test_deck test_profile test_archiver models_only)
+    test_rules test_net test_e2e test_hostile_peers test_match test_wager test_deck test_profile test_archiver models_only)
