@@ -24,7 +24,9 @@ class ProfileLock;
 
 // The program object: owns the platform, the profile, the start-up and setup models, the link
 // and the current match, and knows which screens are showing. Screens and tests drive it; it
-// reaches the outside world only through its Platform.
+// reaches the outside world only through its Platform. Declared here, low in the layers, naming the
+// models it owns only by declaration, so that every model can reach it; made in hub/game.cpp, above
+// every model it owns.
 class Game : public QObject {
     Q_OBJECT
 

@@ -20,7 +20,7 @@ class Game;
 // The link to the other game: opening it from the setup screen, the lobby while it exists, the
 // pump every message goes through and the dispatcher behind it, the keep-alive and the greeting,
 // the peer's quit and this player's, and the teardown. Owned by Game; nothing else reaches the
-// socket.
+// socket. Declared here for the models; made in hub/link.cpp, above the lobby and the match it owns.
 class Link : public QObject {
     Q_OBJECT
 

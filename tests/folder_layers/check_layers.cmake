@@ -8,16 +8,20 @@ cmake_minimum_required(VERSION 3.20)
 # The table's rules: the lowest layer, plain C++ that includes nothing of the game.
 set(models_rules "")
 set(models_common rules)
+# The platform includes nothing of the game, so the link's framing may use it.
 set(models_net rules common app/platform.h)
+# What every model may reach: the platform, and Game and Link as the models see them (their headers
+# name the models they own only by declaration).
+set(models_app rules common net)
 set(models_profile rules common net app computer/level.h)
 set(models_lobby rules common net profile app)
 set(models_cards rules common net profile lobby app)
 set(models_wager rules common net profile lobby app)
 set(models_match rules common net profile lobby cards wager app)
-# Game owns the models above the link and is reached by all of them: it is the one hub.
-set(models_app rules common net profile lobby cards wager match)
 # The computer player drives a headless Game through the models.
 set(models_computer rules common net profile lobby cards wager match app)
+# Game and Link as they make and own the models of every layer: above all of them.
+set(models_hub rules common net app profile lobby cards wager match)
 # The shared widgets of ui/ draw what Game and the link hold.
 set(models_ui rules common net app)
 #
@@ -28,16 +32,16 @@ set(shared_screens ui cards)
 # Files that may include any folder: the programs' main() and the screen flow, which makes every screen.
 set(top_files app/main.cpp computer/main.cpp ui/screen_flow.cpp)
 
-# The model folders in the order above, without the hub: each may use only folders before it,
-# so the graph itself has no ring.
-set(model_order rules common net profile lobby cards wager match computer)
+# The model folders in the order above: each may use only folders before it, so the graph itself
+# has no ring.
+set(model_order rules common net app profile lobby cards wager match computer hub)
 foreach(folder ${model_order})
     list(FIND model_order ${folder} at)
     foreach(used ${models_${folder}})
         string(REGEX MATCH "^[^/]+" used_folder "${used}")
         list(FIND model_order ${used_folder} used_at)
-        if(NOT used STREQUAL used_folder OR used_folder STREQUAL "app")
-            continue() # a single file, or the hub
+        if(NOT used STREQUAL used_folder)
+            continue() # a single file
         endif()
         if(used_at EQUAL -1 OR NOT used_at LESS at)
             message(FATAL_ERROR "the layer list makes a ring: ${folder} uses ${used_folder}")
