@@ -40,3 +40,11 @@ QString codeOf(const rules::TableCard& card)
         kind = CardKind::Minus;
     return CardCode { kind, card.hand->value }.text();
 }
+
+QStringList codesOf(const std::vector<rules::TableCard>& row)
+{
+    QStringList codes;
+    for (const rules::TableCard& card : row)
+        codes.append(codeOf(card));
+    return codes;
+}

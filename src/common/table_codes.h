@@ -15,3 +15,5 @@ bool countsMinus(const CardCode& code);
 rules::Hand handOf(const QStringList& codes);
 // The code of a card on the table: "n7", or the hand card with its sign ("g3", "h3").
 QString codeOf(const rules::TableCard& card);
+// A row of the table as card codes, in order.
+QStringList codesOf(const std::vector<rules::TableCard>& row);

@@ -35,20 +35,6 @@ SetResult mirrored(SetResult result)
     return SetResult::Tied;
 }
 
-// The "[Bust]" digit is the receiver's result: "0" lost, "1" won, "2" tied.
-QString bustDigit(SetResult receiverResult)
-{
-    switch (receiverResult) {
-    case SetResult::Lost:
-        return QStringLiteral("0");
-    case SetResult::Won:
-        return QStringLiteral("1");
-    case SetResult::Tied:
-        break;
-    }
-    return QStringLiteral("2");
-}
-
 } // namespace
 
 FrmMain::FrmMain(Game& game, Match& match)
@@ -247,21 +233,9 @@ void FrmMain::lblYourTotal_Change()
         Stand();
 }
 
-QStringList FrmMain::lstYourPlay() const
-{
-    QStringList codes;
-    for (const rules::TableCard& card : m_core.row(Side::You))
-        codes.append(codeOf(card));
-    return codes;
-}
+QStringList FrmMain::lstYourPlay() const { return codesOf(m_core.row(Side::You)); }
 
-QStringList FrmMain::lstOppPlay() const
-{
-    QStringList codes;
-    for (const rules::TableCard& card : m_core.row(Side::Opp))
-        codes.append(codeOf(card));
-    return codes;
-}
+QStringList FrmMain::lstOppPlay() const { return codesOf(m_core.row(Side::Opp)); }
 
 // --- Hand cards ---
 
@@ -288,10 +262,12 @@ void FrmMain::imgYourDeck_DblClick(int index)
         return;
     const QString code = m_lstYourDeck.at(index - 1);
     const std::optional<CardCode> card = CardCode::parse(code);
+    if (!card)
+        return;
     m_game.PlayWav(sounds::play);
-    m_core.apply(TableMove::playHand(index, card && countsMinus(*card)));
+    m_core.apply(TableMove::playHand(index, countsMinus(*card)));
     placeCard(Side::You, m_yourPlay, code);
-    m_game.TCPSend(MessageTag::Hand, code + QString::number(index));
+    m_game.TCPSend(MessageTag::Hand, payloadText(HandPlay { *card, index }));
     // Reaching 20 with a hand card is heard as the card alone: the stand's turn sound is skipped,
     // here and on the peer's table.
     m_lblYourTotalTag = lblYourTotal() == kTwenty;
@@ -355,7 +331,7 @@ void FrmMain::Bust(ResultFrom from)
     const QString reason = resultReason(result);
     const auto tellPeer = [&] {
         if (from == ResultFrom::ThisTable)
-            m_game.TCPSend(MessageTag::Bust, bustDigit(mirrored(result)));
+            m_game.TCPSend(MessageTag::Bust, payloadText(mirrored(result)));
     };
     if (result == SetResult::Tied) {
         m_game.PlayWav(sounds::tie);

@@ -66,9 +66,10 @@ std::optional<HandPlay> readHandPlay(const QString& payload)
 }
 
 // The digit is the index: "0" lost, "1" won, "2" tied.
+constexpr std::array kResults = { SetResult::Lost, SetResult::Won, SetResult::Tied };
+
 std::optional<SetResult> readResult(const QString& payload)
 {
-    constexpr std::array kResults = { SetResult::Lost, SetResult::Won, SetResult::Tied };
     if (payload.size() != 1 || !isDigitIn(payload[0], '0', '2'))
         return std::nullopt;
     return kResults[static_cast<std::size_t>(payload[0].digitValue())];
@@ -134,6 +135,14 @@ QString tagText(MessageTag tag)
 QString messageText(MessageTag tag, const QString& payload)
 {
     return tagText(tag) + payload;
+}
+
+QString payloadText(const HandPlay& play) { return play.card.text() + QString::number(play.slot); }
+
+QString payloadText(SetResult receiverResult)
+{
+    const auto at = std::find(kResults.cbegin(), kResults.cend(), receiverResult);
+    return QString::number(at - kResults.cbegin());
 }
 
 std::optional<Message> readMessage(QString message)

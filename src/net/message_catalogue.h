@@ -81,6 +81,9 @@ QString tagText(MessageTag tag);
 // A whole message for the wire: the tag's text, then the payload. Every message is built here, so a
 // mistyped tag cannot leave the program.
 QString messageText(MessageTag tag, const QString& payload = {});
+// The payloads the reading above turns into typed values, written back for sending.
+QString payloadText(const HandPlay& play);
+QString payloadText(SetResult receiverResult);
 // The one reading of a received message (without its delimiter); nothing for whatever does not fit,
 // the keep-alive included.
 std::optional<Message> readMessage(QString message);
