@@ -209,7 +209,7 @@ void FrmMain::Deal_Timer()
     m_game.TCPSend(MessageTag::Card, code);
     yourTotalChanged();
     const int total = lblYourTotal();
-    m_game.PlayWav(total > kTwenty ? sounds::bust : sounds::card);
+    m_game.PlayWav(m_core.over(Side::You) ? sounds::bust : sounds::card);
     if (total != kTwenty)
         setTurnControls(true);
     emitChanged();
@@ -389,7 +389,7 @@ bool FrmMain::receiveTurn()
         return false;
     // A peer that hands over the turn above twenty has lost the set, whether it says so or not;
     // refusing the turn instead would let it stall the set.
-    if (lblOppTotal() > kTwenty) {
+    if (m_core.over(Side::Opp)) {
         Bust(ResultFrom::ThisTable);
         return true;
     }
@@ -416,7 +416,7 @@ bool FrmMain::receiveCard(const CardCode& card)
     if (!peerMayMove() || !m_core.apply(TableMove::deal(Side::Opp, valueOnTable(card))))
         return false;
     placeCard(Side::Opp, m_oppPlay, card.text());
-    m_game.PlayWav(lblOppTotal() > kTwenty ? sounds::bust : sounds::card);
+    m_game.PlayWav(m_core.over(Side::Opp) ? sounds::bust : sounds::card);
     m_game.link().peerWatch().waitForPeer();
     emitChanged();
     return true;

@@ -399,15 +399,14 @@ void FrmMainScreen::refreshSide(Side& side, bool yours)
     side.lamp->setLit(turn);
     const QString status = yours ? table.yourStatus() : table.oppStatus();
     setTextIfNew(*side.status, status);
+    const rules::Side who = yours ? rules::Side::You : rules::Side::Opp;
     // A side that has stood is done for the set: its word steps back from the turn's yellow.
-    setForeground(*side.status,
-        table.core().stood(yours ? rules::Side::You : rules::Side::Opp) ? colours::normal : colours::hover);
+    setForeground(*side.status, table.core().stood(who) ? colours::normal : colours::hover);
     side.row->setActive(turn);
     side.wins->setLit(yours ? table.yourWins() : table.oppWins());
     const int total = yours ? table.lblYourTotal() : table.lblOppTotal();
     setTextIfNew(*side.total, QString::number(total));
-    // Above 20 the set is lost unless a minus card brings it back: the total says so in red.
-    setForeground(*side.total, total > rules::kTwenty ? colours::pressed : colours::normal);
+    setForeground(*side.total, table.core().over(who) ? colours::pressed : colours::normal);
     for (int i = 0; i < rules::kPlaces; ++i) {
         const TablePlace& place = yours ? table.imgYourPlay(i) : table.imgOppPlay(i);
         side.places.at(i)->setFace(place.img, place.lbl);

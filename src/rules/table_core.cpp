@@ -135,7 +135,7 @@ void TableCore::endSet(SetResult result)
 
 std::optional<SetResult> TableCore::resultIfTurnEnds(Side side) const
 {
-    if (total(side) > kTwenty)
+    if (over(side))
         return side == Side::You ? SetResult::Lost : SetResult::Won;
     if (stood(Side::You) && stood(Side::Opp))
         return standingResult(total(Side::You), total(Side::Opp));

@@ -71,6 +71,8 @@ public:
     bool toMove(Side side) const { return m_turn == side; }
 
     int total(Side side) const { return at(side).total; }
+    // Above twenty: the set is lost unless a minus card brings the total back within the turn.
+    bool over(Side side) const { return total(side) > kTwenty; }
     const std::vector<TableCard>& row(Side side) const { return at(side).row; }
     bool stood(Side side) const { return at(side).stood; }
     StandState standState() const;
