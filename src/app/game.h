@@ -68,7 +68,8 @@ public:
     Link& link() { return *m_link; }
     // Every message the models send goes out here, built by the catalogue.
     void TCPSend(MessageTag tag, const QString& payload = {});
-    // The program is asked to end from outside (a logout, Ctrl+C): as if the player closed the window.
+    // The program is asked to end from outside (a logout, Ctrl+C): as if the player closed the window,
+    // except that nobody may be there to read a box, so the program ends once its last save has ended.
     void closeRequested();
 
     // The current match, or null.
@@ -118,7 +119,9 @@ Q_SIGNALS:
 
 private:
     void finishEnding();
-    // One box for a failed save; the program ends only once it is read.
+    // Whether the program may end now: its last save has ended and no box about it waits to be read.
+    bool mayEnd() const;
+    // One box for a failed save; the program ends only once it is read, unless stopped from outside.
     void saveFailed(const QString& text);
 
     // Declared first, so it goes last: after the archiver has finished its last job.
@@ -138,4 +141,5 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     bool m_saveFailureShown = false;
+    bool m_stopRequested = false;
 };

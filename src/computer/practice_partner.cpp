@@ -4,6 +4,8 @@
 #include "app/link.h"
 #include "profile/frm_player.h"
 
+#include <unistd.h>
+
 namespace computer {
 
 PracticePartner::PracticePartner(
@@ -51,6 +53,9 @@ void PracticePartner::start()
     m_child->setWorkingDirectory(m_folder.absolutePath());
     m_child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_child->setStandardOutputFile(QProcess::nullDevice());
+    // A Ctrl+C in the terminal is for the game, which ends the practice as "/quit" does; the
+    // partner, in a process group of its own, never hears it and never records a match of its own.
+    m_child->setChildProcessModifier([] { ::setpgid(0, 0); });
     QProcess* child = m_child.get();
     connect(child, &QProcess::started, this, &PracticePartner::childStarted);
     connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError error) {

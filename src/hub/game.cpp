@@ -12,6 +12,8 @@
 #include "profile/player_lists.h"
 #include "profile/profile_lock.h"
 
+#include <cstdio>
+
 Game::Game(Platform platform, QObject* parent)
     : QObject(parent)
     , m_profileLock(std::make_unique<ProfileLock>(platform.folder))
@@ -24,7 +26,7 @@ Game::Game(Platform platform, QObject* parent)
     , m_link(std::make_unique<Link>(*this))
 {
     connect(m_archive.get(), &PlayerArchive::idle, this, [this] {
-        if (m_ending && !m_saveFailureShown)
+        if (m_ending && mayEnd())
             finishEnding();
     });
     connect(m_archive.get(), &PlayerArchive::saveFailed, this, &Game::saveFailed);
@@ -102,6 +104,13 @@ void Game::TCPSend(MessageTag tag, const QString& payload) { m_link->send(tag, p
 
 void Game::closeRequested()
 {
+    m_stopRequested = true;
+    if (m_ending) {
+        // A box about a failed save may be holding the program: it no longer does.
+        if (mayEnd())
+            finishEnding();
+        return;
+    }
     // As closing the window on the screen: a match is left as "/quit" leaves it, anything else
     // ends the program; either way the last save is finished first.
     if (m_link->inMatch())
@@ -115,10 +124,12 @@ void Game::saveFailed(const QString& text)
     // Saves that fail while the box is up have nothing new to say.
     if (m_saveFailureShown || m_ended)
         return;
+    if (m_stopRequested)
+        std::fputs(qPrintable(QStringLiteral("kelvex: %1\n").arg(text)), stderr);
     m_saveFailureShown = true;
     showBox({ text, window_title::box(), BoxIcon::Exclamation }, [this](BoxAnswer) {
         m_saveFailureShown = false;
-        if (m_ending && m_archive->isIdle())
+        if (m_ending && mayEnd())
             finishEnding();
     });
 }
@@ -180,8 +191,13 @@ void Game::endProgram()
     if (m_ending)
         return;
     m_ending = true;
-    if (m_archive->isIdle() && !m_saveFailureShown)
+    if (mayEnd())
         finishEnding();
+}
+
+bool Game::mayEnd() const
+{
+    return m_archive->isIdle() && (!m_saveFailureShown || m_stopRequested);
 }
 
 void Game::unload(Screen screen)

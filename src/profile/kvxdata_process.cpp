@@ -80,9 +80,11 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // An archiver outliving a killed program could still move files under the next
-    // run of the program: it goes with the program.
+    // run of the program: it goes with the program. In a process group of its own, a Ctrl+C
+    // in the terminal stops the game, which lets its save finish, never the archiver mid-save.
     const pid_t parent = ::getpid();
     process->setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);

@@ -7,6 +7,7 @@
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
 #include "peer_feed.h"
+#include "process_group.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 #include "run_tests.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
+
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(BoxIcon)
 
@@ -85,6 +88,9 @@ private Q_SLOTS:
         chooseComputer(game, flow, QStringLiteral("normal"));
         QTRY_VERIFY(partner.isRunning());
         const qint64 pid = partner.processId();
+        // A Ctrl+C in the terminal reaches the game's process group, never the partner's.
+        QVERIFY(processGroupOf(pid) > 0);
+        QVERIFY(processGroupOf(pid) != ::getpgrp());
         QTRY_VERIFY_WITH_TIMEOUT(game.link().lobby()
                 && game.link().lobby()->txtOutput().contains(
                     QStringLiteral("Computer: Hello Tess, good luck! I play at level normal.")),

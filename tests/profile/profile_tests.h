@@ -49,6 +49,7 @@ class TestSaving : public QObject {
 private Q_SLOTS:
     void interruptedSave_data();
     void interruptedSave();
+    void failedSaveWhileEnding_data();
     void failedSaveWhileEnding();
     void oversizedPlainFileRefusedUnread();
     void runsWithoutTheRealArchiver();

@@ -16,6 +16,7 @@
 #include <QHostInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/wait.h>
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void unwritableSettings();
     void hungArchiverAtStart();
     void hungArchiverAtSave();
+    void archiverOutOfTheTerminalsReach();
     void secondCopyChangesNothing();
     void lockOfADeadCopyTakenOver();
     void startupBlamesTheMachine_data();
@@ -262,6 +264,24 @@ void TestMachineFaults::hungArchiverAtSave()
     QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(newest));
     run = {};
     nextStartLoads(platform, newest);
+}
+
+void TestMachineFaults::archiverOutOfTheTerminalsReach()
+{
+    // A Ctrl+C in the terminal goes to the game's process group; the game lets its save finish,
+    // which it could not if the archiver had been stopped with it.
+    TestPlatform platform;
+    writeFile(platform.path(QStringLiteral("group.sh")), "#!/bin/sh\ncut -d' ' -f5 /proc/$$/stat > group\n",
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    KvxdataProcess archiver(platform.path(QStringLiteral("group.sh")), QDir(platform.dir.path()), 0);
+    QSignalSpy added(&archiver, &ProfileArchiver::added);
+    archiver.add(PlayerArchive::kArchive, PlayerArchive::kPlainFile, PlayerArchive::kDefaultPassword);
+    QTRY_COMPARE(added.size(), 1);
+    QFile group(platform.path(QStringLiteral("group")));
+    QVERIFY(group.open(QIODevice::ReadOnly));
+    const pid_t archiverGroup = pid_t(group.readAll().trimmed().toLongLong());
+    QVERIFY(archiverGroup > 0);
+    QVERIFY(archiverGroup != ::getpgrp());
 }
 
 void TestMachineFaults::secondCopyChangesNothing()

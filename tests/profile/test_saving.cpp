@@ -263,9 +263,21 @@ void TestSaving::interruptedSave()
     QTRY_VERIFY(last.game->archive().isIdle());
 }
 
+void TestSaving::failedSaveWhileEnding_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("waitsForTheBox");
+    // The player closes the window: the program waits for them to read the failure.
+    QTest::newRow("closed by the player") << "close" << true;
+    // A stop signal: nobody may be there to read it, so it ends once the save has ended.
+    QTest::newRow("stopped during the save") << "stop" << false;
+    QTest::newRow("stopped with the box up") << "stop with the box up" << false;
+}
+
 void TestSaving::failedSaveWhileEnding()
 {
-    // The program waits for the player to read the failure before it ends.
+    QFETCH(QString, ending);
+    QFETCH(bool, waitsForTheBox);
     TestPlatform platform;
     platform.installArchiver();
     Running running = startIn(platform, { Add::Fails });
@@ -273,12 +285,21 @@ void TestSaving::failedSaveWhileEnding()
     running.boxes->closeAutomatically = false;
     running.boxes->shown.clear();
     running.game->WritePlayerFile();
-    running.game->endProgram();
+    if (ending == QStringLiteral("close"))
+        running.game->endProgram();
+    else if (ending == QStringLiteral("stop"))
+        running.game->closeRequested();
     QTRY_COMPARE(running.boxes->open.size(), std::size_t(1));
     QCOMPARE(running.boxes->shown.first().request.text, QStringLiteral("Your profile could not be saved: the disk is full."));
-    QVERIFY(!running.game->hasEnded());
-    running.boxes->closeOldest(BoxAnswer::Ok);
-    QVERIFY(running.game->hasEnded());
+    if (ending == QStringLiteral("stop with the box up"))
+        running.game->closeRequested();
+    QTRY_VERIFY(running.game->hasEnded() || running.game->archive().isIdle());
+    QTest::qWait(1);
+    QCOMPARE(running.game->hasEnded(), !waitsForTheBox);
+    if (waitsForTheBox) {
+        running.boxes->closeOldest(BoxAnswer::Ok);
+        QVERIFY(running.game->hasEnded());
+    }
 }
 
 void TestSaving::oversizedPlainFileRefusedUnread()
