@@ -1,7 +1,6 @@
 #include "profiles.h"
 
 #include "app/platform.h"
-#include "archiver_size.h"
 #include "processes.h"
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
@@ -27,7 +26,7 @@ std::optional<QList<double>> timeSaves(
     const QDir& folder, const QDir& gameDir, const QString& settingsFile, int cards, int times, QString& error)
 {
     std::unique_ptr<SettingsStore> settings = SettingsStore::inFile(settingsFile);
-    KvxdataProcess archiver(gameDir.filePath(KvxdataProcess::kFileName), folder, kBuiltArchiverSize);
+    KvxdataProcess archiver(gameDir.filePath(KvxdataProcess::kFileName), folder);
     PlayerArchive archive(folder, *settings, archiver);
     QString failure;
     QObject::connect(&archive, &PlayerArchive::saveFailed, &archive, [&failure](const QString& why) { failure = why; });

@@ -5,7 +5,6 @@
 #include "app/player_folder.h"
 #include "app/program_files.h"
 #include "app/stop_signals.h"
-#include "archiver_size.h"
 #include "common/window_title.h"
 #include "computer/practice_partner.h"
 #include "profile/kvxdata_process.h"
@@ -76,7 +75,7 @@ int main(int argc, char** argv)
     platform.random = std::make_unique<ClockRandom>();
     platform.settings = SettingsStore::forUser();
     platform.folder = *folder;
-    platform.archiver = std::make_unique<KvxdataProcess>(files.archiver, platform.folder, kBuiltArchiverSize, platform.timing);
+    platform.archiver = std::make_unique<KvxdataProcess>(files.archiver, platform.folder, platform.timing);
     platform.port = dev_hooks::hostPort().value_or(platform.port);
     platform.discovery.searchNetwork = true;
     // A benchmark's host answers the search on its own port, never on the players' one.

@@ -5,7 +5,6 @@
 #include "app/player_folder.h"
 #include "app/program_files.h"
 #include "app/stop_signals.h"
-#include "archiver_size.h"
 #include "install_layout.h"
 #include "computer/command_line.h"
 #include "computer/computer_player.h"
@@ -165,7 +164,7 @@ Platform headlessPlatform(const PlaySettings& settings, std::function<void(const
     platform.timing = Timing(settings.timeScale);
     platform.folder = settings.profile;
     platform.archiver = std::make_unique<KvxdataProcess>(
-        ProgramFiles::ofRunningProgram().archiver, platform.folder, kBuiltArchiverSize, platform.timing);
+        ProgramFiles::ofRunningProgram().archiver, platform.folder, platform.timing);
     platform.port = settings.port;
     platform.discovery.port = settings.answerPort;
     return platform;

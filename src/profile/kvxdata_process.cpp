@@ -1,17 +1,18 @@
 #include "profile/kvxdata_process.h"
 
-#include <QFileInfo>
+#include "archiver_identity.h"
+
+#include <QFile>
 #include <QTimer>
 
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
 
-KvxdataProcess::KvxdataProcess(QString program, const QDir& folder, qint64 expectedSize, Timing timing, QObject* parent)
+KvxdataProcess::KvxdataProcess(QString program, const QDir& folder, Timing timing, QObject* parent)
     : ProfileArchiver(parent)
     , m_program(std::move(program))
     , m_folder(folder)
-    , m_expectedSize(expectedSize)
     , m_timeLimitMs(qMax(timing.interval(kTimeLimitMs), kShortestLimitMs))
 {
 }
@@ -29,10 +30,18 @@ KvxdataProcess::~KvxdataProcess()
 
 ProfileArchiver::Installed KvxdataProcess::installed() const
 {
-    const QFileInfo file(m_program);
+    QFile file(m_program);
     if (!file.exists())
         return Installed::Missing;
-    return file.size() == m_expectedSize ? Installed::Ready : Installed::Damaged;
+    // Recognised by the identity built into it rather than by its size, which stripping changes.
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || file.size() > kLargestArchiver)
+        return Installed::Damaged;
+    // Mapped rather than read; the file unmaps it when it closes.
+    const uchar* const bytes = file.map(0, file.size());
+    if (!bytes)
+        return Installed::Damaged;
+    const bool ours = QByteArrayView(bytes, file.size()).contains(QByteArrayView(kArchiverIdentity));
+    return ours ? Installed::Ready : Installed::Damaged;
 }
 
 ProfileArchiver::Result KvxdataProcess::resultOf(int exitCode)

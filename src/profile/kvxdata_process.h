@@ -22,9 +22,11 @@ public:
     // Tests scale the limit down, never below this: a loaded machine is slow, not hung.
     static constexpr int kShortestLimitMs = 2000;
 
+    // Far above the archiver's size; a bigger file is not the archiver, and is not read.
+    static constexpr qint64 kLargestArchiver = 256 * 1024 * 1024;
+
     // `program`: the archiver to run and to check; `folder`: the profile's folder.
-    KvxdataProcess(QString program, const QDir& folder, qint64 expectedSize, Timing timing = Timing(),
-        QObject* parent = nullptr);
+    KvxdataProcess(QString program, const QDir& folder, Timing timing = Timing(), QObject* parent = nullptr);
     ~KvxdataProcess() override;
 
     Installed installed() const override;
@@ -44,7 +46,6 @@ private:
 
     QString m_program;
     QDir m_folder;
-    qint64 m_expectedSize;
     int m_timeLimitMs;
     Job m_extractor;
     Job m_adder;

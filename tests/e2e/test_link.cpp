@@ -612,7 +612,7 @@ void TestLink::killedProgramCountsTheMatch()
         platform.timing = Timing(0.05);
         platform.folder = QDir(ann.platform.dir.path());
         platform.archiver = std::make_unique<KvxdataProcess>(platform.folder.filePath(KvxdataProcess::kFileName),
-            platform.folder, QFile(QStringLiteral(KVXDATA_PATH)).size());
+            platform.folder);
         platform.port = freePort();
         ann.game = std::make_unique<Game>(std::move(platform));
         ann.game->start();

@@ -3,7 +3,6 @@
 // folder, and a match between two installed computer players. Player folders live under a
 // temporary XDG_DATA_HOME; nothing may be written into the prefix or the working folder.
 
-#include "archiver_size.h"
 #include "fake_platform.h"
 #include "folder_snapshot.h"
 #include "profile/kvxdata_process.h"
@@ -94,7 +93,7 @@ void saveProfile(const QDir& folder, const QString& settingsFile, const QString&
 {
     QVERIFY(folder.mkpath(QStringLiteral(".")));
     auto settings = SettingsStore::inFile(settingsFile);
-    KvxdataProcess archiver(QStringLiteral(KVXDATA_PATH), folder, kBuiltArchiverSize);
+    KvxdataProcess archiver(QStringLiteral(KVXDATA_PATH), folder);
     PlayerArchive archive(folder, *settings, archiver);
     PlayerLists lists = PlayerLists::defaults();
     lists.setDetail(Detail::Name, name);
@@ -199,7 +198,8 @@ private Q_SLOTS:
     // The archiver installed is the one the programs check for; nothing else lies in bin/.
     void layout()
     {
-        QCOMPARE(QFileInfo(installed(QStringLiteral("libexec/kelvex/kvxdata.dat"))).size(), kBuiltArchiverSize);
+        const KvxdataProcess archiver(installed(QStringLiteral("libexec/kelvex/kvxdata.dat")), QDir());
+        QCOMPARE(archiver.installed(), ProfileArchiver::Installed::Ready);
         QCOMPARE(QDir(installed(QStringLiteral("bin"))).entryList(QDir::Files | QDir::NoDotAndDotDot),
             QStringList({ "kelvex", "kelvex-computer" }));
         QFile desktop(installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId)));

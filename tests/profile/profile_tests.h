@@ -23,6 +23,7 @@ private Q_SLOTS:
     void leftOverPlainFileDeleted();
     void brokenArchiver_data();
     void brokenArchiver();
+    void strippedArchiverTaken();
     void savedProfileLoads();
     void loadedWhenTheArchiverReports();
     void brokenProfileRefused_data();

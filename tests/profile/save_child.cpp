@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     platform.timing = Timing(0.05);
     platform.folder = QDir(args[1]);
     platform.archiver = std::make_unique<KvxdataProcess>(platform.folder.filePath(KvxdataProcess::kFileName),
-        platform.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), platform.timing);
+        platform.folder, platform.timing);
     Game game(std::move(platform));
     game.start();
     if (!waitFor([&game] { return game.splash().loadComplete() || game.hasEnded(); }) || game.hasEnded())

@@ -53,7 +53,7 @@ Run startIn(const QString& folder, const QString& settingsPath)
     p.timing = Timing(0.05);
     p.folder = QDir(folder);
     p.archiver = std::make_unique<KvxdataProcess>(
-        p.folder.filePath(KvxdataProcess::kFileName), p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
+        p.folder.filePath(KvxdataProcess::kFileName), p.folder, p.timing);
     run.game = std::make_unique<Game>(std::move(p));
     run.game->start();
     return run;

@@ -3,6 +3,7 @@
 // profile on disk survives each, and the player is told what happened in plain words.
 
 #include "app/game.h"
+#include "archiver_identity.h"
 #include "fake_platform.h"
 #include "folder_snapshot.h"
 #include "profile/frm_splash.h"
@@ -79,14 +80,12 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
         QVERIFY(file.setPermissions(permissions));
 }
 
-// An archiver of the shipped size, so that start-up takes it, which stops itself where it stands
-// (as a SIGSTOP would) after leaving a mark.
+// An archiver carrying the shipped one's identity, so that start-up takes it, which stops itself
+// where it stands (as a SIGSTOP would) after leaving a mark.
 void installStoppingArchiver(const TestPlatform& platform)
 {
     const QString path = platform.path(KvxdataProcess::kFileName);
-    const qint64 size = QFile(QStringLiteral(KVXDATA_PATH)).size();
-    QByteArray script = "#!/bin/sh\ntouch stopped.mark\nkill -STOP $$\nexit 0\n#";
-    script += QByteArray(size - script.size(), 'x');
+    const QByteArray script = QByteArray("#!/bin/sh\ntouch stopped.mark\nkill -STOP $$\nexit 0\n# ") + kArchiverIdentity;
     QFile::remove(path);
     writeFile(path, script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -273,7 +272,7 @@ void TestMachineFaults::archiverOutOfTheTerminalsReach()
     TestPlatform platform;
     writeFile(platform.path(QStringLiteral("group.sh")), "#!/bin/sh\ncut -d' ' -f5 /proc/$$/stat > group\n",
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    KvxdataProcess archiver(platform.path(QStringLiteral("group.sh")), QDir(platform.dir.path()), 0);
+    KvxdataProcess archiver(platform.path(QStringLiteral("group.sh")), QDir(platform.dir.path()));
     QSignalSpy added(&archiver, &ProfileArchiver::added);
     archiver.add(PlayerArchive::kArchive, PlayerArchive::kPlainFile, PlayerArchive::kDefaultPassword);
     QTRY_COMPARE(added.size(), 1);

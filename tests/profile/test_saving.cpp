@@ -48,7 +48,7 @@ std::unique_ptr<Game> startWith(
 Running startIn(const TestPlatform& platform, QList<Add> script = {})
 {
     auto archiver
-        = std::make_unique<ScriptedArchiver>(QDir(platform.dir.path()), QFile(QStringLiteral(KVXDATA_PATH)).size());
+        = std::make_unique<ScriptedArchiver>(QDir(platform.dir.path()));
     archiver->script = std::move(script);
     Running running;
     running.archiver = archiver.get();
@@ -306,7 +306,7 @@ void TestSaving::oversizedPlainFileRefusedUnread()
 {
     TestPlatform platform;
     auto settings = SettingsStore::inFile(platform.settingsPath());
-    ScriptedArchiver archiver(QDir(platform.dir.path()), 0);
+    ScriptedArchiver archiver{QDir(platform.dir.path())};
     PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
     const QByteArray profile = player_file::format(PlayerLists::defaults());
     QFile plain(platform.path(PlayerArchive::kPlainFile));

@@ -10,8 +10,10 @@
 #include "profile/player_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -27,7 +29,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void saveProfile(const TestPlatform& platform, const PlayerLists& lists)
 {
     auto settings = SettingsStore::inFile(platform.settingsPath());
-    KvxdataProcess archiver(platform.path("kvxdata.dat"), QDir(platform.dir.path()), QFile(platform.path("kvxdata.dat")).size());
+    KvxdataProcess archiver(platform.path("kvxdata.dat"), QDir(platform.dir.path()));
     PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
     archive.WritePlayerFile(lists);
     QTRY_VERIFY(archive.isIdle());
@@ -90,13 +92,14 @@ void TestStartup::leftOverPlainFileDeleted()
 
 void TestStartup::brokenArchiver_data()
 {
-    QTest::addColumn<QByteArray>("archiver"); // empty: no archiver at all
+    QTest::addColumn<QByteArray>("archiver"); // null: no archiver at all
     QTest::addColumn<bool>("withArchive");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << QByteArray() << false << "Game files missing";
     QTest::newRow("missing, archive present") << QByteArray() << true << "Game files missing";
-    QTest::newRow("wrong size") << QByteArray("#!/bin/sh\n") << false << "Game files corrupted";
-    QTest::newRow("wrong size, archive present") << QByteArray("#!/bin/sh\n") << true << "Game files corrupted";
+    QTest::newRow("another program") << QByteArray("#!/bin/sh\n") << false << "Game files corrupted";
+    QTest::newRow("another program, archive present") << QByteArray("#!/bin/sh\n") << true << "Game files corrupted";
+    QTest::newRow("empty") << QByteArray("") << false << "Game files corrupted";
 }
 
 void TestStartup::brokenArchiver()
@@ -110,7 +113,7 @@ void TestStartup::brokenArchiver()
         saveProfile(platform, PlayerLists::defaults());
         QFile::remove(platform.path("kvxdata.dat"));
     }
-    if (!archiver.isEmpty())
+    if (!archiver.isNull())
         writeFile(platform.path("kvxdata.dat"), archiver);
 
     auto [game, boxes] = startGame(platform);
@@ -120,6 +123,25 @@ void TestStartup::brokenArchiver()
     QCOMPARE(boxes->shown.first().request.icon, BoxIcon::Critical);
     QVERIFY(!game->splash().loadComplete());
     QCOMPARE(QFile::exists(platform.path(PlayerArchive::kArchive)), withArchive);
+}
+
+void TestStartup::strippedArchiverTaken()
+{
+    // Packagers strip every program they ship; the archiver is recognised all the same.
+    const QString strip = QStandardPaths::findExecutable(QStringLiteral("strip"));
+    QVERIFY2(!strip.isEmpty(), "strip (binutils) is part of the build's tools");
+    TestPlatform platform;
+    platform.installArchiver();
+    PlayerLists saved = PlayerLists::defaults();
+    saved.setDetail(Detail::Name, QStringLiteral("Ann"));
+    saveProfile(platform, saved);
+    const QString archiver = platform.path("kvxdata.dat");
+    QCOMPARE(QProcess::execute(strip, { QStringLiteral("--strip-all"), archiver }), 0);
+
+    auto [game, boxes] = startGame(platform);
+    QTRY_VERIFY(game->splash().loadComplete() || game->hasEnded());
+    QVERIFY2(!game->hasEnded(), qPrintable(boxes->texts().join('|')));
+    QCOMPARE(game->lists(), saved);
 }
 
 void TestStartup::savedProfileLoads()
@@ -271,7 +293,7 @@ void TestStartup::savesAreSerialised()
     TestPlatform platform;
     platform.installArchiver();
     auto settings = SettingsStore::inFile(platform.settingsPath());
-    KvxdataProcess archiver(platform.path("kvxdata.dat"), QDir(platform.dir.path()), platform.installArchiver());
+    KvxdataProcess archiver(platform.path("kvxdata.dat"), QDir(platform.dir.path()));
     PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
     PlayerLists lists = PlayerLists::defaults();
     for (int credits = 1; credits <= 5; ++credits) {

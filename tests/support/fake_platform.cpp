@@ -76,8 +76,8 @@ Platform TestPlatform::take()
     p.timing = Timing(m_timeScale);
     p.folder = QDir(dir.path());
     p.archiver = archiver ? std::move(archiver)
-                          : std::make_unique<KvxdataProcess>(p.folder.filePath(KvxdataProcess::kFileName), p.folder,
-                              QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
+                          : std::make_unique<KvxdataProcess>(
+                              p.folder.filePath(KvxdataProcess::kFileName), p.folder, p.timing);
     // Never the game's own port: a test must not meet another test, or a real game, there.
     p.port = freePort();
     // The same for the search: its own port, and queries only to loopback.
@@ -98,18 +98,17 @@ Platform TestPlatform::nextRun(FakeBoxes*& boxes, std::unique_ptr<ProfileArchive
     p.folder = QDir(dir.path());
     p.archiver = archiver ? std::move(archiver)
                           : std::make_unique<KvxdataProcess>(
-                              p.folder.filePath(KvxdataProcess::kFileName), p.folder, QFile(QStringLiteral(KVXDATA_PATH)).size(), p.timing);
+                              p.folder.filePath(KvxdataProcess::kFileName), p.folder, p.timing);
     p.port = freePort();
     return p;
 }
 
-qint64 TestPlatform::installArchiver() const
+void TestPlatform::installArchiver() const
 {
     const QString target = path(QStringLiteral("kvxdata.dat"));
     QFile::remove(target);
     QFile::copy(QStringLiteral(KVXDATA_PATH), target);
     QFile::setPermissions(target, QFile::permissions(QStringLiteral(KVXDATA_PATH)));
-    return QFile(target).size();
 }
 
 std::optional<PlayerLists> readSavedProfile(const QString& folder)

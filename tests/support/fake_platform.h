@@ -84,7 +84,7 @@ struct TestPlatform {
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // Copies the real archiver into the folder and returns its size.
-    qint64 installArchiver() const;
+    void installArchiver() const;
 
 private:
     double m_timeScale;

@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-ScriptedArchiver::ScriptedArchiver(const QDir& folder, qint64 expectedSize)
+ScriptedArchiver::ScriptedArchiver(const QDir& folder)
     : m_folder(folder)
-    , m_real(folder.filePath(KvxdataProcess::kFileName), folder, expectedSize)
+    , m_real(folder.filePath(KvxdataProcess::kFileName), folder)
 {
     connect(&m_real, &ProfileArchiver::extracted, this, &ProfileArchiver::extracted);
     connect(&m_real, &ProfileArchiver::added, this, &ProfileArchiver::added);

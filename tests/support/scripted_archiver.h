@@ -22,7 +22,7 @@ public:
         ReplacesThenFails, // the archive is replaced, then the archiver fails
     };
 
-    ScriptedArchiver(const QDir& folder, qint64 expectedSize);
+    explicit ScriptedArchiver(const QDir& folder);
 
     QList<Add> script;
     int adds = 0;

@@ -30,6 +30,6 @@ std::optional<Command> parseCommandLine(std::span<const std::string_view> args);
 std::optional<std::string> readPasswordLine(std::istream& in);
 
 inline constexpr std::string_view kUsage
-    = "usage: kvxdata.dat e -pPASSWORD ARCHIVE | kvxdata.dat a -pPASSWORD -df ARCHIVE FILE";
+    = "usage: kvxdata.dat e -pPASSWORD ARCHIVE | kvxdata.dat a -pPASSWORD -df ARCHIVE FILE | kvxdata.dat --version";
 
 } // namespace kvxdata

@@ -1,5 +1,6 @@
 // kvxdata.dat: packs and unpacks the player's profile (an AES-256 zip) for the game.
 
+#include "archiver_identity.h"
 #include "command_line.h"
 #include "files.h"
 #include "zip_archive.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv)
     // Past a file size limit a write fails with EFBIG and is reported, rather than killing the archiver.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    // The programs recognise this archiver by the identity it carries; this shows it to a packager.
+    if (args.size() == 1 && args.front() == "--version") {
+        std::cout << kArchiverIdentity << '\n';
+        return 0;
+    }
     const std::optional<Command> command = parseCommandLine(args);
     if (!command) {
         reportLine(kUsage);
