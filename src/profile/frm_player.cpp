@@ -100,7 +100,8 @@ void FrmPlayer::optComputer_Click()
 void FrmPlayer::setComputerLevel(computer::Level level)
 {
     m_computerLevel = level;
-    m_game.settings().setValue(kLevelSetting, QString::fromLatin1(computer::levelName(level)));
+    // A level the settings cannot keep is chosen again at the next start; nothing else is lost.
+    (void)m_game.settings().setValue(kLevelSetting, QString::fromLatin1(computer::levelName(level)));
     Q_EMIT changed();
 }
 
