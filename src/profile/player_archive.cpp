@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,8 @@ const QString kNoStamp = QStringLiteral("0");
 const QChar kStampSeparator = QLatin1Char(';');
 // The stake of a wagered match not yet settled; empty when there is none.
 const QString kMatchKey = QStringLiteral("MatchUnderWay");
+const QString kArchiveNotWritten
+    = QStringLiteral("the profile archiver kvxdata.dat reported success but did not write player.kvx");
 } // namespace
 
 PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, ProfileArchiver& archiver, QObject* parent)
@@ -132,11 +135,22 @@ std::optional<PlayerLists> PlayerArchive::ReadPlayerFile() const
     return readPlainFile();
 }
 
-std::optional<PlayerLists> PlayerArchive::interruptedSave() const
+bool PlayerArchive::isUnconfirmedSave() const
 {
-    if (!QFileInfo::exists(path(kPlainFile)) || !pendingStamps().contains(plainFileStamp()))
+    return QFileInfo::exists(path(kPlainFile)) && pendingStamps().contains(plainFileStamp());
+}
+
+std::optional<PlayerLists> PlayerArchive::interruptedSave()
+{
+    if (!isUnconfirmedSave())
         return std::nullopt;
     return readPlainFile();
+}
+
+void PlayerArchive::removeStalePlainFile()
+{
+    if (!isUnconfirmedSave())
+        QFile::remove(path(kPlainFile));
 }
 
 bool PlayerArchive::isIdle() const
@@ -153,47 +167,53 @@ void PlayerArchive::WritePlayerFile(const PlayerLists& lists)
     startSave(lists);
 }
 
-std::optional<ProfileArchiver::Result> PlayerArchive::writePlainFile(const QByteArray& bytes)
+std::optional<QString> PlayerArchive::writePlainFile(const QByteArray& bytes)
 {
     // Written straight to the file rather than through a buffer whose failure a commit may not
     // report (a full disk would leave player.tmp cut short), then flushed to the disk and measured.
+    // It takes its name only once its stamp is recorded: a player.tmp an unconfirmed save left is
+    // replaced only by one that the next start takes as well.
     QSaveFile file(path(kPlainFile));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return profile_faults::fromErrno(errno);
+        return profile_faults::notSaved(profile_faults::fromErrno(errno));
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t written = ::write(file.handle(), bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return profile_faults::fromErrno(written < 0 ? errno : ENOSPC);
+            return profile_faults::notSaved(profile_faults::fromErrno(written < 0 ? errno : ENOSPC));
         done += written;
     }
-    if (::fsync(file.handle()) != 0)
-        return profile_faults::fromErrno(errno);
+    struct stat status {};
+    if (::fsync(file.handle()) != 0 || ::fstat(file.handle(), &status) != 0)
+        return profile_faults::notSaved(profile_faults::fromErrno(errno));
+    if (status.st_size != bytes.size())
+        return profile_faults::notSaved(ProfileArchiver::Result::NoSpace);
+    // The stamp is recorded before the archive can change: an archive whose stamp is not
+    // acceptable would read as corrupted at the next start.
+    m_savingStamp = stampText(QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec, Qt::UTC));
+    if (!setPendingStamps(pendingStamps() << m_savingStamp))
+        return profile_faults::notSaved(profile_faults::kSettingsNotWritten);
     if (!file.commit())
-        return profile_faults::fromErrno(errno);
-    if (QFileInfo(path(kPlainFile)).size() != bytes.size()) {
-        QFile::remove(path(kPlainFile));
-        return ProfileArchiver::Result::NoSpace;
-    }
+        return profile_faults::notSaved(profile_faults::fromErrno(errno));
     return std::nullopt;
 }
 
 void PlayerArchive::startSave(const PlayerLists& lists)
 {
-    if (const std::optional<ProfileArchiver::Result> fault = writePlainFile(player_file::format(lists))) {
-        failSave(profile_faults::notSaved(*fault));
+    if (const std::optional<QString> failure = writePlainFile(player_file::format(lists))) {
+        failSave(*failure);
         return;
     }
-    // The stamp is recorded before the archive can change: an archive whose stamp is not
-    // acceptable would read as corrupted at the next start.
-    m_savingStamp = plainFileStamp();
-    if (!setPendingStamps(pendingStamps() << m_savingStamp)) {
-        failSave(profile_faults::notSaved(profile_faults::kSettingsNotWritten));
-        return;
-    }
+    m_archiveBefore = FileIdentity::of(path(kArchive));
     m_saving = true;
     m_archiver.add(kArchive, kPlainFile, password());
+}
+
+bool PlayerArchive::archiveReplaced() const
+{
+    const std::optional<FileIdentity> archive = FileIdentity::of(path(kArchive));
+    return !QFileInfo::exists(path(kPlainFile)) && archive && archive != m_archiveBefore;
 }
 
 void PlayerArchive::onAdded(ProfileArchiver::Result result)
@@ -201,23 +221,27 @@ void PlayerArchive::onAdded(ProfileArchiver::Result result)
     if (!m_saving)
         return;
     m_saving = false;
-    // Only the archiver's own word confirms a save. A failed one keeps its stamp acceptable: an
-    // archiver stopped after its rename leaves the new archive in place.
-    if (result == ProfileArchiver::Result::Done) {
-        if (m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp))
-            (void)setPendingStamps({});
-        if (QFileInfo::exists(path(kPlainFile)) && plainFileStamp() == m_savingStamp)
-            QFile::remove(path(kPlainFile));
-        saveEnded();
+    // Only the archiver's own word confirms a save, and only with the archive to show for it. A
+    // failed one keeps its stamp acceptable: an archiver stopped after its rename leaves the new
+    // archive in place.
+    if (result != ProfileArchiver::Result::Done) {
+        failSave(profile_faults::notSaved(result));
         return;
     }
-    failSave(profile_faults::notSaved(result));
+    if (!archiveReplaced()) {
+        failSave(profile_faults::notSaved(kArchiveNotWritten));
+        return;
+    }
+    if (m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp))
+        (void)setPendingStamps({});
+    saveEnded();
 }
 
 void PlayerArchive::failSave(const QString& text)
 {
-    // Nothing plain is left lying about.
-    QFile::remove(path(kPlainFile));
+    // A player.tmp the next start would take holds the newest profile on disk (or a copy of what the
+    // archive holds): it stays until a save is confirmed. Any other is not left lying about.
+    removeStalePlainFile();
     Q_EMIT saveFailed(text);
     saveEnded();
 }

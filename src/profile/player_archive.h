@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform.h"
+#include "profile/file_identity.h"
 #include "profile/player_lists.h"
 
 #include <QByteArray>
@@ -19,12 +20,14 @@
 // a profile whose stamp is accepted:
 // - "Save" is the stamp of the profile last known to be in the archive;
 // - "Saving" lists the stamps of saves started but not known to have finished.
-// A save adds its stamp to "Saving" before the archiver starts, and does not start
-// it when the stamp cannot be written; once the archiver reports success, "Save"
-// takes it and "Saving" is emptied. A failed save keeps its stamp in "Saving": an
-// archiver stopped late may have put the new archive in place all the same. Start-up
-// accepts "Save" or any "Saving" stamp and, having seen which one the archive
-// holds, settles both.
+// A save adds its stamp to "Saving" before player.tmp takes its name and the
+// archiver starts, and does neither when the stamp cannot be written; once the
+// archiver reports success and the archive has changed, "Save" takes it and
+// "Saving" is emptied. A failed save keeps its stamp in "Saving" (an archiver
+// stopped late may have put the new archive in place all the same) and keeps
+// its player.tmp, the only copy of what it saved: the next start takes it
+// (interruptedSave) and saves it again. Start-up accepts "Save" or any "Saving"
+// stamp and, having seen which one the archive holds, settles both.
 class PlayerArchive : public QObject {
     Q_OBJECT
 
@@ -56,8 +59,10 @@ public:
     // whole profile of cards the game can draw.
     std::optional<PlayerLists> ReadPlayerFile() const;
     // A player.tmp left by a save that was cut off before the program saw it end,
-    // when it is whole and every card in it can be drawn.
-    std::optional<PlayerLists> interruptedSave() const;
+    // when it is whole and every card in it can be drawn. It stays until a save is confirmed.
+    std::optional<PlayerLists> interruptedSave();
+    // Removes player.tmp unless it is that of a save not yet confirmed, which the next start takes.
+    void removeStalePlainFile();
 
     // Writes player.tmp and starts the archiver. A save asked for while the archiver
     // still runs waits for it; only the newest waiting one is kept.
@@ -77,8 +82,8 @@ public:
 
 Q_SIGNALS:
     void idle();
-    // A save did not reach the archive, which still holds the profile before it; `text` says why
-    // in the player's words.
+    // A save was not confirmed: the archive may still hold the profile before it (player.tmp, if it
+    // was written, stays for the next start); `text` says why in the player's words.
     void saveFailed(const QString& text);
 
 private:
@@ -88,10 +93,15 @@ private:
     QStringList pendingStamps() const;
     bool setPendingStamps(const QStringList& stamps);
     std::optional<PlayerLists> readPlainFile() const;
-    // Writes player.tmp and makes sure every byte is on disk; nullopt, or the reason it failed.
-    std::optional<ProfileArchiver::Result> writePlainFile(const QByteArray& bytes);
+    // player.tmp is there with the stamp of a save not yet confirmed.
+    bool isUnconfirmedSave() const;
+    // Writes player.tmp, every byte on disk, under a stamp already recorded; nullopt, or why it
+    // failed in the player's words.
+    std::optional<QString> writePlainFile(const QByteArray& bytes);
     void startSave(const PlayerLists& lists);
     void onAdded(ProfileArchiver::Result result);
+    // The archiver's success is believed only when player.tmp is gone and the archive changed.
+    bool archiveReplaced() const;
     void failSave(const QString& text);
     void saveEnded();
 
@@ -102,4 +112,6 @@ private:
     bool m_saving = false;
     QString m_savingStamp;
     std::optional<PlayerLists> m_pendingSave;
+    // The archive as the running save found it.
+    std::optional<FileIdentity> m_archiveBefore;
 };

@@ -156,35 +156,39 @@ void TestSaving::interruptedSave_data()
     QTest::addColumn<Cut>("cut");
     QTest::addColumn<QList<Add>>("script"); // the run that saves
     QTest::addColumn<QList<Add>>("nextScript"); // the run after it
-    QTest::addColumn<bool>("newerLoaded");
     QTest::addColumn<bool>("failureShown");
+    QTest::addColumn<bool>("archivedNewer"); // when the failure was shown
+    QTest::addColumn<bool>("newerLoaded");
     QTest::addColumn<bool>("newerKept"); // by the run after the next one
 
     const QList<Add> real;
-    QTest::newRow("save completes") << Cut::None << real << real << true << false << true;
+    QTest::newRow("save completes") << Cut::None << real << real << false << true << true << true;
     QTest::newRow("program killed while player.tmp is written")
-        << Cut::PlainFileCutShort << QList<Add> { Add::NeverEnds } << real << false << false << false;
+        << Cut::PlainFileCutShort << QList<Add> { Add::NeverEnds } << real << false << false << false << false;
     QTest::newRow("program killed before the archiver ran")
-        << Cut::None << QList<Add> { Add::NeverEnds } << real << true << false << true;
-    QTest::newRow("archiver missing") << Cut::ArchiverMissing << real << real << false << true << false;
-    QTest::newRow("archiver fails") << Cut::ArchiverFails << real << real << false << true << false;
-    QTest::newRow("archiver killed") << Cut::ArchiverKilled << real << real << false << true << false;
+        << Cut::None << QList<Add> { Add::NeverEnds } << real << false << false << true << true;
+    // A failed save leaves the archive as it was and player.tmp for the next start, which takes it.
+    QTest::newRow("archiver missing") << Cut::ArchiverMissing << real << real << true << false << true << true;
+    QTest::newRow("archiver fails") << Cut::ArchiverFails << real << real << true << false << true << true;
+    QTest::newRow("archiver killed") << Cut::ArchiverKilled << real << real << true << false << true << true;
     // Only the archiver's success confirms a save; one stopped late has replaced the archive all the same.
     QTest::newRow("archiver killed after replacing the archive")
-        << Cut::ArchiverKilledAfterReplacing << real << real << true << true << true;
+        << Cut::ArchiverKilledAfterReplacing << real << real << true << true << true << true;
     QTest::newRow("archiver fails after replacing the archive")
-        << Cut::None << QList<Add> { Add::ReplacesThenFails } << real << true << true << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenFails } << real << true << true << true << true;
     QTest::newRow("program killed after the archive was replaced")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << real << true << false << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << real << false << true << true << true;
     QTest::newRow("program killed after the archiver finished")
-        << Cut::None << QList<Add> { Add::EndsUnheard } << real << true << false << true;
+        << Cut::None << QList<Add> { Add::EndsUnheard } << real << false << true << true << true;
     QTest::newRow("killed after replacing, then killed again saving it anew")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::NeverEnds } << true << false
-        << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::NeverEnds } << false << true
+        << true << true;
     QTest::newRow("killed after replacing, then the archiver fails saving it anew")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::Fails } << true << false << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::Fails } << false << true
+        << true << true;
+    // The recovered save's player.tmp is its only copy: a failed save of it again keeps it.
     QTest::newRow("killed before the archiver, then the archiver fails saving it anew")
-        << Cut::None << QList<Add> { Add::NeverEnds } << QList<Add> { Add::Fails } << true << false << false;
+        << Cut::None << QList<Add> { Add::NeverEnds } << QList<Add> { Add::Fails } << false << false << true << true;
 }
 
 void TestSaving::interruptedSave()
@@ -192,8 +196,9 @@ void TestSaving::interruptedSave()
     QFETCH(Cut, cut);
     QFETCH(QList<Add>, script);
     QFETCH(QList<Add>, nextScript);
-    QFETCH(bool, newerLoaded);
     QFETCH(bool, failureShown);
+    QFETCH(bool, archivedNewer);
+    QFETCH(bool, newerLoaded);
     QFETCH(bool, newerKept);
 
     TestPlatform platform;
@@ -229,9 +234,9 @@ void TestSaving::interruptedSave()
             const BoxRequest box = saving.boxes->shown.first().request;
             QVERIFY2(box.text.startsWith(QStringLiteral("Your profile could not be saved: ")), qPrintable(box.text));
             QVERIFY(box.text.size() > 40);
-            // The archive is whole, and nothing plain is left lying about.
-            QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(newerLoaded ? after : before));
-            QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+            // The archive is whole; player.tmp is kept for the next start.
+            QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(archivedNewer ? after : before));
+            QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
         } else {
             QVERIFY2(saving.boxes->shown.isEmpty(), qPrintable(saving.boxes->texts().join('|')));
         }
