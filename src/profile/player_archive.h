@@ -28,6 +28,14 @@
 // its player.tmp, the only copy of what it saved: the next start takes it
 // (interruptedSave) and saves it again. Start-up accepts "Save" or any "Saving"
 // stamp and, having seen which one the archive holds, settles both.
+//
+// A wagered match under way is marked in the settings with a stamp reserved for
+// the saves that settle it (its result, or the disconnect counted at the next
+// start). From the settlement until one of them is confirmed, every save takes
+// that stamp, which start-up accepts while the mark stands: such a save needs
+// no settings written before it runs, and the next start tells by the stamp
+// whether the profile it loads holds the settlement. The mark goes only with a
+// confirmed save carrying it.
 class PlayerArchive : public QObject {
     Q_OBJECT
 
@@ -57,7 +65,7 @@ public:
 
     // Reads player.tmp; nullopt when it cannot be opened, is too big, or is not a
     // whole profile of cards the game can draw.
-    std::optional<PlayerLists> ReadPlayerFile() const;
+    std::optional<PlayerLists> ReadPlayerFile();
     // A player.tmp left by a save that was cut off before the program saw it end,
     // when it is whole and every card in it can be drawn. It stays until a save is confirmed.
     std::optional<PlayerLists> interruptedSave();
@@ -71,11 +79,16 @@ public:
 
     QString password() const;
 
-    // A wagered match under way, remembered in the settings so that a run that ends without
-    // settling it (a crash, a kill) is counted at the next start: the stake, or nothing.
+    // A wagered match under way, remembered in the settings so that a run that ends without settling it
+    // (a crash, a kill, a failed save) is counted at the next start: the stake, or nothing.
     void rememberWageredMatch(qint64 stake);
+    // The match is settled in the lists: the mark goes once a save carrying that is confirmed.
+    void forgetWageredMatchOnceSaved();
+    // At once: a new profile owes nothing for a match the deleted one left unsettled.
     void forgetWageredMatch();
     std::optional<qint64> unsettledMatch() const;
+    // The profile last read from player.tmp was saved with the settlement of the match under way.
+    bool readProfileSettlesMatch() const;
 
     // The stamp's text form: the modification time to the second.
     static QString stampText(const QDateTime& modified);
@@ -87,6 +100,17 @@ Q_SIGNALS:
     void saveFailed(const QString& text);
 
 private:
+    struct MatchMark {
+        qint64 stake = 0;
+        // The stamp every save carrying the match's settlement takes; none in a mark of an older version.
+        std::optional<qint64> reservedTime;
+    };
+    std::optional<MatchMark> matchMark() const;
+    // The reserved stamp of the mark, or empty.
+    QString reservedStamp() const;
+    // A time a second or more before now that no profile on disk has as its stamp.
+    qint64 freeStampTime() const;
+    static QString stampOfTime(qint64 secondsSinceEpoch);
     QString key(const QString& name) const;
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString plainFileStamp() const;
@@ -95,9 +119,9 @@ private:
     std::optional<PlayerLists> readPlainFile() const;
     // player.tmp is there with the stamp of a save not yet confirmed.
     bool isUnconfirmedSave() const;
-    // Writes player.tmp, every byte on disk, under a stamp already recorded; nullopt, or why it
-    // failed in the player's words.
-    std::optional<QString> writePlainFile(const QByteArray& bytes);
+    // Writes player.tmp, every byte on disk, under a stamp already recorded (`reservedTime` when
+    // given); nullopt, or why it failed in the player's words.
+    std::optional<QString> writePlainFile(const QByteArray& bytes, std::optional<qint64> reservedTime);
     void startSave(const PlayerLists& lists);
     void onAdded(ProfileArchiver::Result result);
     // The archiver's success is believed only when player.tmp is gone and the archive changed.
@@ -114,4 +138,8 @@ private:
     std::optional<PlayerLists> m_pendingSave;
     // The archive as the running save found it.
     std::optional<FileIdentity> m_archiveBefore;
+    // The lists hold the settlement of the marked match; the running save carries it.
+    bool m_settlementInLists = false;
+    bool m_savingSettlement = false;
+    QString m_readStamp;
 };

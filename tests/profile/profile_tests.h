@@ -50,6 +50,8 @@ private Q_SLOTS:
     void interruptedSave_data();
     void interruptedSave();
     void failedSaveWhileEnding();
+    void failedResultSave_data();
+    void failedResultSave();
     void oversizedPlainFileRefusedUnread();
     void runsWithoutTheRealArchiver();
 };

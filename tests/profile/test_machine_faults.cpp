@@ -85,8 +85,8 @@ void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
 // is left with the stamp of a save not yet confirmed.
 void leaveCutOffSave(const TestPlatform& platform, const PlayerLists& lists)
 {
-    auto archiver = std::make_unique<ScriptedArchiver>(
-        QDir(platform.dir.path()), QFile(QStringLiteral(KVXDATA_PATH)).size());
+    auto archiver
+        = std::make_unique<ScriptedArchiver>(QDir(platform.dir.path()), QFile(QStringLiteral(KVXDATA_PATH)).size());
     archiver->script = { ScriptedArchiver::Add::NeverEnds };
     Run run = prepare(platform, std::move(archiver));
     run.game->start();
@@ -146,20 +146,6 @@ private:
     void (*m_handler)(int);
     bool m_set = false;
 };
-
-// A folder takes the settings file's place: from the first write the game tries, the settings can be
-// neither written nor read (whatever the user, root included), until the file is put back.
-void blockSettings(const QString& path)
-{
-    QVERIFY(QFile::rename(path, path + QStringLiteral(".away")));
-    QVERIFY(QDir().mkdir(path));
-}
-
-void unblockSettings(const QString& path)
-{
-    QVERIFY(QDir().rmdir(path));
-    QVERIFY(QFile::rename(path + QStringLiteral(".away"), path));
-}
 
 const QString kSaysYesText = QStringLiteral("Your profile could not be saved: the profile archiver kvxdata.dat "
                                             "reported success but did not write player.kvx.");
@@ -505,19 +491,18 @@ void TestMachineFaults::recoveredSaveOutlivesFailedResave()
         }
         // The game has read the settings; they fail it from its first write on.
         if (fault == Fault::SettingsBlocked)
-            blockSettings(platform.settingsPath());
+            QVERIFY(blockSettings(platform.settingsPath()));
         recovering.game->start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !recovering.boxes->shown.isEmpty() && recovering.game->archive().isIdle(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!recovering.boxes->shown.isEmpty() && recovering.game->archive().isIdle(), 20000);
         limit.reset();
-        if (fault == Fault::SettingsBlocked)
-            unblockSettings(platform.settingsPath());
         QCOMPARE(recovering.game->lists(), after);
         QCOMPARE(recovering.boxes->texts(), QStringList { text });
         QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
         QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
     }
 
+    if (fault == Fault::SettingsBlocked)
+        QVERIFY(unblockSettings(platform.settingsPath()));
     // The next normal start loads it and saves it; the one after finds it in the archive.
     platform.installArchiver();
     nextStartLoads(platform, after);

@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "match/match.h"
 #include "profile/plain_archiver.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
@@ -184,8 +185,8 @@ void TestSaving::interruptedSave_data()
         << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::NeverEnds } << false << true
         << true << true;
     QTest::newRow("killed after replacing, then the archiver fails saving it anew")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::Fails } << false << true
-        << true << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::Fails } << false << true << true
+        << true;
     // The recovered save's player.tmp is its only copy: a failed save of it again keeps it.
     QTest::newRow("killed before the archiver, then the archiver fails saving it anew")
         << Cut::None << QList<Add> { Add::NeverEnds } << QList<Add> { Add::Fails } << false << false << true << true;
@@ -284,6 +285,110 @@ void TestSaving::failedSaveWhileEnding()
     QVERIFY(!running.game->hasEnded());
     running.boxes->closeOldest(BoxAnswer::Ok);
     QVERIFY(running.game->hasEnded());
+}
+
+namespace {
+
+// How the save that carries a match's result fails.
+enum class ResultSave {
+    ArchiverFails, // player.tmp stays
+    ArchiverDeletesAndSaysYes, // nothing of it is left
+    SettingsUnwritable, // a "/quit" with the settings read-only
+};
+
+QStringList record(const PlayerLists& lists)
+{
+    QStringList numbers;
+    for (const Detail detail : { Detail::Credits, Detail::Wins, Detail::Losses, Detail::Disconnects })
+        numbers.append(lists.detail(detail));
+    return numbers;
+}
+
+} // namespace
+
+void TestSaving::failedResultSave_data()
+{
+    QTest::addColumn<ResultSave>("how");
+    QTest::addColumn<bool>("won");
+    QTest::addColumn<QStringList>("toldThen"); // by the run whose save failed
+    QTest::addColumn<QStringList>("expected"); // credits, wins, losses, disconnects at the next start
+    QTest::addColumn<QStringList>("toldNext");
+
+    const QStringList nothing;
+    const QStringList interrupted { QStringLiteral(
+        "Your last match was interrupted. Your stake of 40 credits was lost and a disconnect was recorded.") };
+    // A save cut off after player.tmp was written: the next start takes the result from it.
+    QTest::newRow("win, archiver fails") << ResultSave::ArchiverFails << true
+                                         << QStringList { "Your profile could not be saved: the disk is full." }
+                                         << QStringList { "240", "1", "0", "0" } << nothing;
+    // Nothing of the result is on disk: the match counts as interrupted.
+    QTest::newRow("win, archiver deletes player.tmp and says yes")
+        << ResultSave::ArchiverDeletesAndSaysYes << true
+        << QStringList { "Your profile could not be saved: the profile archiver kvxdata.dat reported success but did "
+                         "not write player.kvx." }
+        << QStringList { "160", "0", "0", "1" } << interrupted;
+    // A "/quit" is a loss on record, whether the settings can be written or not.
+    QTest::newRow("quit, settings unwritable")
+        << ResultSave::SettingsUnwritable << false << nothing << QStringList { "160", "0", "1", "0" } << nothing;
+}
+
+void TestSaving::failedResultSave()
+{
+    // The mark of a wagered match goes only with a confirmed save of its result: a result whose save
+    // failed is counted at the next start, from player.tmp when that survived, else as interrupted.
+    QFETCH(ResultSave, how);
+    QFETCH(bool, won);
+    QFETCH(QStringList, toldThen);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, toldNext);
+
+    TestPlatform platform;
+    platform.installArchiver();
+    {
+        Running first = startIn(platform);
+        QTRY_VERIFY(first.game->splash().loadComplete());
+        first.game->lists() = profileWithCredits(200);
+        first.game->WritePlayerFile();
+        QTRY_VERIFY(first.game->archive().isIdle());
+    }
+    {
+        Running playing = startIn(
+            platform, how == ResultSave::ArchiverFails ? QList<Add> { Add::Real, Add::Fails } : QList<Add> {});
+        QTRY_VERIFY(playing.game->splash().loadComplete());
+        Game& game = *playing.game;
+        // The wager: the match is remembered, the stake taken and saved.
+        game.currentOrNewMatch().setStake(40);
+        game.archive().rememberWageredMatch(40);
+        game.lists().add(Detail::Credits, -40);
+        game.WritePlayerFile();
+        QTRY_VERIFY(game.archive().isIdle());
+        QVERIFY2(playing.boxes->shown.isEmpty(), qPrintable(playing.boxes->texts().join('|')));
+
+        if (how == ResultSave::ArchiverDeletesAndSaysYes) {
+            QVERIFY(QFile::remove(platform.path(QStringLiteral("kvxdata.dat"))));
+            writeScript(platform.path(QStringLiteral("kvxdata.dat")), "rm -f player.tmp\nexit 0\n");
+        } else if (how == ResultSave::SettingsUnwritable) {
+            QVERIFY(blockSettings(platform.settingsPath()));
+        }
+        game.SaveDetails(won);
+        QTRY_VERIFY(game.archive().isIdle());
+        QTest::qWait(1);
+        QCOMPARE(playing.boxes->texts(), toldThen);
+    }
+    if (how == ResultSave::SettingsUnwritable)
+        QVERIFY(unblockSettings(platform.settingsPath()));
+    platform.installArchiver();
+
+    // Counted once: the start after the next one has nothing to tell.
+    for (const QStringList& told : { toldNext, QStringList() }) {
+        Running next = startIn(platform);
+        QTRY_VERIFY(next.game->splash().loadComplete() || next.game->hasEnded());
+        QVERIFY2(!next.game->hasEnded(), qPrintable(next.boxes->texts().join('|')));
+        QTRY_VERIFY(next.game->archive().isIdle());
+        QCOMPARE(next.boxes->texts(), told);
+        QCOMPARE(record(next.game->lists()), expected);
+    }
+    QCOMPARE(record(*readSavedProfile(platform.dir.path())), expected);
 }
 
 void TestSaving::oversizedPlainFileRefusedUnread()
