@@ -55,8 +55,8 @@ public:
     void WritePlayerFile();
     // The shop's prices, the same for the whole run.
     const PriceLists& prices() const { return *m_prices; }
-    // Start-up: a wagered match the last run left unsettled counts as a disconnect; its stake is
-    // gone. True when the profile changed and needs saving.
+    // Start-up: a wagered match the last run left unsettled counts as a disconnect, its stake is
+    // gone, unless the profile loaded was saved with its result. True when the profile needs saving.
     bool settleInterruptedMatch();
     // A match result: the win or the loss, the stakes, the flag, the save.
     void SaveDetails(bool won);

@@ -50,7 +50,8 @@ public:
 
     bool matchUnderWay() const;
     // Also remembered in the settings of the profile folder while a wager is at stake, so that a
-    // run that never settles it counts the match at the next start.
+    // run that never settles it counts the match at the next start. Ended, the mark stays there
+    // until the save carrying the result is confirmed.
     void setMatchUnderWay(bool underWay);
     // The link is going (quit, lost, closed): no match result may be recorded any more.
     bool linkEnding() const { return m_linkEnding; }

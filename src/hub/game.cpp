@@ -75,9 +75,13 @@ bool Game::settleInterruptedMatch()
     const std::optional<qint64> stake = m_archive->unsettledMatch();
     if (!stake)
         return false;
+    // Whatever settles it, the mark goes with the first confirmed save of the settlement.
+    m_archive->forgetWageredMatchOnceSaved();
+    // The match's result was saved, its save never confirmed: the profile loaded holds it.
+    if (m_archive->readProfileSettlesMatch())
+        return true;
     // The stake was taken and saved when the wager was agreed; only the disconnect is missing.
     m_lists->add(Detail::Disconnects, 1);
-    m_archive->forgetWageredMatch();
     showBox({ QStringLiteral("Your last match was interrupted. Your stake of %1 credits was lost and a disconnect "
                              "was recorded.")
                   .arg(*stake),
@@ -95,6 +99,7 @@ void Game::SaveDetails(bool won)
     } else {
         m_lists->add(Detail::Losses, 1);
     }
+    // The save carrying the result clears the mark in the settings once it is confirmed.
     m_link->setMatchUnderWay(false);
     WritePlayerFile();
     Q_EMIT matchRecorded(won);

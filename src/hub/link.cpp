@@ -171,10 +171,11 @@ void Link::setMatchUnderWay(bool underWay)
 {
     if (m_connect)
         m_connect->tcpSock().setMatchUnderWay(underWay);
+    // Settled (a result or a disconnect in the lists), the mark stays until a save of that is confirmed.
     if (underWay && matchUnderWay())
         m_game.archive().rememberWageredMatch(stake());
     else if (!underWay)
-        m_game.archive().forgetWageredMatch();
+        m_game.archive().forgetWageredMatchOnceSaved();
 }
 
 bool Link::inMatch() const

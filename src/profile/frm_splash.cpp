@@ -125,7 +125,8 @@ FrmSplash::Extraction FrmSplash::extractionState(
 
 bool FrmSplash::loadInterruptedSave()
 {
-    // The newest profile, whose save the program never saw end: loaded, then saved again.
+    // The newest profile, whose save the program never saw end: loaded, then saved again. Its
+    // player.tmp is the only copy until that save is confirmed.
     const std::optional<PlayerLists> recovered = m_game.archive().interruptedSave();
     if (!recovered)
         return false;
@@ -200,7 +201,8 @@ void FrmSplash::LoadFromList()
     player.setPlayerName(lists.detail(Detail::Name));
     player.setAddress(lists.detail(Detail::Address));
     player.refreshStats();
-    QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
+    // A recovered save's player.tmp stays until saving it again is confirmed.
+    m_game.archive().removeStalePlainFile();
     if (settled)
         m_game.WritePlayerFile();
     m_loadComplete = true;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,27 @@ const QString kNoStamp = QStringLiteral("0");
 const QChar kStampSeparator = QLatin1Char(';');
 // The stake of a wagered match not yet settled; empty when there is none.
 const QString kMatchKey = QStringLiteral("MatchUnderWay");
+const QString kArchiveNotWritten
+    = QStringLiteral("the profile archiver kvxdata.dat reported success but did not write player.kvx");
+
+// Writes every byte straight to the file rather than through a buffer whose failure a commit may not
+// report (a full disk would leave player.tmp cut short), gives it the modification time `modified`
+// when asked, and flushes it to the disk; the errno of a failure, or nothing.
+std::optional<int> writeWhole(int fd, const QByteArray& bytes, std::optional<qint64> modified)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        done += written;
+    }
+    const timespec times[2] { { 0, UTIME_OMIT }, { modified.value_or(0), 0 } };
+    if ((modified && ::futimens(fd, times) != 0) || ::fsync(fd) != 0)
+        return errno;
+    return std::nullopt;
+}
 } // namespace
 
 PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, ProfileArchiver& archiver, QObject* parent)
@@ -51,24 +73,76 @@ QString PlayerArchive::key(const QString& name) const
     return QStringLiteral("Checker/%1/%2").arg(folderKey, name);
 }
 
+QString PlayerArchive::stampOfTime(qint64 secondsSinceEpoch)
+{
+    return stampText(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC));
+}
+
+std::optional<PlayerArchive::MatchMark> PlayerArchive::matchMark() const
+{
+    // "stake;reserved time", the time in seconds since the epoch.
+    const QStringList parts = m_settings.value(key(kMatchKey), QString()).split(kStampSeparator);
+    if (parts.first().isEmpty())
+        return std::nullopt;
+    MatchMark mark { std::max<qint64>(0, numeric::valueOf(parts.first())), std::nullopt };
+    bool isTime = false;
+    const qint64 time = parts.value(1).toLongLong(&isTime);
+    if (isTime)
+        mark.reservedTime = time;
+    return mark;
+}
+
+QString PlayerArchive::reservedStamp() const
+{
+    const std::optional<MatchMark> mark = matchMark();
+    return mark && mark->reservedTime ? stampOfTime(*mark->reservedTime) : QString();
+}
+
+qint64 PlayerArchive::freeStampTime() const
+{
+    // Saves made from now on have later stamps.
+    const QStringList taken = pendingStamps() << m_settings.value(key(QStringLiteral("Save")), kNoStamp);
+    qint64 time = QDateTime::currentSecsSinceEpoch() - 1;
+    while (taken.contains(stampOfTime(time)))
+        --time;
+    return time;
+}
+
 void PlayerArchive::rememberWageredMatch(qint64 stake)
 {
-    m_settings.setValue(key(kMatchKey), QString::number(stake));
+    // A profile may carry the stamp the last mark reserved: it stays acceptable until a save is confirmed.
+    const QString lastReserved = reservedStamp();
+    if (!lastReserved.isEmpty() && !setPendingStamps(pendingStamps() << lastReserved))
+        return;
+    if (m_settings.setValue(key(kMatchKey), QStringLiteral("%1;%2").arg(stake).arg(freeStampTime()))) {
+        m_settlementInLists = false;
+        m_savingSettlement = false;
+    }
+}
+
+void PlayerArchive::forgetWageredMatchOnceSaved()
+{
+    if (matchMark())
+        m_settlementInLists = true;
 }
 
 void PlayerArchive::forgetWageredMatch()
 {
-    // Most links end with no match to forget: the settings file is written only when there is one.
-    if (unsettledMatch())
-        m_settings.setValue(key(kMatchKey), QString());
+    // The settings file is written only when there is a mark to forget.
+    if (!matchMark() || m_settings.setValue(key(kMatchKey), QString()))
+        m_settlementInLists = false;
 }
 
 std::optional<qint64> PlayerArchive::unsettledMatch() const
 {
-    const QString stake = m_settings.value(key(kMatchKey), QString());
-    if (stake.isEmpty())
-        return std::nullopt;
-    return std::max<qint64>(0, numeric::valueOf(stake));
+    const std::optional<MatchMark> mark = matchMark();
+    return mark ? std::optional<qint64>(mark->stake) : std::nullopt;
+}
+
+bool PlayerArchive::readProfileSettlesMatch() const
+{
+    const QString reserved = reservedStamp();
+    return !reserved.isEmpty() && m_readStamp == reserved;
 }
 
 QString PlayerArchive::plainFileStamp() const
@@ -103,19 +177,20 @@ bool PlayerArchive::CheckPlayerStamp() const
     if (saved == kNoStamp)
         return true;
     const QString actual = plainFileStamp();
-    return actual == saved || pendingStamps().contains(actual);
+    return actual == saved || pendingStamps().contains(actual) || actual == reservedStamp();
 }
 
 void PlayerArchive::settleStamps()
 {
     const QStringList pending = pendingStamps();
-    if (pending.isEmpty())
-        return;
     const QString actual = plainFileStamp();
+    const bool unconfirmed = pending.contains(actual) || actual == reservedStamp();
     // Both stamps stay acceptable until both are written: a failure here locks nobody out.
-    if (pending.contains(actual) && !m_settings.setValue(key(QStringLiteral("Save")), actual))
+    if (unconfirmed && actual != m_settings.value(key(QStringLiteral("Save")), kNoStamp)
+        && !m_settings.setValue(key(QStringLiteral("Save")), actual))
         return;
-    (void)setPendingStamps({});
+    if (!pending.isEmpty())
+        (void)setPendingStamps({});
 }
 
 std::optional<PlayerLists> PlayerArchive::readPlainFile() const
@@ -127,16 +202,32 @@ std::optional<PlayerLists> PlayerArchive::readPlainFile() const
     return player_file::read(file.read(file.size()));
 }
 
-std::optional<PlayerLists> PlayerArchive::ReadPlayerFile() const
+std::optional<PlayerLists> PlayerArchive::ReadPlayerFile()
 {
+    m_readStamp = plainFileStamp();
     return readPlainFile();
 }
 
-std::optional<PlayerLists> PlayerArchive::interruptedSave() const
+bool PlayerArchive::isUnconfirmedSave() const
 {
-    if (!QFileInfo::exists(path(kPlainFile)) || !pendingStamps().contains(plainFileStamp()))
+    if (!QFileInfo::exists(path(kPlainFile)))
+        return false;
+    const QString stamp = plainFileStamp();
+    return pendingStamps().contains(stamp) || stamp == reservedStamp();
+}
+
+std::optional<PlayerLists> PlayerArchive::interruptedSave()
+{
+    if (!isUnconfirmedSave())
         return std::nullopt;
+    m_readStamp = plainFileStamp();
     return readPlainFile();
+}
+
+void PlayerArchive::removeStalePlainFile()
+{
+    if (!isUnconfirmedSave())
+        QFile::remove(path(kPlainFile));
 }
 
 bool PlayerArchive::isIdle() const
@@ -153,47 +244,49 @@ void PlayerArchive::WritePlayerFile(const PlayerLists& lists)
     startSave(lists);
 }
 
-std::optional<ProfileArchiver::Result> PlayerArchive::writePlainFile(const QByteArray& bytes)
+std::optional<QString> PlayerArchive::writePlainFile(const QByteArray& bytes, std::optional<qint64> reservedTime)
 {
-    // Written straight to the file rather than through a buffer whose failure a commit may not
-    // report (a full disk would leave player.tmp cut short), then flushed to the disk and measured.
+    // It takes its name only once its stamp is recorded: a player.tmp an unconfirmed save left is
+    // replaced only by one that the next start takes as well.
     QSaveFile file(path(kPlainFile));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return profile_faults::fromErrno(errno);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(file.handle(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return profile_faults::fromErrno(written < 0 ? errno : ENOSPC);
-        done += written;
-    }
-    if (::fsync(file.handle()) != 0)
-        return profile_faults::fromErrno(errno);
+        return profile_faults::notSaved(profile_faults::fromErrno(errno));
+    if (const std::optional<int> error = writeWhole(file.handle(), bytes, reservedTime))
+        return profile_faults::notSaved(profile_faults::fromErrno(*error));
+    struct stat status {};
+    if (::fstat(file.handle(), &status) != 0)
+        return profile_faults::notSaved(profile_faults::fromErrno(errno));
+    if (status.st_size != bytes.size())
+        return profile_faults::notSaved(ProfileArchiver::Result::NoSpace);
+    // The stamp is recorded before the archive can change: an archive whose stamp is not
+    // acceptable would read as corrupted at the next start. A reserved one is acceptable already.
+    m_savingStamp = stampOfTime(status.st_mtim.tv_sec);
+    if (!reservedTime && !setPendingStamps(pendingStamps() << m_savingStamp))
+        return profile_faults::notSaved(profile_faults::kSettingsNotWritten);
     if (!file.commit())
-        return profile_faults::fromErrno(errno);
-    if (QFileInfo(path(kPlainFile)).size() != bytes.size()) {
-        QFile::remove(path(kPlainFile));
-        return ProfileArchiver::Result::NoSpace;
-    }
+        return profile_faults::notSaved(profile_faults::fromErrno(errno));
     return std::nullopt;
 }
 
 void PlayerArchive::startSave(const PlayerLists& lists)
 {
-    if (const std::optional<ProfileArchiver::Result> fault = writePlainFile(player_file::format(lists))) {
-        failSave(profile_faults::notSaved(*fault));
+    // A save carrying a match's settlement takes the stamp its mark reserved.
+    const std::optional<MatchMark> mark = matchMark();
+    const std::optional<qint64> reservedTime = m_settlementInLists && mark ? mark->reservedTime : std::nullopt;
+    m_savingSettlement = reservedTime.has_value();
+    if (const std::optional<QString> failure = writePlainFile(player_file::format(lists), reservedTime)) {
+        failSave(*failure);
         return;
     }
-    // The stamp is recorded before the archive can change: an archive whose stamp is not
-    // acceptable would read as corrupted at the next start.
-    m_savingStamp = plainFileStamp();
-    if (!setPendingStamps(pendingStamps() << m_savingStamp)) {
-        failSave(profile_faults::notSaved(profile_faults::kSettingsNotWritten));
-        return;
-    }
+    m_archiveBefore = FileIdentity::of(path(kArchive));
     m_saving = true;
     m_archiver.add(kArchive, kPlainFile, password());
+}
+
+bool PlayerArchive::archiveReplaced() const
+{
+    const std::optional<FileIdentity> archive = FileIdentity::of(path(kArchive));
+    return !QFileInfo::exists(path(kPlainFile)) && archive && archive != m_archiveBefore;
 }
 
 void PlayerArchive::onAdded(ProfileArchiver::Result result)
@@ -201,23 +294,31 @@ void PlayerArchive::onAdded(ProfileArchiver::Result result)
     if (!m_saving)
         return;
     m_saving = false;
-    // Only the archiver's own word confirms a save. A failed one keeps its stamp acceptable: an
-    // archiver stopped after its rename leaves the new archive in place.
-    if (result == ProfileArchiver::Result::Done) {
-        if (m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp))
-            (void)setPendingStamps({});
-        if (QFileInfo::exists(path(kPlainFile)) && plainFileStamp() == m_savingStamp)
-            QFile::remove(path(kPlainFile));
-        saveEnded();
+    // Only the archiver's own word confirms a save, and only with the archive to show for it. A
+    // failed one keeps its stamp acceptable: an archiver stopped after its rename leaves the new
+    // archive in place.
+    if (result != ProfileArchiver::Result::Done) {
+        failSave(profile_faults::notSaved(result));
         return;
     }
-    failSave(profile_faults::notSaved(result));
+    if (!archiveReplaced()) {
+        failSave(profile_faults::notSaved(kArchiveNotWritten));
+        return;
+    }
+    if (m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp)) {
+        (void)setPendingStamps({});
+        // The settlement is on record: the mark goes, and with it the reserved stamp.
+        if (m_savingSettlement)
+            forgetWageredMatch();
+    }
+    saveEnded();
 }
 
 void PlayerArchive::failSave(const QString& text)
 {
-    // Nothing plain is left lying about.
-    QFile::remove(path(kPlainFile));
+    // A player.tmp the next start would take holds the newest profile on disk (or a copy of what the
+    // archive holds): it stays until a save is confirmed. Any other is not left lying about.
+    removeStalePlainFile();
     Q_EMIT saveFailed(text);
     saveEnded();
 }

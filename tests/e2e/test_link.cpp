@@ -89,6 +89,27 @@ struct HostAndRawPeer {
 
 using linked::record;
 
+// A new run of the player's program in its folder, with its settings, started and done loading.
+bool startAgainIn(Player& player, FakeBoxes*& boxes)
+{
+    auto ownBoxes = std::make_unique<FakeBoxes>();
+    boxes = ownBoxes.get();
+    Platform platform;
+    platform.boxes = std::move(ownBoxes);
+    platform.sounds = std::make_unique<FakeSounds>();
+    platform.random = std::make_unique<ScriptedRandom>();
+    platform.settings = SettingsStore::inFile(player.platform.settingsPath());
+    platform.timing = Timing(0.05);
+    platform.folder = QDir(player.platform.dir.path());
+    platform.archiver = std::make_unique<KvxdataProcess>(platform.folder.filePath(KvxdataProcess::kFileName),
+        platform.folder);
+    platform.port = freePort();
+    player.game = std::make_unique<Game>(std::move(platform));
+    player.game->start();
+    return QTest::qWaitFor(
+        [&player] { return player.game->splash().loadComplete() && player.game->archive().isIdle(); });
+}
+
 } // namespace
 
 class TestLink : public QObject {
@@ -118,6 +139,7 @@ private Q_SLOTS:
     void lostLinkInWageredMatch_data();
     void lostLinkInWageredMatch();
     void killedProgramCountsTheMatch();
+    void quitWithUnwritableSettings();
     void notAGame_data();
     void notAGame();
     void bytesAloneAreNoLife();
@@ -601,23 +623,7 @@ void TestLink::killedProgramCountsTheMatch()
     // Killed mid-match: nothing of the program runs after this.
     ann.game.reset();
 
-    const auto startAgain = [&ann](FakeBoxes*& boxes) {
-        auto ownBoxes = std::make_unique<FakeBoxes>();
-        boxes = ownBoxes.get();
-        Platform platform;
-        platform.boxes = std::move(ownBoxes);
-        platform.sounds = std::make_unique<FakeSounds>();
-        platform.random = std::make_unique<ScriptedRandom>();
-        platform.settings = SettingsStore::inFile(ann.platform.settingsPath());
-        platform.timing = Timing(0.05);
-        platform.folder = QDir(ann.platform.dir.path());
-        platform.archiver = std::make_unique<KvxdataProcess>(platform.folder.filePath(KvxdataProcess::kFileName),
-            platform.folder);
-        platform.port = freePort();
-        ann.game = std::make_unique<Game>(std::move(platform));
-        ann.game->start();
-        return QTest::qWaitFor([&ann] { return ann.game->splash().loadComplete() && ann.game->archive().isIdle(); });
-    };
+    const auto startAgain = [&ann](FakeBoxes*& boxes) { return startAgainIn(ann, boxes); };
     FakeBoxes* boxes = nullptr;
     QVERIFY(startAgain(boxes));
     QCOMPARE(boxes->texts(),
@@ -640,6 +646,29 @@ void TestLink::killedProgramCountsTheMatch()
     QVERIFY(startAgain(boxes));
     QCOMPARE(boxes->texts(), QStringList({ "No player file detected. New character will be created." }));
     QCOMPARE(ann.game->lists().number(Detail::Disconnects), 0);
+}
+
+void TestLink::quitWithUnwritableSettings()
+{
+    // The settings cannot be written by the time the player types "/quit" in a wagered match: the loss
+    // is recorded, and the next start does not tell it as an interrupted match.
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    Player& ann = pair.ann;
+    ann.wager(50);
+    pair.bob.wager(50);
+    QVERIFY(blockSettings(ann.platform.settingsPath()));
+    ann.type("/quit");
+    QTRY_VERIFY(ann.game->hasEnded());
+    QCOMPARE(ann.boxes->texts(), QStringList());
+    ann.game.reset();
+    QVERIFY(unblockSettings(ann.platform.settingsPath()));
+
+    FakeBoxes* boxes = nullptr;
+    QVERIFY(startAgainIn(ann, boxes));
+    QCOMPARE(boxes->texts(), QStringList());
+    QCOMPARE(record(ann.game->lists().lstPlayerDetails), record(150, 0, 1, 0, "Ann"));
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(150, 0, 1, 0, "Ann"));
 }
 
 void TestLink::notAGame_data()

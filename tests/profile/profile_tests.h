@@ -52,6 +52,8 @@ private Q_SLOTS:
     void interruptedSave();
     void failedSaveWhileEnding_data();
     void failedSaveWhileEnding();
+    void failedResultSave_data();
+    void failedResultSave();
     void oversizedPlainFileRefusedUnread();
     void runsWithoutTheRealArchiver();
 };

@@ -12,6 +12,7 @@
 #include "profile/player_file.h"
 #include "profile/profile_faults.h"
 #include "profile/profile_lock.h"
+#include "scripted_archiver.h"
 
 #include <QFile>
 #include <QHostInfo>
@@ -20,6 +21,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +36,17 @@ struct Run {
     FakeBoxes* boxes = nullptr;
 };
 
-Run startIn(const TestPlatform& platform)
+// A run made, not yet started; the real archiver unless one is given.
+Run prepare(const TestPlatform& platform, std::unique_ptr<ProfileArchiver> archiver = {})
 {
     Run run;
-    run.game = std::make_unique<Game>(platform.nextRun(run.boxes));
+    run.game = std::make_unique<Game>(platform.nextRun(run.boxes, std::move(archiver)));
+    return run;
+}
+
+Run startIn(const TestPlatform& platform)
+{
+    Run run = prepare(platform);
     run.game->start();
     return run;
 }
@@ -60,7 +71,7 @@ void saveAsEarlierRun(const TestPlatform& platform, const PlayerLists& lists)
     QVERIFY2(run.boxes->shown.size() <= 1, qPrintable(run.boxes->texts().join('|'))); // the new player's notice
 }
 
-// The next start-up finds `expected`, and says nothing about it.
+// The next start-up finds `expected`, says nothing about it, and ends any save it makes.
 void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
 {
     Run run = startIn(platform);
@@ -68,6 +79,22 @@ void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
     QVERIFY2(!run.game->hasEnded(), qPrintable(run.boxes->texts().join('|')));
     QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
     QCOMPARE(run.game->lists(), expected);
+    QTRY_VERIFY(run.game->archive().isIdle());
+    QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
+}
+
+// A run that loads the profile and saves `lists`, killed before its archiver did anything: player.tmp
+// is left with the stamp of a save not yet confirmed.
+void leaveCutOffSave(const TestPlatform& platform, const PlayerLists& lists)
+{
+    auto archiver = std::make_unique<ScriptedArchiver>(QDir(platform.dir.path()));
+    archiver->script = { ScriptedArchiver::Add::NeverEnds };
+    Run run = prepare(platform, std::move(archiver));
+    run.game->start();
+    QTRY_VERIFY(run.game->splash().loadComplete());
+    run.game->lists() = lists;
+    run.game->WritePlayerFile();
+    QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions = {})
@@ -80,15 +107,49 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
         QVERIFY(file.setPermissions(permissions));
 }
 
-// An archiver carrying the shipped one's identity, so that start-up takes it, which stops itself
-// where it stands (as a SIGSTOP would) after leaving a mark.
-void installStoppingArchiver(const TestPlatform& platform)
+// An archiver carrying the shipped one's identity, so that start-up takes it, that runs `body` as a shell script.
+void installFakeArchiver(const TestPlatform& platform, const QByteArray& body)
 {
     const QString path = platform.path(KvxdataProcess::kFileName);
-    const QByteArray script = QByteArray("#!/bin/sh\ntouch stopped.mark\nkill -STOP $$\nexit 0\n# ") + kArchiverIdentity;
+    const QByteArray script = "#!/bin/sh\n" + body + "\nexit 0\n# " + kArchiverIdentity;
     QFile::remove(path);
     writeFile(path, script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+// An archiver that stops itself where it stands (as a SIGSTOP would) after leaving a mark.
+void installStoppingArchiver(const TestPlatform& platform)
+{
+    installFakeArchiver(platform, "touch stopped.mark\nkill -STOP $$");
+}
+
+// Writes that would take a file past `bytes` fail, as on a full disk, while it lives; an archiver
+// started meanwhile inherits the limit.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit { bytes, m_before.rlim_max };
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before {};
+    void (*m_handler)(int);
+    bool m_set = false;
+};
+
+const QString kSaysYesText = QStringLiteral("Your profile could not be saved: the profile archiver kvxdata.dat "
+                                            "reported success but did not write player.kvx.");
+
+enum class Fault { FullDisk, SettingsBlocked, HungArchiver, ArchiverFails, ArchiverSaysYes };
 
 void setFolderWritable(const QString& folder, bool writable)
 {
@@ -112,6 +173,10 @@ private Q_SLOTS:
     void archiverOutOfTheTerminalsReach();
     void secondCopyChangesNothing();
     void lockOfADeadCopyTakenOver();
+    void recoveredSaveOutlivesFailedResave_data();
+    void recoveredSaveOutlivesFailedResave();
+    void archiverSaysYesWithoutSaving_data();
+    void archiverSaysYesWithoutSaving();
     void startupBlamesTheMachine_data();
     void startupBlamesTheMachine();
 };
@@ -120,17 +185,19 @@ void TestMachineFaults::fullDisk_data()
 {
     QTest::addColumn<int>("cards");
     QTest::addColumn<int>("sizeLimit"); // -1: room for player.tmp and the settings, not for the archive
+    QTest::addColumn<bool>("plainFileWritten"); // and kept for the next start
 
     // 4 KiB holds some 1,000 of 2,000 cards: the cut-off profile must never reach the archive.
-    QTest::newRow("2,000 cards, 4 KiB left") << 2000 << 4096;
-    QTest::newRow("small profile, nothing left") << 0 << 0;
-    QTest::newRow("room for the profile, not for its archive") << 0 << -1;
+    QTest::newRow("2,000 cards, 4 KiB left") << 2000 << 4096 << false;
+    QTest::newRow("small profile, nothing left") << 0 << 0 << false;
+    QTest::newRow("room for the profile, not for its archive") << 0 << -1 << true;
 }
 
 void TestMachineFaults::fullDisk()
 {
     QFETCH(int, cards);
     QFETCH(int, sizeLimit);
+    QFETCH(bool, plainFileWritten);
 
     TestPlatform platform;
     platform.installArchiver();
@@ -156,10 +223,14 @@ void TestMachineFaults::fullDisk()
     const QStringList boxes = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(boxes, QStringList { QStringLiteral("Your profile could not be saved: the disk is full.") });
 
-    // The archive is the one before, untouched; nothing plain is left.
+    // The archive is the one before, untouched. A whole player.tmp is the newest profile: the next
+    // start takes it; a cut-off one is never left.
     QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
-    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
-    nextStartLoads(platform, before);
+    QCOMPARE(QFile::exists(platform.path(PlayerArchive::kPlainFile)), plainFileWritten);
+    PlayerLists newest = before;
+    newest.setDetail(Detail::Address, QString(9, QLatin1Char('a')));
+    newest.lstCards = QStringList(cards, QStringLiteral("p3"));
+    nextStartLoads(platform, plainFileWritten ? newest : before);
 }
 
 void TestMachineFaults::unwritableSettings()
@@ -386,6 +457,115 @@ void TestMachineFaults::startupBlamesTheMachine()
     run = {};
     QFile::setPermissions(platform.path(PlayerArchive::kArchive), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(folderSnapshot(folder), before);
+}
+
+void TestMachineFaults::recoveredSaveOutlivesFailedResave_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("full disk") << Fault::FullDisk << "Your profile could not be saved: the disk is full.";
+    QTest::newRow("settings file cannot be written")
+        << Fault::SettingsBlocked << "Your profile could not be saved: the settings file cannot be written.";
+    QTest::newRow("hung archiver") << Fault::HungArchiver
+                                   << "The profile archiver did not answer within 20 seconds and was stopped. Your "
+                                      "profile could not be saved; the one saved before is kept.";
+    QTest::newRow("archiver exits 6") << Fault::ArchiverFails
+                                      << "Your profile could not be saved: the profile archiver failed.";
+    QTest::newRow("archiver exits 0, writes nothing") << Fault::ArchiverSaysYes << kSaysYesText;
+}
+
+void TestMachineFaults::recoveredSaveOutlivesFailedResave()
+{
+    // A start recovers a save that was cut off, and saving it again fails: player.tmp is the only copy
+    // of it, and stays for the next start, which loads it and saves it for good.
+    QFETCH(Fault, fault);
+    QFETCH(QString, text);
+
+    TestPlatform platform;
+    platform.installArchiver();
+    const PlayerLists before = profileWithCredits(111);
+    PlayerLists after = profileWithCredits(222);
+    constexpr rlim_t kLimit = 4096;
+    if (fault == Fault::FullDisk)
+        after.lstCards = QStringList(2000, QStringLiteral("p3"));
+    saveAsEarlierRun(platform, before);
+    leaveCutOffSave(platform, after);
+    const QByteArray archiveBefore = folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive);
+
+    if (fault == Fault::HungArchiver)
+        installStoppingArchiver(platform);
+    else if (fault == Fault::ArchiverFails)
+        installFakeArchiver(platform, "exit 6");
+    else if (fault == Fault::ArchiverSaysYes)
+        installFakeArchiver(platform, "exit 0");
+    {
+        Run recovering = prepare(platform);
+        std::optional<FileSizeLimit> limit;
+        if (fault == Fault::FullDisk) {
+            QVERIFY(player_file::format(after).size() > qsizetype(kLimit));
+            limit.emplace(kLimit);
+            QVERIFY(limit->isSet());
+        }
+        // The game has read the settings; they fail it from its first write on.
+        if (fault == Fault::SettingsBlocked)
+            QVERIFY(blockSettings(platform.settingsPath()));
+        recovering.game->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!recovering.boxes->shown.isEmpty() && recovering.game->archive().isIdle(), 20000);
+        limit.reset();
+        QCOMPARE(recovering.game->lists(), after);
+        QCOMPARE(recovering.boxes->texts(), QStringList { text });
+        QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+        QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
+    }
+
+    if (fault == Fault::SettingsBlocked)
+        QVERIFY(unblockSettings(platform.settingsPath()));
+    // The next normal start loads it and saves it; the one after finds it in the archive.
+    platform.installArchiver();
+    nextStartLoads(platform, after);
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+    QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(after));
+    nextStartLoads(platform, after);
+}
+
+void TestMachineFaults::archiverSaysYesWithoutSaving_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("plainFileLeft");
+
+    QTest::newRow("writes nothing") << QByteArray("exit 0") << true;
+    QTest::newRow("deletes player.tmp, writes no archive") << QByteArray("rm -f player.tmp") << false;
+    QTest::newRow("touches the archive, keeps player.tmp") << QByteArray("touch player.kvx") << true;
+}
+
+void TestMachineFaults::archiverSaysYesWithoutSaving()
+{
+    // Only an archive that changed, and player.tmp gone, confirm a save; the archiver's word alone does not.
+    QFETCH(QByteArray, script);
+    QFETCH(bool, plainFileLeft);
+
+    TestPlatform platform;
+    platform.installArchiver();
+    const PlayerLists before = profileWithCredits(111);
+    const PlayerLists after = profileWithCredits(222);
+    saveAsEarlierRun(platform, before);
+    // The next save's stamp differs from this one.
+    QTest::qWait(1100);
+    {
+        Run run = startIn(platform);
+        QTRY_VERIFY(run.game->splash().loadComplete());
+        installFakeArchiver(platform, script);
+        run.game->lists() = after;
+        run.game->WritePlayerFile();
+        QTRY_VERIFY(!run.boxes->shown.isEmpty() && run.game->archive().isIdle());
+        QCOMPARE(run.boxes->texts(), QStringList { kSaysYesText });
+        QCOMPARE(QFile::exists(platform.path(PlayerArchive::kPlainFile)), plainFileLeft);
+    }
+    platform.installArchiver();
+    // The newest profile left on disk, never "Player file corrupted!".
+    nextStartLoads(platform, plainFileLeft ? after : before);
+    QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(plainFileLeft ? after : before));
 }
 
 QTEST_GUILESS_MAIN(TestMachineFaults)

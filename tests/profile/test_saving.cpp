@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "match/match.h"
 #include "profile/plain_archiver.h"
 #include "profile/frm_splash.h"
 #include "profile/player_archive.h"
@@ -156,35 +157,39 @@ void TestSaving::interruptedSave_data()
     QTest::addColumn<Cut>("cut");
     QTest::addColumn<QList<Add>>("script"); // the run that saves
     QTest::addColumn<QList<Add>>("nextScript"); // the run after it
-    QTest::addColumn<bool>("newerLoaded");
     QTest::addColumn<bool>("failureShown");
+    QTest::addColumn<bool>("archivedNewer"); // when the failure was shown
+    QTest::addColumn<bool>("newerLoaded");
     QTest::addColumn<bool>("newerKept"); // by the run after the next one
 
     const QList<Add> real;
-    QTest::newRow("save completes") << Cut::None << real << real << true << false << true;
+    QTest::newRow("save completes") << Cut::None << real << real << false << true << true << true;
     QTest::newRow("program killed while player.tmp is written")
-        << Cut::PlainFileCutShort << QList<Add> { Add::NeverEnds } << real << false << false << false;
+        << Cut::PlainFileCutShort << QList<Add> { Add::NeverEnds } << real << false << false << false << false;
     QTest::newRow("program killed before the archiver ran")
-        << Cut::None << QList<Add> { Add::NeverEnds } << real << true << false << true;
-    QTest::newRow("archiver missing") << Cut::ArchiverMissing << real << real << false << true << false;
-    QTest::newRow("archiver fails") << Cut::ArchiverFails << real << real << false << true << false;
-    QTest::newRow("archiver killed") << Cut::ArchiverKilled << real << real << false << true << false;
+        << Cut::None << QList<Add> { Add::NeverEnds } << real << false << false << true << true;
+    // A failed save leaves the archive as it was and player.tmp for the next start, which takes it.
+    QTest::newRow("archiver missing") << Cut::ArchiverMissing << real << real << true << false << true << true;
+    QTest::newRow("archiver fails") << Cut::ArchiverFails << real << real << true << false << true << true;
+    QTest::newRow("archiver killed") << Cut::ArchiverKilled << real << real << true << false << true << true;
     // Only the archiver's success confirms a save; one stopped late has replaced the archive all the same.
     QTest::newRow("archiver killed after replacing the archive")
-        << Cut::ArchiverKilledAfterReplacing << real << real << true << true << true;
+        << Cut::ArchiverKilledAfterReplacing << real << real << true << true << true << true;
     QTest::newRow("archiver fails after replacing the archive")
-        << Cut::None << QList<Add> { Add::ReplacesThenFails } << real << true << true << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenFails } << real << true << true << true << true;
     QTest::newRow("program killed after the archive was replaced")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << real << true << false << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << real << false << true << true << true;
     QTest::newRow("program killed after the archiver finished")
-        << Cut::None << QList<Add> { Add::EndsUnheard } << real << true << false << true;
+        << Cut::None << QList<Add> { Add::EndsUnheard } << real << false << true << true << true;
     QTest::newRow("killed after replacing, then killed again saving it anew")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::NeverEnds } << true << false
-        << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::NeverEnds } << false << true
+        << true << true;
     QTest::newRow("killed after replacing, then the archiver fails saving it anew")
-        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::Fails } << true << false << true;
+        << Cut::None << QList<Add> { Add::ReplacesThenNeverEnds } << QList<Add> { Add::Fails } << false << true << true
+        << true;
+    // The recovered save's player.tmp is its only copy: a failed save of it again keeps it.
     QTest::newRow("killed before the archiver, then the archiver fails saving it anew")
-        << Cut::None << QList<Add> { Add::NeverEnds } << QList<Add> { Add::Fails } << true << false << false;
+        << Cut::None << QList<Add> { Add::NeverEnds } << QList<Add> { Add::Fails } << false << false << true << true;
 }
 
 void TestSaving::interruptedSave()
@@ -192,8 +197,9 @@ void TestSaving::interruptedSave()
     QFETCH(Cut, cut);
     QFETCH(QList<Add>, script);
     QFETCH(QList<Add>, nextScript);
-    QFETCH(bool, newerLoaded);
     QFETCH(bool, failureShown);
+    QFETCH(bool, archivedNewer);
+    QFETCH(bool, newerLoaded);
     QFETCH(bool, newerKept);
 
     TestPlatform platform;
@@ -229,9 +235,9 @@ void TestSaving::interruptedSave()
             const BoxRequest box = saving.boxes->shown.first().request;
             QVERIFY2(box.text.startsWith(QStringLiteral("Your profile could not be saved: ")), qPrintable(box.text));
             QVERIFY(box.text.size() > 40);
-            // The archive is whole, and nothing plain is left lying about.
-            QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(newerLoaded ? after : before));
-            QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+            // The archive is whole; player.tmp is kept for the next start.
+            QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(archivedNewer ? after : before));
+            QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
         } else {
             QVERIFY2(saving.boxes->shown.isEmpty(), qPrintable(saving.boxes->texts().join('|')));
         }
@@ -300,6 +306,110 @@ void TestSaving::failedSaveWhileEnding()
         running.boxes->closeOldest(BoxAnswer::Ok);
         QVERIFY(running.game->hasEnded());
     }
+}
+
+namespace {
+
+// How the save that carries a match's result fails.
+enum class ResultSave {
+    ArchiverFails, // player.tmp stays
+    ArchiverDeletesAndSaysYes, // nothing of it is left
+    SettingsUnwritable, // a "/quit" with the settings read-only
+};
+
+QStringList record(const PlayerLists& lists)
+{
+    QStringList numbers;
+    for (const Detail detail : { Detail::Credits, Detail::Wins, Detail::Losses, Detail::Disconnects })
+        numbers.append(lists.detail(detail));
+    return numbers;
+}
+
+} // namespace
+
+void TestSaving::failedResultSave_data()
+{
+    QTest::addColumn<ResultSave>("how");
+    QTest::addColumn<bool>("won");
+    QTest::addColumn<QStringList>("toldThen"); // by the run whose save failed
+    QTest::addColumn<QStringList>("expected"); // credits, wins, losses, disconnects at the next start
+    QTest::addColumn<QStringList>("toldNext");
+
+    const QStringList nothing;
+    const QStringList interrupted { QStringLiteral(
+        "Your last match was interrupted. Your stake of 40 credits was lost and a disconnect was recorded.") };
+    // A save cut off after player.tmp was written: the next start takes the result from it.
+    QTest::newRow("win, archiver fails") << ResultSave::ArchiverFails << true
+                                         << QStringList { "Your profile could not be saved: the disk is full." }
+                                         << QStringList { "240", "1", "0", "0" } << nothing;
+    // Nothing of the result is on disk: the match counts as interrupted.
+    QTest::newRow("win, archiver deletes player.tmp and says yes")
+        << ResultSave::ArchiverDeletesAndSaysYes << true
+        << QStringList { "Your profile could not be saved: the profile archiver kvxdata.dat reported success but did "
+                         "not write player.kvx." }
+        << QStringList { "160", "0", "0", "1" } << interrupted;
+    // A "/quit" is a loss on record, whether the settings can be written or not.
+    QTest::newRow("quit, settings unwritable")
+        << ResultSave::SettingsUnwritable << false << nothing << QStringList { "160", "0", "1", "0" } << nothing;
+}
+
+void TestSaving::failedResultSave()
+{
+    // The mark of a wagered match goes only with a confirmed save of its result: a result whose save
+    // failed is counted at the next start, from player.tmp when that survived, else as interrupted.
+    QFETCH(ResultSave, how);
+    QFETCH(bool, won);
+    QFETCH(QStringList, toldThen);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, toldNext);
+
+    TestPlatform platform;
+    platform.installArchiver();
+    {
+        Running first = startIn(platform);
+        QTRY_VERIFY(first.game->splash().loadComplete());
+        first.game->lists() = profileWithCredits(200);
+        first.game->WritePlayerFile();
+        QTRY_VERIFY(first.game->archive().isIdle());
+    }
+    {
+        Running playing = startIn(
+            platform, how == ResultSave::ArchiverFails ? QList<Add> { Add::Real, Add::Fails } : QList<Add> {});
+        QTRY_VERIFY(playing.game->splash().loadComplete());
+        Game& game = *playing.game;
+        // The wager: the match is remembered, the stake taken and saved.
+        game.currentOrNewMatch().setStake(40);
+        game.archive().rememberWageredMatch(40);
+        game.lists().add(Detail::Credits, -40);
+        game.WritePlayerFile();
+        QTRY_VERIFY(game.archive().isIdle());
+        QVERIFY2(playing.boxes->shown.isEmpty(), qPrintable(playing.boxes->texts().join('|')));
+
+        if (how == ResultSave::ArchiverDeletesAndSaysYes) {
+            QVERIFY(QFile::remove(platform.path(QStringLiteral("kvxdata.dat"))));
+            writeScript(platform.path(QStringLiteral("kvxdata.dat")), "rm -f player.tmp\nexit 0\n");
+        } else if (how == ResultSave::SettingsUnwritable) {
+            QVERIFY(blockSettings(platform.settingsPath()));
+        }
+        game.SaveDetails(won);
+        QTRY_VERIFY(game.archive().isIdle());
+        QTest::qWait(1);
+        QCOMPARE(playing.boxes->texts(), toldThen);
+    }
+    if (how == ResultSave::SettingsUnwritable)
+        QVERIFY(unblockSettings(platform.settingsPath()));
+    platform.installArchiver();
+
+    // Counted once: the start after the next one has nothing to tell.
+    for (const QStringList& told : { toldNext, QStringList() }) {
+        Running next = startIn(platform);
+        QTRY_VERIFY(next.game->splash().loadComplete() || next.game->hasEnded());
+        QVERIFY2(!next.game->hasEnded(), qPrintable(next.boxes->texts().join('|')));
+        QTRY_VERIFY(next.game->archive().isIdle());
+        QCOMPARE(next.boxes->texts(), told);
+        QCOMPARE(record(next.game->lists()), expected);
+    }
+    QCOMPARE(record(*readSavedProfile(platform.dir.path())), expected);
 }
 
 void TestSaving::oversizedPlainFileRefusedUnread()

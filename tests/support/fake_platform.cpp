@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -141,4 +142,18 @@ quint16 freePort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
+}
+
+bool blockSettings(const QString& path)
+{
+    return QFile::rename(path, path + QStringLiteral(".away")) && QDir().mkdir(path);
+}
+
+bool unblockSettings(const QString& path)
+{
+    if (!QDir().rmdir(path) || !QFile::rename(path + QStringLiteral(".away"), path))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime);
 }

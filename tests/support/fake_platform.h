@@ -100,3 +100,10 @@ std::optional<PlayerLists> readSavedProfile(const QString& folder);
 quint16 freePort();
 // A UDP port nobody has bound at the moment.
 quint16 freeUdpPort();
+
+// A folder takes the settings file's place: a game can neither write it nor, from its first failed
+// write, read it, whoever runs the test. unblockSettings puts the file back with a new time, as a
+// later run of the program would find it: Qt reads a settings file afresh only when its size or time
+// changed. Both return false when the files could not be moved.
+bool blockSettings(const QString& path);
+bool unblockSettings(const QString& path);
