@@ -118,9 +118,21 @@ public:
     virtual bool isExtracting() const = 0;
     virtual bool isAdding() const = 0;
 
+    // The archiver's own word on the job whose signal is being handled: its last line on standard
+    // error, cut to kLongestMessage characters; empty when it said nothing.
+    QString lastMessage() const { return m_lastMessage; }
+    static constexpr qsizetype kLongestMessage = 300;
+
 Q_SIGNALS:
     void extracted(ProfileArchiver::Result result);
     void added(ProfileArchiver::Result result);
+
+protected:
+    // Set just before a job's signal is emitted.
+    void setLastMessage(const QString& text) { m_lastMessage = text; }
+
+private:
+    QString m_lastMessage;
 };
 
 // The port players know: the host listens on it (TCP) and answers the search for games on it
