@@ -92,7 +92,9 @@ void FrmSplash::tmrShowDelay_Timer()
     // Any other player.tmp left by an earlier run is never loaded.
     QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
 
-    if (QFile::exists(m_game.filePath(PlayerArchive::kArchive))) {
+    // A link to nowhere is still the player's archive, and is told as a link.
+    const QFileInfo archiveFile(m_game.filePath(PlayerArchive::kArchive));
+    if (archiveFile.exists() || archiveFile.isSymLink()) {
         PlayerLists& lists = m_game.lists();
         lists.lstPlayerDetails.clear();
         lists.lstSideDeck.clear();
@@ -149,13 +151,13 @@ void FrmSplash::extractionEnded()
     case Extraction::Waiting:
         return;
     case Extraction::Refused:
-        corrupted();
-        return;
+        QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
+        [[fallthrough]];
     case Extraction::Fault:
         // The archive is left as it was; the player is told what to mend.
-        m_game.fatal({ profile_faults::notOpened(
-                           result == ProfileArchiver::Result::Done ? ProfileArchiver::Result::Failed : result),
-            window_title::box(), BoxIcon::Critical });
+        m_game.fatal(
+            { archive.notOpened(result == ProfileArchiver::Result::Done ? ProfileArchiver::Result::Failed : result),
+                window_title::box(), BoxIcon::Critical });
         return;
     case Extraction::Ready:
         loadExtractedProfile();

@@ -50,6 +50,12 @@ ProfileArchiver::Result KvxdataProcess::resultOf(int exitCode)
         return Result::NotWritable;
     case 5:
         return Result::NotReadable;
+    case 7:
+        return Result::WrongPassword;
+    case 8:
+        return Result::ReadError;
+    case 9:
+        return Result::WriteError;
     default:
         return Result::Failed;
     }

@@ -29,8 +29,10 @@ PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, Profil
     , m_settings(settings)
     , m_archiver(archiver)
 {
-    connect(&m_archiver, &ProfileArchiver::extracted, this,
-        [this](ProfileArchiver::Result result) { m_extractionResult = result; });
+    connect(&m_archiver, &ProfileArchiver::extracted, this, [this](ProfileArchiver::Result result) {
+        m_extractionResult = result;
+        m_extractionSaid = m_archiver.lastMessage();
+    });
     connect(&m_archiver, &ProfileArchiver::added, this, &PlayerArchive::onAdded);
 }
 
@@ -86,9 +88,28 @@ bool PlayerArchive::setPendingStamps(const QStringList& stamps)
     return m_settings.setValue(key(QStringLiteral("Saving")), stamps.join(kStampSeparator));
 }
 
+profile_faults::Job PlayerArchive::job(const QString& read, const QString& written, const QString& archiverSaid) const
+{
+    using Password = profile_faults::Job::Password;
+    const QString setting = password();
+    const Password kind
+        = setting.isEmpty() ? Password::Empty : (setting == kDefaultPassword ? Password::BuiltIn : Password::Own);
+    return { path(read), path(written), m_settings.fileName(), kind, archiverSaid };
+}
+
+QString PlayerArchive::notOpened(ProfileArchiver::Result result) const
+{
+    // The archiver opens only a real file; a link is named as such, wherever it points.
+    const QFileInfo archive(path(kArchive));
+    if (result == ProfileArchiver::Result::Refused && archive.isSymLink())
+        return profile_faults::notOpened(profile_faults::archiveIsLink(archive.filePath(), archive.symLinkTarget()));
+    return profile_faults::notOpened(result, job(kArchive, kPlainFile, m_extractionSaid));
+}
+
 void PlayerArchive::ExtractPlayerFile()
 {
     m_extractionResult = ProfileArchiver::Result::Done;
+    m_extractionSaid.clear();
     m_archiver.extract(kArchive, kPlainFile, password());
 }
 
@@ -211,7 +232,7 @@ void PlayerArchive::onAdded(ProfileArchiver::Result result)
         saveEnded();
         return;
     }
-    failSave(profile_faults::notSaved(result));
+    failSave(profile_faults::notSaved(result, job(kPlainFile, kArchive, m_archiver.lastMessage())));
 }
 
 void PlayerArchive::failSave(const QString& text)

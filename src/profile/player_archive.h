@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "profile/player_lists.h"
+#include "profile/profile_faults.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -45,6 +46,9 @@ public:
     bool isExtracting() const;
     // How the last extraction ended (Done while none has ended).
     ProfileArchiver::Result extractionResult() const { return m_extractionResult; }
+    // Why the profile could not be opened, in the player's words, for an extraction that ended
+    // with `result`: the file, the setting or the archiver's own word it concerns.
+    QString notOpened(ProfileArchiver::Result result) const;
 
     // True when no save stamp is stored, or player.tmp's modification time is the
     // stamp of the last save or of a save that may have been cut off.
@@ -83,6 +87,7 @@ Q_SIGNALS:
 
 private:
     QString key(const QString& name) const;
+    profile_faults::Job job(const QString& read, const QString& written, const QString& archiverSaid) const;
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString plainFileStamp() const;
     QStringList pendingStamps() const;
@@ -99,6 +104,7 @@ private:
     SettingsStore& m_settings;
     ProfileArchiver& m_archiver;
     ProfileArchiver::Result m_extractionResult = ProfileArchiver::Result::Done;
+    QString m_extractionSaid;
     bool m_saving = false;
     QString m_savingStamp;
     std::optional<PlayerLists> m_pendingSave;

@@ -1,17 +1,61 @@
-// What the archiver says of a job is kept within a bound, however much it prints, and its last
-// line goes with the result.
+// An intact profile the game cannot open is told by its cause, never as a corrupted one: a password
+// setting that does not fit, a link in place of the archive, the archiver's own refusal, the disk's
+// input/output error. What the archiver prints is kept within a bound.
 
+#include "app/game.h"
+#include "crafted_zip.h"
+#include "fake_platform.h"
+#include "folder_snapshot.h"
+#include "profile/frm_splash.h"
 #include "profile/kvxdata_process.h"
 #include "profile/player_archive.h"
+#include "profile/player_file.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 using Result = ProfileArchiver::Result;
+
+struct Run {
+    std::unique_ptr<Game> game;
+    FakeBoxes* boxes = nullptr;
+};
+
+Run startIn(const TestPlatform& platform)
+{
+    Run run;
+    run.game = std::make_unique<Game>(platform.nextRun(run.boxes));
+    run.game->start();
+    return run;
+}
+
+PlayerLists profile(const QString& name, int credits, int wins, int losses)
+{
+    PlayerLists lists = PlayerLists::defaults();
+    lists.setDetail(Detail::Name, name);
+    lists.setNumber(Detail::Credits, credits);
+    lists.setNumber(Detail::Wins, wins);
+    lists.setNumber(Detail::Losses, losses);
+    lists.lstCards = { QStringLiteral("m2"), QStringLiteral("p4") };
+    return lists;
+}
+
+// A run that loads whatever is there and saves `lists`, as an earlier session would have.
+void saveAsEarlierRun(const TestPlatform& platform, const PlayerLists& lists)
+{
+    Run run = startIn(platform);
+    QTRY_VERIFY(run.game->splash().loadComplete());
+    run.game->lists() = lists;
+    run.game->WritePlayerFile();
+    QTRY_VERIFY(run.game->archive().isIdle());
+    QVERIFY2(run.boxes->shown.size() <= 1, qPrintable(run.boxes->texts().join('|'))); // the new player's notice
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -20,16 +64,206 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Packs `lists` into `archive` with the real archiver, as a player.tmp last changed an hour ago.
+void packAnHourAgo(const QString& archive, const PlayerLists& lists, const QString& password)
+{
+    QTemporaryDir scratch;
+    const QString plain = scratch.filePath(PlayerArchive::kPlainFile);
+    writeFile(plain, player_file::format(lists));
+    {
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QProcess archiver;
+    archiver.setWorkingDirectory(scratch.path());
+    archiver.start(QStringLiteral(KVXDATA_PATH),
+        { "a", "-p" + password, "-df", PlayerArchive::kArchive, PlayerArchive::kPlainFile });
+    QVERIFY(archiver.waitForFinished());
+    QCOMPARE(archiver.exitCode(), 0);
+    QFile::remove(archive);
+    QVERIFY(QFile::copy(scratch.filePath(PlayerArchive::kArchive), archive));
+}
+
+// An archiver of the shipped size, so that start-up takes it, which runs `body` as a shell script.
+void installScriptArchiver(const TestPlatform& platform, const QByteArray& body)
+{
+    const QString path = platform.path(KvxdataProcess::kFileName);
+    QByteArray script = "#!/bin/sh\n" + body + "\n#";
+    script += QByteArray(QFile(QStringLiteral(KVXDATA_PATH)).size() - script.size(), 'x');
+    QFile::remove(path);
+    writeFile(path, script);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+QString settingsFile(const TestPlatform& platform) { return QFileInfo(platform.settingsPath()).absoluteFilePath(); }
+
+QString notOpened(const QString& reason)
+{
+    return QStringLiteral("Your profile could not be opened: %1. Nothing was changed.").arg(reason);
+}
+
+enum class Fault {
+    PasswordChanged,
+    PasswordEmpty,
+    MadeWithAnotherPassword,
+    LinkToArchive,
+    LinkToNothing,
+    ArchiveHoldsAnotherFile,
+    ArchiverRefusesSaying,
+    ArchiverRefusesSilently,
+    ArchiverFailsSaying,
+    DiskErrorReading,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 class TestFaultReasons : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void startupNamesTheCause_data();
+    void startupNamesTheCause();
+    void saveNamesTheCause_data();
+    void saveNamesTheCause();
     void archiverWordKept_data();
     void archiverWordKept();
     void floodKeptWithinBound();
 };
+
+void TestFaultReasons::startupNamesTheCause_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("reason"); // @ARCHIVE@: the archive's path, @SETTINGS@: the settings file
+
+    const QString setting = QStringLiteral("the setting Archive/Password of @SETTINGS@");
+    QTest::newRow("password setting changed")
+        << Fault::PasswordChanged
+        << "the archive's password is not the one in " + setting + " (or the archive is damaged)";
+    QTest::newRow("password setting empty")
+        << Fault::PasswordEmpty << setting + " is empty, and the profile archive needs a password";
+    QTest::newRow("archive made with another password")
+        << Fault::MadeWithAnotherPassword
+        << "the archive's password is not the game's built-in one (or the archive is damaged); if it was made with "
+           "another, put that in "
+            + setting;
+    const QString link = QStringLiteral("@ARCHIVE@ is a link to @TARGET@, and the game opens only a real file there: "
+                                        "put the archive itself in its place");
+    QTest::newRow("player.kvx a link to an archive") << Fault::LinkToArchive << link;
+    QTest::newRow("player.kvx a link to nothing") << Fault::LinkToNothing << link;
+    QTest::newRow("archive holding another file")
+        << Fault::ArchiveHoldsAnotherFile
+        << "the profile archiver refused @ARCHIVE@, saying \"kvxdata: refusing archive holding 'kvxdata.dat' instead "
+           "of player.tmp: player.kvx\"";
+    QTest::newRow("archiver refuses, saying why")
+        << Fault::ArchiverRefusesSaying << "the profile archiver refused @ARCHIVE@, saying \"kvxdata: not today\"";
+    QTest::newRow("archiver refuses silently")
+        << Fault::ArchiverRefusesSilently << "the profile archiver refused @ARCHIVE@";
+    QTest::newRow("archiver fails, saying why")
+        << Fault::ArchiverFailsSaying << "the profile archiver failed, saying \"kvxdata: out of memory\"";
+    QTest::newRow("disk input/output error")
+        << Fault::DiskErrorReading << "the disk reported an input/output error reading @ARCHIVE@";
+}
+
+void TestFaultReasons::startupNamesTheCause()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, reason);
+    TestPlatform platform;
+    platform.installArchiver();
+    saveAsEarlierRun(platform, profile(QStringLiteral("Ann"), 111, 1, 1));
+    const QString archive = platform.path(PlayerArchive::kArchive);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("profile.kvx"));
+    auto settings = SettingsStore::inFile(platform.settingsPath());
+    switch (fault) {
+    case Fault::PasswordChanged:
+        QVERIFY(settings->setValue(QStringLiteral("Archive/Password"), QStringLiteral("not the password")));
+        break;
+    case Fault::PasswordEmpty:
+        QVERIFY(settings->setValue(QStringLiteral("Archive/Password"), QString()));
+        break;
+    case Fault::MadeWithAnotherPassword:
+        packAnHourAgo(archive, profile(QStringLiteral("Ann"), 111, 1, 1), QStringLiteral("another password"));
+        break;
+    case Fault::LinkToArchive:
+        QVERIFY(QFile::rename(archive, target));
+        QVERIFY(QFile::link(target, archive));
+        break;
+    case Fault::LinkToNothing:
+        QVERIFY(QFile::remove(archive));
+        QVERIFY(QFile::link(target, archive));
+        break;
+    case Fault::ArchiveHoldsAnotherFile:
+        QVERIFY(writeCraftedZip(archive, { { "kvxdata.dat" } }));
+        break;
+    case Fault::ArchiverRefusesSaying:
+        installScriptArchiver(platform, "echo 'kvxdata: not today' >&2\nexit 1");
+        break;
+    case Fault::ArchiverRefusesSilently:
+        installScriptArchiver(platform, "exit 1");
+        break;
+    case Fault::ArchiverFailsSaying:
+        installScriptArchiver(platform, "echo 'kvxdata: out of memory' >&2\nexit 6");
+        break;
+    case Fault::DiskErrorReading:
+        installScriptArchiver(platform, "echo 'kvxdata: cannot read player.kvx: Input/output error' >&2\nexit 8");
+        break;
+    }
+    settings.reset();
+    const QMap<QString, QByteArray> before = folderSnapshot(platform.dir.path());
+
+    Run run = startIn(platform);
+    QTRY_VERIFY(run.game->hasEnded());
+    reason.replace(QStringLiteral("@ARCHIVE@"), archive)
+        .replace(QStringLiteral("@TARGET@"), target)
+        .replace(QStringLiteral("@SETTINGS@"), settingsFile(platform));
+    QCOMPARE(run.boxes->texts(), QStringList { notOpened(reason) });
+    QCOMPARE(run.boxes->shown.first().request.icon, BoxIcon::Critical);
+    QVERIFY(!run.game->splash().loadComplete());
+    run = {};
+    QCOMPARE(folderSnapshot(platform.dir.path()), before);
+}
+
+void TestFaultReasons::saveNamesTheCause_data()
+{
+    QTest::addColumn<QByteArray>("archiver"); // a script in place of the archiver; empty: the real one
+    QTest::addColumn<QString>("password"); // the setting; empty: none
+    QTest::addColumn<QString>("reason"); // @FOLDER@: the profile's folder, @SETTINGS@: the settings file
+
+    QTest::newRow("password setting empty")
+        << QByteArray() << QString()
+        << "the setting Archive/Password of @SETTINGS@ is empty, and the profile archive needs a password";
+    QTest::newRow("archiver refuses, saying why")
+        << QByteArray("echo 'kvxdata: not a whole profile: player.tmp' >&2\nexit 1") << "pw"
+        << "the profile archiver refused @FOLDER@/player.tmp, saying \"kvxdata: not a whole profile: player.tmp\"";
+    QTest::newRow("disk input/output error") << QByteArray("exit 9") << "pw"
+                                             << "the disk reported an input/output error writing @FOLDER@/player.kvx";
+}
+
+void TestFaultReasons::saveNamesTheCause()
+{
+    QFETCH(QByteArray, archiver);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    TestPlatform platform;
+    platform.installArchiver();
+    QVERIFY(SettingsStore::inFile(platform.settingsPath())->setValue(QStringLiteral("Archive/Password"), password));
+
+    Run run = startIn(platform);
+    QTRY_VERIFY(run.game->splash().loadComplete());
+    run.boxes->shown.clear(); // the new player's notice
+    if (!archiver.isEmpty())
+        installScriptArchiver(platform, archiver);
+    run.game->WritePlayerFile();
+    QTRY_VERIFY(run.game->archive().isIdle());
+    reason.replace(QStringLiteral("@FOLDER@"), platform.dir.path())
+        .replace(QStringLiteral("@SETTINGS@"), settingsFile(platform));
+    QTRY_COMPARE(
+        run.boxes->texts(), QStringList { QStringLiteral("Your profile could not be saved: %1.").arg(reason) });
+}
 
 void TestFaultReasons::archiverWordKept_data()
 {
