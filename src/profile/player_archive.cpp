@@ -139,6 +139,23 @@ void PlayerArchive::settleStamps()
     (void)setPendingStamps({});
 }
 
+QDateTime PlayerArchive::lastSaved() const
+{
+    QDateTime saved = QDateTime::fromString(
+        m_settings.value(key(QStringLiteral("Save")), kNoStamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    saved.setTimeSpec(Qt::UTC);
+    return saved;
+}
+
+void PlayerArchive::acceptCopy(const QString& stamp)
+{
+    if (!m_settings.setValue(key(QStringLiteral("Save")), stamp))
+        return;
+    (void)setPendingStamps({});
+    // A match the replaced profile left unsettled is not the copy's to pay for.
+    forgetWageredMatch();
+}
+
 std::optional<PlayerLists> PlayerArchive::readPlainFile() const
 {
     QFile file(path(kPlainFile));

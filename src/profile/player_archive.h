@@ -5,6 +5,7 @@
 #include "profile/profile_faults.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QObject>
 
@@ -55,6 +56,13 @@ public:
     bool CheckPlayerStamp() const;
     // The extracted player.tmp was loaded: its stamp is the saved one from now on.
     void settleStamps();
+    // The stamp of the extracted player.tmp.
+    QString extractedStamp() const { return plainFileStamp(); }
+    // When the profile last known to be in the archive was saved; invalid when no stamp is kept.
+    QDateTime lastSaved() const;
+    // The player chose to keep a copy the stamps did not accept (a restored backup): its stamp is
+    // the saved one from now on, and nothing of the profile it replaced is owed.
+    void acceptCopy(const QString& stamp);
 
     // Reads player.tmp; nullopt when it cannot be opened, is too big, or is not a
     // whole profile of cards the game can draw.

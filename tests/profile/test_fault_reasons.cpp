@@ -1,6 +1,6 @@
-// An intact profile the game cannot open is told by its cause, never as a corrupted one: a password
-// setting that does not fit, a link in place of the archive, the archiver's own refusal, the disk's
-// input/output error. What the archiver prints is kept within a bound.
+// An intact profile the game cannot open is told by its cause, never as a corrupted one: a restored
+// backup, a password setting that does not fit, a link in place of the archive, the archiver's own
+// refusal, the disk's input/output error. What the archiver prints is kept within a bound.
 
 #include "app/game.h"
 #include "crafted_zip.h"
@@ -57,6 +57,16 @@ void saveAsEarlierRun(const TestPlatform& platform, const PlayerLists& lists)
     QVERIFY2(run.boxes->shown.size() <= 1, qPrintable(run.boxes->texts().join('|'))); // the new player's notice
 }
 
+// The next start-up loads `expected` and says nothing about it.
+void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
+{
+    Run run = startIn(platform);
+    QTRY_VERIFY(run.game->splash().loadComplete() || run.game->hasEnded());
+    QVERIFY2(!run.game->hasEnded(), qPrintable(run.boxes->texts().join('|')));
+    QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
+    QCOMPARE(run.game->lists(), expected);
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -98,10 +108,28 @@ void installScriptArchiver(const TestPlatform& platform, const QByteArray& body)
 
 QString settingsFile(const TestPlatform& platform) { return QFileInfo(platform.settingsPath()).absoluteFilePath(); }
 
+// The "Save" stamp the settings hold, as the player reads it.
+QString lastSavedAsShown(const TestPlatform& platform)
+{
+    const QSettings raw(platform.settingsPath(), QSettings::IniFormat);
+    QStringList saves;
+    for (const QString& key : raw.allKeys()) {
+        if (key.endsWith(QStringLiteral("/Save")))
+            saves.append(raw.value(key).toString());
+    }
+    if (saves.size() != 1)
+        return QStringLiteral("%1 save stamps").arg(saves.size());
+    QDateTime saved = QDateTime::fromString(saves.first(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    saved.setTimeSpec(Qt::UTC);
+    return saved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 QString notOpened(const QString& reason)
 {
     return QStringLiteral("Your profile could not be opened: %1. Nothing was changed.").arg(reason);
 }
+
+enum class Answer { Yes, No };
 
 enum class Fault {
     PasswordChanged,
@@ -118,12 +146,15 @@ enum class Fault {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Fault)
 
 class TestFaultReasons : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void restoredBackup_data();
+    void restoredBackup();
     void startupNamesTheCause_data();
     void startupNamesTheCause();
     void saveNamesTheCause_data();
@@ -132,6 +163,58 @@ private Q_SLOTS:
     void archiverWordKept();
     void floodKeptWithinBound();
 };
+
+void TestFaultReasons::restoredBackup_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("loaded") << Answer::Yes;
+    QTest::newRow("declined") << Answer::No;
+}
+
+void TestFaultReasons::restoredBackup()
+{
+    QFETCH(Answer, answer);
+    TestPlatform platform;
+    platform.installArchiver();
+    // A backup of the profile an hour ago, a later save, and the backup put back.
+    const PlayerLists copy = profile(QStringLiteral("Ann"), 150, 3, 2);
+    QTemporaryDir backups;
+    const QString backup = backups.filePath(QStringLiteral("player.kvx"));
+    packAnHourAgo(backup, copy, PlayerArchive::kDefaultPassword);
+    QVERIFY(QFile::copy(backup, platform.path(PlayerArchive::kArchive)));
+    saveAsEarlierRun(platform, profile(QStringLiteral("Ann"), 230, 4, 2));
+    QVERIFY(QFile::remove(platform.path(PlayerArchive::kArchive)));
+    QVERIFY(QFile::copy(backup, platform.path(PlayerArchive::kArchive)));
+    const QMap<QString, QByteArray> before = folderSnapshot(platform.dir.path());
+    const QString lastSaved = lastSavedAsShown(platform);
+
+    FakeBoxes* boxes = nullptr;
+    auto game = std::make_unique<Game>(platform.nextRun(boxes));
+    boxes->yesNoAnswer = answer == Answer::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    game->start();
+    QTRY_VERIFY(game->splash().loadComplete() || game->hasEnded());
+
+    QCOMPARE(boxes->shown.size(), 1);
+    const BoxRequest question = boxes->shown.first().request;
+    QCOMPARE(question.text,
+        QStringLiteral("%1 is not the profile this game saved last (on %2) \u2014 a restored copy?\n\n"
+                       "It holds Ann with 150 credits, 3 wins and 2 losses. Load it? From now on your credits and "
+                       "records are those of this copy.\n\nNo ends the game and changes nothing.")
+            .arg(platform.path(PlayerArchive::kArchive), lastSaved));
+    QCOMPARE(question.buttons, BoxButtons::YesNo);
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+    if (answer == Answer::No) {
+        QVERIFY(game->hasEnded());
+        QVERIFY(!game->splash().loadComplete());
+        game.reset();
+        QCOMPARE(folderSnapshot(platform.dir.path()), before);
+        return;
+    }
+    QVERIFY(!game->hasEnded());
+    QCOMPARE(game->lists(), copy);
+    game.reset();
+    nextStartLoads(platform, copy);
+}
 
 void TestFaultReasons::startupNamesTheCause_data()
 {

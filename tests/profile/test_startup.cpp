@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -165,7 +164,7 @@ void TestStartup::loadedWhenTheArchiverReports()
 }
 
 namespace {
-enum class Damage { StampMismatch, ShortFile, DamagedArchive, TruncatedArchive, UndrawableCard };
+enum class Damage { ShortFile, DamagedArchive, TruncatedArchive, UndrawableCard };
 }
 
 // A profile damaged in the archive or in the file. Only the game's own findings are "corrupted";
@@ -178,7 +177,6 @@ void TestStartup::brokenProfileRefused_data()
     const QString corrupted = QStringLiteral("Player file corrupted!");
     const QString invalid = QStringLiteral("Invalid Player");
     const QString notOpened = QStringLiteral("Your profile could not be opened: ");
-    QTest::newRow("stamp mismatch") << int(Damage::StampMismatch) << corrupted << invalid;
     QTest::newRow("fewer than 16 lines") << int(Damage::ShortFile) << corrupted << invalid;
     // Bytes flipped in the password check read like a wrong password.
     const QString passwordOrDamage
@@ -198,13 +196,6 @@ void TestStartup::brokenProfileRefused()
     platform.installArchiver();
     const QByteArray good = player_file::format(PlayerLists::defaults());
     switch (Damage(damage)) {
-    case Damage::StampMismatch: {
-        saveProfile(platform, PlayerLists::defaults());
-        QSettings raw(platform.settingsPath(), QSettings::IniFormat);
-        for (const QString& key : raw.allKeys())
-            raw.setValue(key, "2001-01-01 00:00:00");
-        break;
-    }
     case Damage::ShortFile:
         packPlainFile(platform, good.left(good.indexOf("p5")));
         break;
