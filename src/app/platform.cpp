@@ -21,6 +21,8 @@ QString SettingsStore::value(const QString& key, const QString& defaultValue) co
     return m_settings->value(key, defaultValue).toString();
 }
 
+QString SettingsStore::fileName() const { return m_settings->fileName(); }
+
 bool SettingsStore::setValue(const QString& key, const QString& value)
 {
     m_settings->setValue(key, value);

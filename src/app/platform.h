@@ -76,6 +76,8 @@ public:
     ~SettingsStore();
 
     QString value(const QString& key, const QString& defaultValue) const;
+    // The file the values are kept in, to name it to the player.
+    QString fileName() const;
     // Writes the value through to the settings file; false when the file could not be written.
     [[nodiscard]] bool setValue(const QString& key, const QString& value);
 
@@ -91,13 +93,17 @@ class ProfileArchiver : public QObject {
 
 public:
     enum class Installed { Ready, Missing, Damaged };
-    // How a job ended. Only Refused is about the profile itself; the rest are the machine's faults.
+    // How a job ended. Refused is about the profile itself and WrongPassword about the password
+    // setting; the rest are the machine's faults.
     enum class Result {
         Done,
-        Refused, // the archive or the player file failed the archiver's checks (a wrong password too)
+        Refused, // the archive or the player file failed the archiver's checks
+        WrongPassword, // the password does not open the archive, or is empty
         NoSpace, // the disk, or the file size limit, is full
         NotWritable, // the folder or a file in it cannot be written
         NotReadable, // the archive cannot be read
+        ReadError, // the disk reported an input/output error reading the file the job reads
+        WriteError, // the disk reported an input/output error writing the file the job writes
         NotStarted, // the archiver could not be run at all
         TimedOut, // the archiver did not finish within its time limit and was stopped
         Failed, // it crashed, was killed, or met another fault of the machine
@@ -118,9 +124,21 @@ public:
     virtual bool isExtracting() const = 0;
     virtual bool isAdding() const = 0;
 
+    // The archiver's own word on the job whose signal is being handled: its last line on standard
+    // error, cut to kLongestMessage characters; empty when it said nothing.
+    QString lastMessage() const { return m_lastMessage; }
+    static constexpr qsizetype kLongestMessage = 300;
+
 Q_SIGNALS:
     void extracted(ProfileArchiver::Result result);
     void added(ProfileArchiver::Result result);
+
+protected:
+    // Set just before a job's signal is emitted.
+    void setLastMessage(const QString& text) { m_lastMessage = text; }
+
+private:
+    QString m_lastMessage;
 };
 
 // The port players know: the host listens on it (TCP) and answers the search for games on it

@@ -8,6 +8,7 @@
 #include "profile/profile_faults.h"
 #include "profile/profile_lock.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +16,19 @@ namespace {
 
 const QString kInvalidPlayer = QStringLiteral("Invalid Player");
 const QString kCorrupted = QStringLiteral("Player file corrupted!");
+
+// An archive that reads whole but is not the one last saved: most likely a backup put back.
+QString restoredCopyQuestion(const QString& archive, const QDateTime& lastSaved, const PlayerLists& copy)
+{
+    const QString when = lastSaved.isValid()
+        ? QStringLiteral(" (on %1)").arg(lastSaved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+        : QString();
+    return QStringLiteral("%1 is not the profile this game saved last%2 \u2014 a restored copy?\n\n"
+                          "It holds %3 with %4 credits, %5 wins and %6 losses. Load it? From now on your credits "
+                          "and records are those of this copy.\n\nNo ends the game and changes nothing.")
+        .arg(archive, when, copy.detail(Detail::Name), copy.detail(Detail::Credits), copy.detail(Detail::Wins),
+            copy.detail(Detail::Losses));
+}
 
 } // namespace
 
@@ -92,7 +106,9 @@ void FrmSplash::tmrShowDelay_Timer()
     // Any other player.tmp left by an earlier run is never loaded.
     QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
 
-    if (QFile::exists(m_game.filePath(PlayerArchive::kArchive))) {
+    // A link to nowhere is still the player's archive, and is told as a link.
+    const QFileInfo archiveFile(m_game.filePath(PlayerArchive::kArchive));
+    if (archiveFile.exists() || archiveFile.isSymLink()) {
         PlayerLists& lists = m_game.lists();
         lists.lstPlayerDetails.clear();
         lists.lstSideDeck.clear();
@@ -150,13 +166,13 @@ void FrmSplash::extractionEnded()
     case Extraction::Waiting:
         return;
     case Extraction::Refused:
-        corrupted();
-        return;
+        QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
+        [[fallthrough]];
     case Extraction::Fault:
         // The archive is left as it was; the player is told what to mend.
-        m_game.fatal({ profile_faults::notOpened(
-                           result == ProfileArchiver::Result::Done ? ProfileArchiver::Result::Failed : result),
-            window_title::box(), BoxIcon::Critical });
+        m_game.fatal(
+            { archive.notOpened(result == ProfileArchiver::Result::Done ? ProfileArchiver::Result::Failed : result),
+                window_title::box(), BoxIcon::Critical });
         return;
     case Extraction::Ready:
         loadExtractedProfile();
@@ -173,21 +189,43 @@ void FrmSplash::corrupted()
 void FrmSplash::loadExtractedProfile()
 {
     PlayerArchive& archive = m_game.archive();
-    if (!archive.CheckPlayerStamp()) {
-        corrupted();
-        return;
-    }
     const std::optional<PlayerLists> read = archive.ReadPlayerFile();
     // A short file, or one with cards the game cannot draw, is never half-loaded.
     const bool whole = read && read->isComplete() && player_file::hasValidCards(*read);
-    if (whole)
+    const bool known = archive.CheckPlayerStamp();
+    const QString stamp = archive.extractedStamp();
+    if (whole && known)
         archive.settleStamps();
     QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
     if (!whole) {
         corrupted();
         return;
     }
-    m_game.lists() = *read;
+    if (!known) {
+        askToLoadCopy(*read, stamp);
+        return;
+    }
+    takeProfile(*read);
+}
+
+void FrmSplash::askToLoadCopy(const PlayerLists& copy, const QString& stamp)
+{
+    const QString text
+        = restoredCopyQuestion(m_game.filePath(PlayerArchive::kArchive), m_game.archive().lastSaved(), copy);
+    const BoxRequest question { text, window_title::box(), BoxIcon::Exclamation, BoxButtons::YesNo };
+    m_game.showBox(question, [this, copy, stamp](BoxAnswer answer) {
+        if (answer != BoxAnswer::Yes) {
+            m_game.endProgram();
+            return;
+        }
+        m_game.archive().acceptCopy(stamp);
+        takeProfile(copy);
+    });
+}
+
+void FrmSplash::takeProfile(const PlayerLists& lists)
+{
+    m_game.lists() = lists;
     setLblClick(kClickToContinue);
     LoadFromList();
 }

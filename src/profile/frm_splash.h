@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform.h"
+#include "profile/player_lists.h"
 
 #include <QObject>
 #include <QString>
@@ -49,6 +50,9 @@ private:
     bool checkGameFiles();
     bool loadInterruptedSave();
     void loadExtractedProfile();
+    // The archive reads whole, but its stamp is not one this game saved: loaded only if the player says so.
+    void askToLoadCopy(const PlayerLists& copy, const QString& stamp);
+    void takeProfile(const PlayerLists& lists);
     void setLblClick(const QString& text);
     void corrupted();
 

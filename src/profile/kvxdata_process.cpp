@@ -3,9 +3,12 @@
 #include "archiver_identity.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -57,9 +60,41 @@ ProfileArchiver::Result KvxdataProcess::resultOf(int exitCode)
         return Result::NotWritable;
     case 5:
         return Result::NotReadable;
+    case 7:
+        return Result::WrongPassword;
+    case 8:
+        return Result::ReadError;
+    case 9:
+        return Result::WriteError;
     default:
         return Result::Failed;
     }
+}
+
+void KvxdataProcess::keepTail(QByteArray& kept, const QByteArray& more)
+{
+    kept += more.right(kKeptOutput);
+    if (kept.size() > kKeptOutput)
+        kept.remove(0, kept.size() - kKeptOutput);
+}
+
+QString KvxdataProcess::lastLine(const QByteArray& output)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        QString text = QString::fromUtf8(*line);
+        for (QChar& c : text) {
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        }
+        text = text.simplified();
+        if (text.isEmpty())
+            continue;
+        if (text.size() > kLongestMessage)
+            text = text.left(kLongestMessage - 3) + QStringLiteral("...");
+        return text;
+    }
+    return {};
 }
 
 void KvxdataProcess::extract(const QString& archive, const QString&, const QString& password)
@@ -79,7 +114,7 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
     if (job) {
         // One at a time: the caller serialises its jobs.
         QMetaObject::invokeMethod(
-            this, [this, report] { Q_EMIT(this->*report)(Result::Failed); }, Qt::QueuedConnection);
+            this, [this, report] { reportNow(report, Result::Failed, {}); }, Qt::QueuedConnection);
         return;
     }
     job = std::make_unique<QProcess>();
@@ -87,7 +122,12 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
     process->setWorkingDirectory(m_folder.path());
     process->setProgram(m_program);
     process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Nothing on standard output is wanted; standard error is read as it comes and only its tail is
+    // kept, so that a flooding archiver is never held whole.
+    process->setStandardOutputFile(QProcess::nullDevice());
+    const Said said = std::make_shared<QByteArray>();
+    connect(process, &QProcess::readyReadStandardError, this,
+        [process, said] { keepTail(*said, process->readAllStandardError()); });
     // An archiver outliving a killed program could still move files under the next
     // run of the program: it goes with the program. In a process group of its own, a Ctrl+C
     // in the terminal stops the game, which lets its save finish, never the archiver mid-save.
@@ -98,20 +138,21 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
         if (::getppid() != parent)
             ::_exit(127);
     });
-    connect(process, &QProcess::finished, this, [this, &job, report](int exitCode, QProcess::ExitStatus status) {
-        finish(job, report, status == QProcess::NormalExit ? resultOf(exitCode) : Result::Failed);
-    });
+    connect(process, &QProcess::finished, this,
+        [this, &job, report, said](int exitCode, QProcess::ExitStatus status) {
+            finish(job, report, status == QProcess::NormalExit ? resultOf(exitCode) : Result::Failed, said);
+        });
     // A failure to start may be reported inside start(); the answer still comes from the event loop.
     connect(
         process, &QProcess::errorOccurred, this,
-        [this, &job, report](QProcess::ProcessError error) {
+        [this, &job, report, said](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart && job && job->state() == QProcess::NotRunning)
-                finish(job, report, Result::NotStarted);
+                finish(job, report, Result::NotStarted, said);
         },
         Qt::QueuedConnection);
     // A stopped or hung archiver is killed, and reaped before its object goes; the archive it was
     // to replace stays as it was.
-    QTimer::singleShot(m_timeLimitMs, process, [this, &job, report, process] {
+    QTimer::singleShot(m_timeLimitMs, process, [this, &job, report, process, said] {
         if (job.get() != process)
             return;
         process->disconnect(this);
@@ -119,18 +160,28 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
         process->setParent(this);
         connect(process, &QProcess::finished, process, &QObject::deleteLater);
         job.release();
-        Q_EMIT(this->*report)(Result::TimedOut);
+        reportNow(report, Result::TimedOut, *said);
     });
     process->start();
     process->write((password + QLatin1Char('\n')).toUtf8());
     process->closeWriteChannel();
 }
 
-void KvxdataProcess::finish(Job& job, Report report, Result result)
+void KvxdataProcess::finish(Job& job, Report report, Result result, const Said& said)
 {
     if (!job)
         return;
+    keepTail(*said, job->readAllStandardError());
     job->disconnect(this);
     job.release()->deleteLater();
+    reportNow(report, result, *said);
+}
+
+void KvxdataProcess::reportNow(Report report, Result result, const QByteArray& said)
+{
+    const QString message = lastLine(said);
+    if (!message.isEmpty())
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    setLastMessage(message);
     Q_EMIT(this->*report)(result);
 }

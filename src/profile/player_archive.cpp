@@ -51,8 +51,10 @@ PlayerArchive::PlayerArchive(const QDir& folder, SettingsStore& settings, Profil
     , m_settings(settings)
     , m_archiver(archiver)
 {
-    connect(&m_archiver, &ProfileArchiver::extracted, this,
-        [this](ProfileArchiver::Result result) { m_extractionResult = result; });
+    connect(&m_archiver, &ProfileArchiver::extracted, this, [this](ProfileArchiver::Result result) {
+        m_extractionResult = result;
+        m_extractionSaid = m_archiver.lastMessage();
+    });
     connect(&m_archiver, &ProfileArchiver::added, this, &PlayerArchive::onAdded);
 }
 
@@ -160,9 +162,28 @@ bool PlayerArchive::setPendingStamps(const QStringList& stamps)
     return m_settings.setValue(key(QStringLiteral("Saving")), stamps.join(kStampSeparator));
 }
 
+profile_faults::Job PlayerArchive::job(const QString& read, const QString& written, const QString& archiverSaid) const
+{
+    using Password = profile_faults::Job::Password;
+    const QString setting = password();
+    const Password kind
+        = setting.isEmpty() ? Password::Empty : (setting == kDefaultPassword ? Password::BuiltIn : Password::Own);
+    return { path(read), path(written), m_settings.fileName(), kind, archiverSaid };
+}
+
+QString PlayerArchive::notOpened(ProfileArchiver::Result result) const
+{
+    // The archiver opens only a real file; a link is named as such, wherever it points.
+    const QFileInfo archive(path(kArchive));
+    if (result == ProfileArchiver::Result::Refused && archive.isSymLink())
+        return profile_faults::notOpened(profile_faults::archiveIsLink(archive.filePath(), archive.symLinkTarget()));
+    return profile_faults::notOpened(result, job(kArchive, kPlainFile, m_extractionSaid));
+}
+
 void PlayerArchive::ExtractPlayerFile()
 {
     m_extractionResult = ProfileArchiver::Result::Done;
+    m_extractionSaid.clear();
     m_archiver.extract(kArchive, kPlainFile, password());
 }
 
@@ -191,6 +212,23 @@ void PlayerArchive::settleStamps()
         return;
     if (!pending.isEmpty())
         (void)setPendingStamps({});
+}
+
+QDateTime PlayerArchive::lastSaved() const
+{
+    QDateTime saved = QDateTime::fromString(
+        m_settings.value(key(QStringLiteral("Save")), kNoStamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    saved.setTimeSpec(Qt::UTC);
+    return saved;
+}
+
+void PlayerArchive::acceptCopy(const QString& stamp)
+{
+    if (!m_settings.setValue(key(QStringLiteral("Save")), stamp))
+        return;
+    (void)setPendingStamps({});
+    // A match the replaced profile left unsettled is not the copy's to pay for.
+    forgetWageredMatch();
 }
 
 std::optional<PlayerLists> PlayerArchive::readPlainFile() const
@@ -298,7 +336,7 @@ void PlayerArchive::onAdded(ProfileArchiver::Result result)
     // failed one keeps its stamp acceptable: an archiver stopped after its rename leaves the new
     // archive in place.
     if (result != ProfileArchiver::Result::Done) {
-        failSave(profile_faults::notSaved(result));
+        failSave(profile_faults::notSaved(result, job(kPlainFile, kArchive, m_archiver.lastMessage())));
         return;
     }
     if (!archiveReplaced()) {

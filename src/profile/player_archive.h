@@ -3,8 +3,10 @@
 #include "app/platform.h"
 #include "profile/file_identity.h"
 #include "profile/player_lists.h"
+#include "profile/profile_faults.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QObject>
 
@@ -56,12 +58,22 @@ public:
     bool isExtracting() const;
     // How the last extraction ended (Done while none has ended).
     ProfileArchiver::Result extractionResult() const { return m_extractionResult; }
+    // Why the profile could not be opened, in the player's words, for an extraction that ended
+    // with `result`: the file, the setting or the archiver's own word it concerns.
+    QString notOpened(ProfileArchiver::Result result) const;
 
     // True when no save stamp is stored, or player.tmp's modification time is the
     // stamp of the last save or of a save that may have been cut off.
     bool CheckPlayerStamp() const;
     // The extracted player.tmp was loaded: its stamp is the saved one from now on.
     void settleStamps();
+    // The stamp of the extracted player.tmp.
+    QString extractedStamp() const { return plainFileStamp(); }
+    // When the profile last known to be in the archive was saved; invalid when no stamp is kept.
+    QDateTime lastSaved() const;
+    // The player chose to keep a copy the stamps did not accept (a restored backup): its stamp is
+    // the saved one from now on, and nothing of the profile it replaced is owed.
+    void acceptCopy(const QString& stamp);
 
     // Reads player.tmp; nullopt when it cannot be opened, is too big, or is not a
     // whole profile of cards the game can draw.
@@ -112,6 +124,7 @@ private:
     qint64 freeStampTime() const;
     static QString stampOfTime(qint64 secondsSinceEpoch);
     QString key(const QString& name) const;
+    profile_faults::Job job(const QString& read, const QString& written, const QString& archiverSaid) const;
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString plainFileStamp() const;
     QStringList pendingStamps() const;
@@ -133,6 +146,7 @@ private:
     SettingsStore& m_settings;
     ProfileArchiver& m_archiver;
     ProfileArchiver::Result m_extractionResult = ProfileArchiver::Result::Done;
+    QString m_extractionSaid;
     bool m_saving = false;
     QString m_savingStamp;
     std::optional<PlayerLists> m_pendingSave;

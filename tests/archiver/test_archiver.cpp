@@ -298,31 +298,39 @@ void TestArchiver::failuresTouchNothing_data()
     QTest::addColumn<Damage>("damage");
     QTest::addColumn<std::optional<QByteArray>>("input");
     QTest::addColumn<bool>("plainFileThere");
+    QTest::addColumn<int>("exitCode"); // the game words its message from it
 
     const std::optional<QByteArray> none;
-    QTest::newRow("wrong password") << extractArgs("wrong") << Damage::None << none << true;
-    QTest::newRow("password differs in case") << extractArgs(kPassword.toLower()) << Damage::None << none << true;
+    QTest::newRow("wrong password") << extractArgs("wrong") << Damage::None << none << true << 7;
+    QTest::newRow("password differs in case") << extractArgs(kPassword.toLower()) << Damage::None << none << true
+                                              << 7;
     QTest::newRow("wrong password on stdin")
-        << QStringList { "e", "-p", kArchive } << Damage::None << std::optional<QByteArray>("wrong\n") << true;
+        << QStringList { "e", "-p", kArchive } << Damage::None << std::optional<QByteArray>("wrong\n") << true << 7;
     QTest::newRow("empty password on stdin")
-        << QStringList { "e", "-p", kArchive } << Damage::None << std::optional<QByteArray>("\n") << true;
+        << QStringList { "e", "-p", kArchive } << Damage::None << std::optional<QByteArray>("\n") << true << 7;
+    QTest::newRow("empty password to add")
+        << QStringList { "a", "-p", "-df", kArchive, kPlain } << Damage::None << std::optional<QByteArray>("\n")
+        << true << 7;
     QTest::newRow("nothing on stdin") << QStringList { "e", "-p", kArchive } << Damage::None
-                                      << std::optional<QByteArray>("") << true;
-    QTest::newRow("bytes flipped in the middle") << extractArgs() << Damage::FlipMiddle << none << true;
-    QTest::newRow("truncated to half") << extractArgs() << Damage::TruncateHalf << none << true;
-    QTest::newRow("last byte missing") << extractArgs() << Damage::DropLastByte << none << true;
-    QTest::newRow("not a zip") << extractArgs() << Damage::NotZip << none << true;
+                                      << std::optional<QByteArray>("") << true << 1;
+    QTest::newRow("bytes flipped in the middle") << extractArgs() << Damage::FlipMiddle << none << true << 1;
+    QTest::newRow("truncated to half") << extractArgs() << Damage::TruncateHalf << none << true << 1;
+    QTest::newRow("last byte missing") << extractArgs() << Damage::DropLastByte << none << true << 1;
+    QTest::newRow("not a zip") << extractArgs() << Damage::NotZip << none << true << 1;
     QTest::newRow("missing archive") << QStringList { "e", passwordArg(), "absent.kvx" } << Damage::None << none
-                                     << true;
-    QTest::newRow("missing file to add") << addArgs() << Damage::None << none << false;
+                                     << true << 1;
+    // Reading a process's memory at address 0 fails with EIO: a disk error without a disk.
+    QTest::newRow("input/output error reading the archive")
+        << QStringList { "e", passwordArg(), "/proc/self/mem" } << Damage::None << none << true << 8;
+    QTest::newRow("missing file to add") << addArgs() << Damage::None << none << false << 6;
     QTest::newRow("archive is the file to add")
-        << QStringList { "a", passwordArg(), "-df", kPlain, kPlain } << Damage::None << none << true;
+        << QStringList { "a", passwordArg(), "-df", kPlain, kPlain } << Damage::None << none << true << 1;
     QTest::newRow("archive names the file to add another way")
-        << QStringList { "a", passwordArg(), "-df", "./" + kPlain, kPlain } << Damage::None << none << true;
+        << QStringList { "a", passwordArg(), "-df", "./" + kPlain, kPlain } << Damage::None << none << true << 1;
     QTest::newRow("file to add is a folder")
-        << QStringList { "a", passwordArg(), "-df", kArchive, "." } << Damage::None << none << true;
+        << QStringList { "a", passwordArg(), "-df", kArchive, "." } << Damage::None << none << true << 1;
     QTest::newRow("file to add is not the player file")
-        << QStringList { "a", passwordArg(), "-df", kArchive, "settings.ini" } << Damage::None << none << true;
+        << QStringList { "a", passwordArg(), "-df", kArchive, "settings.ini" } << Damage::None << none << true << 1;
 }
 
 void TestArchiver::failuresTouchNothing()
@@ -331,6 +339,7 @@ void TestArchiver::failuresTouchNothing()
     QFETCH(Damage, damage);
     QFETCH(std::optional<QByteArray>, input);
     QFETCH(bool, plainFileThere);
+    QFETCH(int, exitCode);
 
     QTemporaryDir dir;
     makeArchive(dir.path(), wholeProfile(randomBytes(16 * 1024)));
@@ -341,6 +350,7 @@ void TestArchiver::failuresTouchNothing()
 
     const Run run = runArchiver(dir.path(), args, input);
     verifyOneErrorLine(run);
+    QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
@@ -680,7 +690,7 @@ void TestArchiver::addRefusesPartProfiles()
     QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
-// The game words its messages from the exit status: 1 refused, 3 no space, 4 not writable.
+// The game words its messages from the exit status: 1 refused, 3 no space, 4 not writable, 7 wrong password.
 void TestArchiver::exitStatusSaysWhy_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -688,7 +698,7 @@ void TestArchiver::exitStatusSaysWhy_data()
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("wrong password") << extractArgs("wrong") << 0 << false << 1;
+    QTest::newRow("wrong password") << extractArgs("wrong") << 0 << false << 7;
     QTest::newRow("add, the archive over the size limit") << addArgs() << 2000 << false << 3;
     QTest::newRow("extract, the player file over the size limit") << extractArgs() << 2000 << false << 3;
     QTest::newRow("add, read-only folder") << addArgs() << 0 << true << 4;

@@ -3,7 +3,6 @@
 // profile on disk survives each, and the player is told what happened in plain words.
 
 #include "app/game.h"
-#include "archiver_identity.h"
 #include "fake_platform.h"
 #include "folder_snapshot.h"
 #include "profile/frm_splash.h"
@@ -107,19 +106,10 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
         QVERIFY(file.setPermissions(permissions));
 }
 
-// An archiver carrying the shipped one's identity, so that start-up takes it, that runs `body` as a shell script.
-void installFakeArchiver(const TestPlatform& platform, const QByteArray& body)
-{
-    const QString path = platform.path(KvxdataProcess::kFileName);
-    const QByteArray script = "#!/bin/sh\n" + body + "\nexit 0\n# " + kArchiverIdentity;
-    QFile::remove(path);
-    writeFile(path, script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // An archiver that stops itself where it stands (as a SIGSTOP would) after leaving a mark.
 void installStoppingArchiver(const TestPlatform& platform)
 {
-    installFakeArchiver(platform, "touch stopped.mark\nkill -STOP $$");
+    platform.installScriptArchiver("touch stopped.mark\nkill -STOP $$");
 }
 
 // Writes that would take a file past `bytes` fail, as on a full disk, while it lives; an archiver
@@ -496,9 +486,9 @@ void TestMachineFaults::recoveredSaveOutlivesFailedResave()
     if (fault == Fault::HungArchiver)
         installStoppingArchiver(platform);
     else if (fault == Fault::ArchiverFails)
-        installFakeArchiver(platform, "exit 6");
+        platform.installScriptArchiver("exit 6");
     else if (fault == Fault::ArchiverSaysYes)
-        installFakeArchiver(platform, "exit 0");
+        platform.installScriptArchiver("exit 0");
     {
         Run recovering = prepare(platform);
         std::optional<FileSizeLimit> limit;
@@ -555,7 +545,7 @@ void TestMachineFaults::archiverSaysYesWithoutSaving()
     {
         Run run = startIn(platform);
         QTRY_VERIFY(run.game->splash().loadComplete());
-        installFakeArchiver(platform, script);
+        platform.installScriptArchiver(script);
         run.game->lists() = after;
         run.game->WritePlayerFile();
         QTRY_VERIFY(!run.boxes->shown.isEmpty() && run.game->archive().isIdle());

@@ -187,34 +187,38 @@ void TestStartup::loadedWhenTheArchiverReports()
 }
 
 namespace {
-enum class Damage { StampMismatch, ShortFile, DamagedArchive, TruncatedArchive, OtherPassword, UndrawableCard };
+enum class Damage { ShortFile, DamagedArchive, TruncatedArchive, UndrawableCard };
 }
 
+// A profile damaged in the archive or in the file. Only the game's own findings are "corrupted";
+// what the archiver refuses is told in its words (see test_fault_reasons).
 void TestStartup::brokenProfileRefused_data()
 {
     QTest::addColumn<int>("damage");
-    QTest::newRow("stamp mismatch") << int(Damage::StampMismatch);
-    QTest::newRow("fewer than 16 lines") << int(Damage::ShortFile);
-    QTest::newRow("damaged archive") << int(Damage::DamagedArchive);
-    QTest::newRow("truncated archive") << int(Damage::TruncatedArchive);
-    QTest::newRow("other password") << int(Damage::OtherPassword);
-    QTest::newRow("card the game cannot draw") << int(Damage::UndrawableCard);
+    QTest::addColumn<QString>("text"); // how the one box's text begins
+    QTest::addColumn<QString>("title");
+    const QString corrupted = QStringLiteral("Player file corrupted!");
+    const QString invalid = QStringLiteral("Invalid Player");
+    const QString notOpened = QStringLiteral("Your profile could not be opened: ");
+    QTest::newRow("fewer than 16 lines") << int(Damage::ShortFile) << corrupted << invalid;
+    // Bytes flipped in the password check read like a wrong password.
+    const QString passwordOrDamage
+        = QStringLiteral("the archive's password is not the game's built-in one (or the archive is damaged)");
+    QTest::newRow("damaged archive") << int(Damage::DamagedArchive) << notOpened + passwordOrDamage << "Kelvex Zizoza";
+    QTest::newRow("truncated archive") << int(Damage::TruncatedArchive) << notOpened + "the profile archiver refused "
+                                       << "Kelvex Zizoza";
+    QTest::newRow("card the game cannot draw") << int(Damage::UndrawableCard) << corrupted << invalid;
 }
 
 void TestStartup::brokenProfileRefused()
 {
     QFETCH(int, damage);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
     TestPlatform platform;
     platform.installArchiver();
     const QByteArray good = player_file::format(PlayerLists::defaults());
     switch (Damage(damage)) {
-    case Damage::StampMismatch: {
-        saveProfile(platform, PlayerLists::defaults());
-        QSettings raw(platform.settingsPath(), QSettings::IniFormat);
-        for (const QString& key : raw.allKeys())
-            raw.setValue(key, "2001-01-01 00:00:00");
-        break;
-    }
     case Damage::ShortFile:
         packPlainFile(platform, good.left(good.indexOf("p5")));
         break;
@@ -235,10 +239,6 @@ void TestStartup::brokenProfileRefused()
         QVERIFY(file.resize(file.size() / 2));
         break;
     }
-    case Damage::OtherPassword:
-        saveProfile(platform, PlayerLists::defaults());
-        SettingsStore::inFile(platform.settingsPath())->setValue("Archive/Password", "not the password");
-        break;
     case Damage::UndrawableCard:
         packPlainFile(platform, good + "P3\r\n");
         break;
@@ -246,8 +246,9 @@ void TestStartup::brokenProfileRefused()
 
     auto [game, boxes] = startGame(platform);
     QTRY_VERIFY(game->hasEnded());
-    QCOMPARE(boxes->texts(), QStringList { "Player file corrupted!" });
-    QCOMPARE(boxes->shown.first().request.title, QStringLiteral("Invalid Player"));
+    QCOMPARE(boxes->shown.size(), 1);
+    QVERIFY2(boxes->texts().first().startsWith(text), qPrintable(boxes->texts().first()));
+    QCOMPARE(boxes->shown.first().request.title, title);
     QCOMPARE(boxes->shown.first().request.icon, BoxIcon::Critical);
     QVERIFY(!game->splash().loadComplete());
     QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
@@ -277,6 +278,8 @@ void TestStartup::extractionRule_data()
     QTest::newRow("archiver not started") << false << false << R::NotStarted << E::Fault;
     QTest::newRow("archiver timed out") << false << false << R::TimedOut << E::Fault;
     QTest::newRow("archiver crashed") << true << false << R::Failed << E::Fault;
+    QTest::newRow("wrong password") << false << false << R::WrongPassword << E::Fault;
+    QTest::newRow("disk error reading") << false << false << R::ReadError << E::Fault;
 }
 
 void TestStartup::extractionRule()

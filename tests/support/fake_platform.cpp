@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "archiver_identity.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
@@ -110,6 +112,18 @@ void TestPlatform::installArchiver() const
     QFile::remove(target);
     QFile::copy(QStringLiteral(KVXDATA_PATH), target);
     QFile::setPermissions(target, QFile::permissions(QStringLiteral(KVXDATA_PATH)));
+}
+
+void TestPlatform::installScriptArchiver(const QByteArray& body) const
+{
+    const QString target = path(QStringLiteral("kvxdata.dat"));
+    QFile::remove(target);
+    QFile script(target);
+    if (!script.open(QIODevice::WriteOnly))
+        return;
+    script.write("#!/bin/sh\n" + body + "\nexit 0\n# " + kArchiverIdentity + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 std::optional<PlayerLists> readSavedProfile(const QString& folder)

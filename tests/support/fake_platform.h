@@ -83,8 +83,11 @@ struct TestPlatform {
     QString settingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    // Copies the real archiver into the folder and returns its size.
+    // Copies the real archiver into the folder.
     void installArchiver() const;
+    // Puts in its place a shell script that runs `body` (then exits 0), carrying the real one's
+    // identity so that start-up takes it.
+    void installScriptArchiver(const QByteArray& body) const;
 
 private:
     double m_timeScale;

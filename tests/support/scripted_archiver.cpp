@@ -9,8 +9,15 @@ ScriptedArchiver::ScriptedArchiver(const QDir& folder)
     : m_folder(folder)
     , m_real(folder.filePath(KvxdataProcess::kFileName), folder)
 {
-    connect(&m_real, &ProfileArchiver::extracted, this, &ProfileArchiver::extracted);
-    connect(&m_real, &ProfileArchiver::added, this, &ProfileArchiver::added);
+    // The real archiver's word goes with its report.
+    connect(&m_real, &ProfileArchiver::extracted, this, [this](Result result) {
+        setLastMessage(m_real.lastMessage());
+        Q_EMIT extracted(result);
+    });
+    connect(&m_real, &ProfileArchiver::added, this, [this](Result result) {
+        setLastMessage(m_real.lastMessage());
+        Q_EMIT added(result);
+    });
 }
 
 void ScriptedArchiver::extract(const QString& archive, const QString& plainFile, const QString& password)
@@ -72,5 +79,10 @@ void ScriptedArchiver::runRealNow(
 void ScriptedArchiver::reportLater(Result result)
 {
     QMetaObject::invokeMethod(
-        this, [this, result] { Q_EMIT added(result); }, Qt::QueuedConnection);
+        this,
+        [this, result] {
+            setLastMessage({});
+            Q_EMIT added(result);
+        },
+        Qt::QueuedConnection);
 }

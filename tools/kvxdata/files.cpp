@@ -31,12 +31,19 @@ void failWriting(const std::string& what, int error)
         cause = Cause::NoSpace;
     else if (error == EROFS || error == EACCES || error == EPERM)
         cause = Cause::NotWritable;
+    else if (error == EIO)
+        cause = Cause::WriteError;
     throw Failure(what + ": " + std::strerror(error), cause);
 }
 
 void failReading(const std::string& what, int error)
 {
-    throw Failure(what + ": " + std::strerror(error), error == EACCES || error == EPERM ? Cause::NotReadable : Cause::System);
+    Cause cause = Cause::System;
+    if (error == EACCES || error == EPERM)
+        cause = Cause::NotReadable;
+    else if (error == EIO)
+        cause = Cause::ReadError;
+    throw Failure(what + ": " + std::strerror(error), cause);
 }
 
 FileDescriptor::~FileDescriptor()

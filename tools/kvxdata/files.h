@@ -11,11 +11,14 @@ namespace kvxdata {
 // Why a run failed. The exit status carries it, so that the game can tell its player in
 // words of its own rather than pass on a system message.
 enum class Cause {
-    Refused = 1, // the archive or the file is not what it must be (a wrong password included)
+    Refused = 1, // the archive or the file is not what it must be
     NoSpace = 3, // the disk or the file size limit is full
     NotWritable = 4, // the folder or a file in it cannot be written
     NotReadable = 5, // a file cannot be read
     System = 6, // any other fault of the machine
+    WrongPassword = 7, // the password does not open the archive, or is empty
+    ReadError = 8, // the disk reported an input/output error reading a file
+    WriteError = 9, // the disk reported an input/output error writing a file
 };
 
 // A failure worth one line on standard error; the program then exits with its cause.

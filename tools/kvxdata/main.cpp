@@ -15,7 +15,7 @@ namespace {
 
 using namespace kvxdata;
 
-// 1 and 3 to 6: the cause of a failure (see Cause).
+// 1 and 3 to 9: the cause of a failure (see Cause).
 constexpr int kExitUsage = 2;
 
 // The game shows or logs stderr as one line; a member name may hold any byte.
@@ -35,7 +35,7 @@ std::string passwordOf(const Command& command)
     if (!line)
         throw Failure("no password on standard input");
     if (line->empty())
-        throw Failure("empty password");
+        throw Failure("empty password", Cause::WrongPassword);
     return *line;
 }
 

@@ -1,7 +1,9 @@
 #include "files.h"
 #include "zip_archive.h"
 
+#include <cerrno>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -11,9 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A wrong password and a damaged archive look alike to the reader; say both.
+// libarchive's word for a password that fails the archive's password check.
+constexpr std::string_view kIncorrectPassphrase = "Incorrect passphrase";
+
+// A wrong password fails the member's short password check, which libarchive reports in so
+// many words (so does a check damaged on disk, which is far rarer); the one wrong password in
+// 65536 that passes it fails only the authentication code, and then it and a damaged archive
+// look alike to the reader: say both.
 [[noreturn]] void failDamaged(const std::string& archivePath, archive* a)
 {
+    if (archiveErrorText(a) == kIncorrectPassphrase)
+        throw Failure("wrong password (or damaged password check): " + archivePath, Cause::WrongPassword);
+    if (archive_errno(a) == EIO)
+        failReading("cannot read " + archivePath, EIO);
     std::string message = "wrong password or damaged archive: " + archivePath;
     if (const std::string detail = archiveErrorText(a); !detail.empty())
         message += " (" + detail + ")";
