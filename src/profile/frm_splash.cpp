@@ -47,21 +47,17 @@ void FrmSplash::setLblClick(const QString& text)
 
 bool FrmSplash::lockProfile()
 {
-    const QString title = window_title::box();
-    switch (m_game.profileLock().take()) {
-    case ProfileLock::Outcome::Locked:
+    ProfileLock& lock = m_game.profileLock();
+    const ProfileLock::Outcome outcome = lock.take();
+    if (outcome == ProfileLock::Outcome::Locked)
         return true;
-    case ProfileLock::Outcome::InUse:
-        m_game.fatal({ profile_faults::kInUse, title, BoxIcon::Critical });
-        return false;
-    case ProfileLock::Outcome::ReadOnly:
-        m_game.fatal({ profile_faults::notOpened(ProfileArchiver::Result::NotWritable), title, BoxIcon::Critical });
-        return false;
-    case ProfileLock::Outcome::Failed:
-        m_game.fatal(
-            { profile_faults::notOpened(QStringLiteral("its folder cannot be locked")), title, BoxIcon::Critical });
+    if (outcome == ProfileLock::Outcome::NoLocks) {
+        // Refusing would lock the player out for good: the player is warned, and the game goes on.
+        m_game.showBox({ profile_faults::withoutLock(lock.folder()), window_title::box(), BoxIcon::Exclamation },
+            [this](BoxAnswer) { loadProfile(); });
         return false;
     }
+    m_game.fatal({ profile_faults::notLocked(lock, outcome, lock.error()), window_title::box(), BoxIcon::Critical });
     return false;
 }
 
@@ -83,9 +79,15 @@ bool FrmSplash::checkGameFiles()
 void FrmSplash::tmrShowDelay_Timer()
 {
     m_tmrShowDelay.stop();
-    // Checked before anything is touched: another copy may be using the profile, and a profile
-    // left by a cut-off save waits for a whole game.
-    if (!lockProfile() || !checkGameFiles())
+    // Checked before anything is touched: another copy may be using the profile.
+    if (lockProfile())
+        loadProfile();
+}
+
+void FrmSplash::loadProfile()
+{
+    // A profile left by a cut-off save waits for a whole game.
+    if (!checkGameFiles())
         return;
     if (loadInterruptedSave())
         return;

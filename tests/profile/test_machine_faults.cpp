@@ -280,8 +280,14 @@ void TestMachineFaults::secondCopyChangesNothing()
 
     Run second = startIn(platform);
     QTRY_VERIFY(second.game->hasEnded());
-    QCOMPARE(second.boxes->texts(), QStringList { profile_faults::kInUse });
-    QCOMPARE(second.boxes->texts().first(), QStringLiteral("This profile is already in use by another copy of the game."));
+    // The first copy is this process (test_profile_lock reads the whole message).
+    QCOMPARE(second.boxes->texts().size(), 1);
+    const QString refusal = second.boxes->texts().first();
+    QVERIFY2(refusal.startsWith(QStringLiteral("This profile is already in use by another copy of the game (process %1 ")
+                                    .arg(QCoreApplication::applicationPid())),
+        qPrintable(refusal));
+    QVERIFY2(refusal.endsWith(QStringLiteral("The lock is held on %1.").arg(platform.path(ProfileLock::kFileName))),
+        qPrintable(refusal));
     QCOMPARE(folderSnapshot(platform.dir.path()), before);
     second = {};
 
@@ -329,8 +335,8 @@ void TestMachineFaults::startupBlamesTheMachine_data()
            "Nothing was changed."
         << true;
     QTest::newRow("read-only folder") << "folder read-only"
-                                      << "Your profile could not be opened: the folder is read-only. Nothing was "
-                                         "changed."
+                                      << "Your profile could not be opened: the folder {folder} is read-only. Nothing "
+                                         "was changed."
                                       << false;
     QTest::newRow("unreadable archive")
         << "archive unreadable"
@@ -362,7 +368,7 @@ void TestMachineFaults::startupBlamesTheMachine()
     Run run = startIn(platform);
     QTRY_VERIFY_WITH_TIMEOUT(run.game->hasEnded(), 10000);
     setFolderWritable(folder, true);
-    QCOMPARE(run.boxes->texts(), QStringList { text });
+    QCOMPARE(run.boxes->texts(), QStringList { text.replace(QStringLiteral("{folder}"), folder) });
     QCOMPARE(run.boxes->shown.first().request.icon, BoxIcon::Critical);
     run = {};
     QFile::setPermissions(platform.path(PlayerArchive::kArchive), QFile::ReadOwner | QFile::WriteOwner);
