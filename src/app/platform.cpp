@@ -2,9 +2,22 @@
 
 #include <QSettings>
 
+QString SettingsStore::userFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(home))
+        return {};
+    return QDir::cleanPath(home + QStringLiteral("/.config"));
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::forUser()
 {
-    return std::make_unique<SettingsStore>(std::make_unique<QSettings>(QStringLiteral("Kvx"), QStringLiteral("Kvx")));
+    // Where QSettings("Kvx", "Kvx") keeps it, named here: Qt would follow a relative XDG_CONFIG_HOME or
+    // HOME into the working folder, and an unset HOME to /.config.
+    return inFile(userFolder() + QStringLiteral("/Kvx/Kvx.conf"));
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inFile(const QString& path)
@@ -15,6 +28,8 @@ std::unique_ptr<SettingsStore> SettingsStore::inFile(const QString& path)
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
 
 SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::fileName() const { return m_settings->fileName(); }
 
 QString SettingsStore::value(const QString& key, const QString& defaultValue) const
 {

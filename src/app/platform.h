@@ -67,7 +67,10 @@ private:
 // Text values that outlive a run: the save stamp, the archive password.
 class SettingsStore {
 public:
-    // The per-user store of the program (application "Kvx").
+    // The folder of the per-user store: XDG_CONFIG_HOME, or else ~/.config, each only when absolute
+    // (a relative one would follow the working folder). Empty when neither is: nothing could be kept.
+    static QString userFolder();
+    // The per-user store of the program (application "Kvx"), Kvx/Kvx.conf in userFolder().
     static std::unique_ptr<SettingsStore> forUser();
     // A store kept in one file, for tests and tools.
     static std::unique_ptr<SettingsStore> inFile(const QString& path);
@@ -76,6 +79,8 @@ public:
     ~SettingsStore();
 
     QString value(const QString& key, const QString& defaultValue) const;
+    // The file the values are kept in, for the messages about it.
+    QString fileName() const;
     // Writes the value through to the settings file; false when the file could not be written.
     [[nodiscard]] bool setValue(const QString& key, const QString& value);
 

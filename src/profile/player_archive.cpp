@@ -189,7 +189,7 @@ void PlayerArchive::startSave(const PlayerLists& lists)
     // acceptable would read as corrupted at the next start.
     m_savingStamp = plainFileStamp();
     if (!setPendingStamps(pendingStamps() << m_savingStamp)) {
-        failSave(profile_faults::notSaved(profile_faults::kSettingsNotWritten));
+        failSave(profile_faults::notSaved(profile_faults::settingsNotWritten(m_settings.fileName())));
         return;
     }
     m_saving = true;

@@ -75,6 +75,11 @@ QString notOpened(Result result)
     return notOpened(reason(result));
 }
 
+QString settingsNotWritten(const QString& fileName)
+{
+    return QStringLiteral("the settings file %1 cannot be written").arg(fileName);
+}
+
 QString inUse(const ProfileLock::Holder& holder, const QString& lockPath, const QDate& today)
 {
     QStringList who;

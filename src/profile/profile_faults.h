@@ -21,7 +21,8 @@ QString notSaved(const QString& reason);
 QString notOpened(ProfileArchiver::Result result);
 QString notOpened(const QString& reason);
 
-inline const QString kSettingsNotWritten = QStringLiteral("the settings file cannot be written");
+// "the settings file PATH cannot be written"
+QString settingsNotWritten(const QString& fileName);
 
 inline const QString kInUse = QStringLiteral("This profile is already in use by another copy of the game.");
 // kInUse with the holder as far as it is known, what to do, and where the lock is.

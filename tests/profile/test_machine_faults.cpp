@@ -200,7 +200,8 @@ void TestMachineFaults::unwritableSettings()
         blocked.game->WritePlayerFile();
         QTRY_VERIFY(blocked.game->archive().isIdle());
         QTRY_COMPARE(blocked.boxes->texts(),
-            QStringList { QStringLiteral("Your profile could not be saved: the settings file cannot be written.") });
+            QStringList { QStringLiteral("Your profile could not be saved: the settings file %1 cannot be written.")
+                              .arg(QDir(settingsFolder).filePath(QStringLiteral("settings.ini"))) });
         QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
         QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
     }
