@@ -115,6 +115,8 @@ public:
 
     // Whether the archiver is there and is the one shipped with the program.
     virtual Installed installed() const = 0;
+    // The archiver's file, for the player to find when it is missing or damaged; empty when there is none.
+    virtual QString program() const { return {}; }
     // Unpacks `plainFile` from `archive`; the archive stays as it is.
     virtual void extract(const QString& archive, const QString& plainFile, const QString& password) = 0;
     // Packs `plainFile` into a new `archive`, which replaces the old one only once

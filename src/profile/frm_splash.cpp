@@ -16,6 +16,14 @@ namespace {
 const QString kInvalidPlayer = QStringLiteral("Invalid Player");
 const QString kCorrupted = QStringLiteral("Player file corrupted!");
 
+// The words every player of the game knows, then the file and what to do.
+QString gameFilesFault(const QString& words, const QString& program, const QString& state)
+{
+    if (program.isEmpty())
+        return words;
+    return words + QStringLiteral("\nThe profile archiver %1 %2. Install the game again.").arg(program, state);
+}
+
 } // namespace
 
 FrmSplash::FrmSplash(Game& game)
@@ -63,14 +71,18 @@ bool FrmSplash::lockProfile()
 
 bool FrmSplash::checkGameFiles()
 {
-    switch (m_game.archive().archiver().installed()) {
+    const ProfileArchiver& archiver = m_game.archive().archiver();
+    switch (archiver.installed()) {
     case ProfileArchiver::Installed::Ready:
         return true;
     case ProfileArchiver::Installed::Missing:
-        m_game.fatal({ QStringLiteral("Game files missing"), QStringLiteral("Error!"), BoxIcon::Critical });
+        m_game.fatal({ gameFilesFault(QStringLiteral("Game files missing"), archiver.program(), QStringLiteral("is not there")),
+            QStringLiteral("Error!"), BoxIcon::Critical });
         return false;
     case ProfileArchiver::Installed::Damaged:
-        m_game.fatal({ QStringLiteral("Game files corrupted"), QStringLiteral("Error!"), BoxIcon::Critical });
+        m_game.fatal({ gameFilesFault(QStringLiteral("Game files corrupted"), archiver.program(),
+                           QStringLiteral("is not the one this game was built with")),
+            QStringLiteral("Error!"), BoxIcon::Critical });
         return false;
     }
     return false;
