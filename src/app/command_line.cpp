@@ -26,7 +26,7 @@ QString helpText()
                           "                  the settings: the archive password and the save stamps\n"
                           "\n"
                           "Exit status: 0 when the game ends, 2 for a bad command line, 1 when the player's folder\n"
-                          "cannot be made.\n")
+                          "cannot be made or the settings file has no place (HOME unset).\n")
         .arg(folder.isEmpty() ? QStringLiteral("$XDG_DATA_HOME/kelvex/NAME") : folder);
 }
 

@@ -37,6 +37,14 @@ bool follow(const GameCommandLine& line)
     return line.next == GameCommandLine::Next::Play;
 }
 
+// Says why the game cannot start, on standard error and in a box; the exit status of the program.
+int refuse(const QString& text)
+{
+    std::fputs(qPrintable(QStringLiteral("kelvex: %1\n").arg(text)), stderr);
+    QMessageBox::critical(nullptr, QStringLiteral("Error!"), text);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,14 +66,14 @@ int main(int argc, char** argv)
     if (!follow(line))
         return line.exitCode;
 
+    // Otherwise the settings would go to /.config, and not one save would get through.
+    if (SettingsStore::userFolder().isEmpty())
+        return refuse(QStringLiteral("The settings file has no place: neither XDG_CONFIG_HOME nor HOME is set to an "
+                                     "absolute path. Set HOME and start the game again."));
     QString error;
     const std::optional<QDir> folder = player_folder::make(player_folder::pathFor(line.player), error);
-    if (!folder) {
-        const QString text = QStringLiteral("The player's folder cannot be made: %1.").arg(error);
-        std::fputs(qPrintable(QStringLiteral("kelvex: %1\n").arg(text)), stderr);
-        QMessageBox::critical(nullptr, QStringLiteral("Error!"), text);
-        return 1;
-    }
+    if (!folder)
+        return refuse(QStringLiteral("The player's folder cannot be made: %1.").arg(error));
     player_folder::removeOldCopies(*folder, QApplication::applicationDirPath());
     const ProgramFiles files = ProgramFiles::ofRunningProgram();
 

@@ -2,9 +2,22 @@
 
 #include <QSettings>
 
+QString SettingsStore::userFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(home))
+        return {};
+    return QDir::cleanPath(home + QStringLiteral("/.config"));
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::forUser()
 {
-    return std::make_unique<SettingsStore>(std::make_unique<QSettings>(QStringLiteral("Kvx"), QStringLiteral("Kvx")));
+    // Where QSettings("Kvx", "Kvx") keeps it, named here: Qt would follow a relative XDG_CONFIG_HOME or
+    // HOME into the working folder, and an unset HOME to /.config.
+    return inFile(userFolder() + QStringLiteral("/Kvx/Kvx.conf"));
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inFile(const QString& path)
@@ -16,12 +29,12 @@ SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings) : m_settings(s
 
 SettingsStore::~SettingsStore() = default;
 
+QString SettingsStore::fileName() const { return m_settings->fileName(); }
+
 QString SettingsStore::value(const QString& key, const QString& defaultValue) const
 {
     return m_settings->value(key, defaultValue).toString();
 }
-
-QString SettingsStore::fileName() const { return m_settings->fileName(); }
 
 bool SettingsStore::setValue(const QString& key, const QString& value)
 {

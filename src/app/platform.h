@@ -67,7 +67,10 @@ private:
 // Text values that outlive a run: the save stamp, the archive password.
 class SettingsStore {
 public:
-    // The per-user store of the program (application "Kvx").
+    // The folder of the per-user store: XDG_CONFIG_HOME, or else ~/.config, each only when absolute
+    // (a relative one would follow the working folder). Empty when neither is: nothing could be kept.
+    static QString userFolder();
+    // The per-user store of the program (application "Kvx"), Kvx/Kvx.conf in userFolder().
     static std::unique_ptr<SettingsStore> forUser();
     // A store kept in one file, for tests and tools.
     static std::unique_ptr<SettingsStore> inFile(const QString& path);
@@ -116,6 +119,8 @@ public:
 
     // Whether the archiver is there and is the one shipped with the program.
     virtual Installed installed() const = 0;
+    // The archiver's file, for the player to find when it is missing or damaged; empty when there is none.
+    virtual QString program() const { return {}; }
     // Unpacks `plainFile` from `archive`; the archive stays as it is.
     virtual void extract(const QString& archive, const QString& plainFile, const QString& password) = 0;
     // Packs `plainFile` into a new `archive`, which replaces the old one only once

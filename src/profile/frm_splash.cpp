@@ -30,6 +30,14 @@ QString restoredCopyQuestion(const QString& archive, const QDateTime& lastSaved,
             copy.detail(Detail::Losses));
 }
 
+// The words every player of the game knows, then the file and what to do.
+QString gameFilesFault(const QString& words, const QString& program, const QString& state)
+{
+    if (program.isEmpty())
+        return words;
+    return words + QStringLiteral("\nThe profile archiver %1 %2. Install the game again.").arg(program, state);
+}
+
 } // namespace
 
 FrmSplash::FrmSplash(Game& game)
@@ -61,34 +69,34 @@ void FrmSplash::setLblClick(const QString& text)
 
 bool FrmSplash::lockProfile()
 {
-    const QString title = window_title::box();
-    switch (m_game.profileLock().take()) {
-    case ProfileLock::Outcome::Locked:
+    ProfileLock& lock = m_game.profileLock();
+    const ProfileLock::Outcome outcome = lock.take();
+    if (outcome == ProfileLock::Outcome::Locked)
         return true;
-    case ProfileLock::Outcome::InUse:
-        m_game.fatal({ profile_faults::kInUse, title, BoxIcon::Critical });
-        return false;
-    case ProfileLock::Outcome::ReadOnly:
-        m_game.fatal({ profile_faults::notOpened(ProfileArchiver::Result::NotWritable), title, BoxIcon::Critical });
-        return false;
-    case ProfileLock::Outcome::Failed:
-        m_game.fatal(
-            { profile_faults::notOpened(QStringLiteral("its folder cannot be locked")), title, BoxIcon::Critical });
+    if (outcome == ProfileLock::Outcome::NoLocks) {
+        // Refusing would lock the player out for good: the player is warned, and the game goes on.
+        m_game.showBox({ profile_faults::withoutLock(lock.folder()), window_title::box(), BoxIcon::Exclamation },
+            [this](BoxAnswer) { loadProfile(); });
         return false;
     }
+    m_game.fatal({ profile_faults::notLocked(lock, outcome, lock.error()), window_title::box(), BoxIcon::Critical });
     return false;
 }
 
 bool FrmSplash::checkGameFiles()
 {
-    switch (m_game.archive().archiver().installed()) {
+    const ProfileArchiver& archiver = m_game.archive().archiver();
+    switch (archiver.installed()) {
     case ProfileArchiver::Installed::Ready:
         return true;
     case ProfileArchiver::Installed::Missing:
-        m_game.fatal({ QStringLiteral("Game files missing"), QStringLiteral("Error!"), BoxIcon::Critical });
+        m_game.fatal({ gameFilesFault(QStringLiteral("Game files missing"), archiver.program(), QStringLiteral("is not there")),
+            QStringLiteral("Error!"), BoxIcon::Critical });
         return false;
     case ProfileArchiver::Installed::Damaged:
-        m_game.fatal({ QStringLiteral("Game files corrupted"), QStringLiteral("Error!"), BoxIcon::Critical });
+        m_game.fatal({ gameFilesFault(QStringLiteral("Game files corrupted"), archiver.program(),
+                           QStringLiteral("is not the one this game was built with")),
+            QStringLiteral("Error!"), BoxIcon::Critical });
         return false;
     }
     return false;
@@ -97,9 +105,15 @@ bool FrmSplash::checkGameFiles()
 void FrmSplash::tmrShowDelay_Timer()
 {
     m_tmrShowDelay.stop();
-    // Checked before anything is touched: another copy may be using the profile, and a profile
-    // left by a cut-off save waits for a whole game.
-    if (!lockProfile() || !checkGameFiles())
+    // Checked before anything is touched: another copy may be using the profile.
+    if (lockProfile())
+        loadProfile();
+}
+
+void FrmSplash::loadProfile()
+{
+    // A profile left by a cut-off save waits for a whole game.
+    if (!checkGameFiles())
         return;
     if (loadInterruptedSave())
         return;

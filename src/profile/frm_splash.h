@@ -46,7 +46,9 @@ private:
     void tmrShowDelay_Timer();
     // The archiver has reported on the extraction of the profile.
     void extractionEnded();
+    // True when the start goes on at once; false when it ended, or goes on from a box.
     bool lockProfile();
+    void loadProfile();
     bool checkGameFiles();
     bool loadInterruptedSave();
     void loadExtractedProfile();

@@ -35,6 +35,7 @@ public:
     ~KvxdataProcess() override;
 
     Installed installed() const override;
+    QString program() const override { return m_program; }
     void extract(const QString& archive, const QString& plainFile, const QString& password) override;
     void add(const QString& archive, const QString& plainFile, const QString& password) override;
     bool isExtracting() const override { return m_extractor != nullptr; }

@@ -1,6 +1,9 @@
 #include "profile/profile_faults.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include <QStringList>
 
 namespace profile_faults {
 
@@ -139,6 +142,64 @@ QString notOpened(Result result)
 QString notOpened(Result result, const Job& job)
 {
     return result == Result::TimedOut ? notOpened(result) : notOpened(reason(result, job));
+}
+
+QString settingsNotWritten(const QString& fileName)
+{
+    return QStringLiteral("the settings file %1 cannot be written").arg(fileName);
+}
+
+QString inUse(const ProfileLock::Holder& holder, const QString& lockPath, const QDate& today)
+{
+    QStringList who;
+    if (holder.pid > 0)
+        who << QStringLiteral("process %1").arg(holder.pid);
+    if (!holder.host.isEmpty())
+        who << QStringLiteral("on host \"%1\"").arg(holder.host);
+    QString known = who.join(QLatin1Char(' '));
+    if (holder.since.isValid()) {
+        const QDateTime since = holder.since.toLocalTime();
+        const QString format = since.date() == today ? QStringLiteral("HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm");
+        known += (known.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("since ") + since.toString(format);
+    }
+    QString text = kInUse;
+    if (!known.isEmpty())
+        text.insert(text.size() - 1, QStringLiteral(" (%1)").arg(known));
+    return text + QStringLiteral(" Close that copy first. The lock is held on %1.").arg(lockPath);
+}
+
+QString notLocked(const ProfileLock& lock, ProfileLock::Outcome outcome, int error)
+{
+    using Outcome = ProfileLock::Outcome;
+    switch (outcome) {
+    case Outcome::InUse:
+        return inUse(lock.holder(), lock.path());
+    case Outcome::NoSpace:
+        return notOpened(QStringLiteral("the disk holding %1 is full").arg(lock.folder()));
+    case Outcome::ReadOnly:
+        return notOpened(QStringLiteral("the folder %1 is read-only").arg(lock.folder()));
+    case Outcome::NoPermission:
+        return notOpened(QStringLiteral("its lock file %1 cannot be opened (no permission)").arg(lock.path()));
+    case Outcome::NotAFile:
+        return notOpened(QStringLiteral("its lock file %1 is not a plain file (a link, a folder or a pipe); remove it")
+                             .arg(lock.path()));
+    case Outcome::Locked:
+    case Outcome::NoLocks:
+    case Outcome::Failed:
+        break;
+    }
+    if (error == EIO)
+        return notOpened(QStringLiteral("the disk failed reading or writing its lock file %1").arg(lock.path()));
+    return notOpened(QStringLiteral("its lock file %1 cannot be used (%2)")
+                         .arg(lock.path(), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+QString withoutLock(const QString& folder)
+{
+    return QStringLiteral("The folder %1 keeps no locks (a network or shared file system?), so the game cannot tell "
+                          "whether another copy uses this profile. Make sure no other copy of the game is running "
+                          "with it: two copies would save over each other.")
+        .arg(folder);
 }
 
 } // namespace profile_faults

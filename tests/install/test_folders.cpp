@@ -2,6 +2,7 @@
 
 #include "test_folders.h"
 
+#include "app/platform.h"
 #include "app/player_folder.h"
 #include "app/program_files.h"
 
@@ -101,6 +102,37 @@ void TestFolders::dataHome()
     const EnvironmentValue xdgValue("XDG_DATA_HOME", xdg);
     const EnvironmentValue homeValue("HOME", home);
     QCOMPARE(player_folder::pathFor(QStringLiteral("p")), expected);
+}
+
+void TestFolders::settingsHome_data()
+{
+    QTest::addColumn<QByteArray>("xdg");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("expected"); // the settings file; empty: the game refuses to start
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/x/cfg/") << QByteArray("/h") << "/x/cfg/Kvx/Kvx.conf";
+    QTest::newRow("XDG_CONFIG_HOME, HOME unset") << QByteArray("/x/cfg") << QByteArray() << "/x/cfg/Kvx/Kvx.conf";
+    QTest::newRow("unset: HOME") << QByteArray() << QByteArray("/h") << "/h/.config/Kvx/Kvx.conf";
+    QTest::newRow("empty: HOME") << QByteArray("") << QByteArray("/h") << "/h/.config/Kvx/Kvx.conf";
+    // A relative one would follow the working folder.
+    QTest::newRow("relative: HOME") << QByteArray("cfg") << QByteArray("/h") << "/h/.config/Kvx/Kvx.conf";
+    QTest::newRow("nothing") << QByteArray() << QByteArray() << "";
+    QTest::newRow("HOME empty") << QByteArray() << QByteArray("") << "";
+    QTest::newRow("HOME relative") << QByteArray() << QByteArray("h") << "";
+    QTest::newRow("both relative") << QByteArray("cfg") << QByteArray("h") << "";
+}
+
+void TestFolders::settingsHome()
+{
+    QFETCH(QByteArray, xdg);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
+    const EnvironmentValue xdgValue("XDG_CONFIG_HOME", xdg);
+    const EnvironmentValue homeValue("HOME", home);
+    if (expected.isEmpty()) {
+        QCOMPARE(SettingsStore::userFolder(), QString());
+        return;
+    }
+    QCOMPARE(SettingsStore::forUser()->fileName(), expected);
 }
 
 void TestFolders::madeOwnerOnly()

@@ -10,6 +10,8 @@ private Q_SLOTS:
     void plainNames();
     void dataHome_data();
     void dataHome();
+    void settingsHome_data();
+    void settingsHome();
     void madeOwnerOnly();
     void oldCopiesGo();
     void programFiles();

@@ -262,7 +262,8 @@ void TestMachineFaults::unwritableSettings()
         blocked.game->WritePlayerFile();
         QTRY_VERIFY(blocked.game->archive().isIdle());
         QTRY_COMPARE(blocked.boxes->texts(),
-            QStringList { QStringLiteral("Your profile could not be saved: the settings file cannot be written.") });
+            QStringList { QStringLiteral("Your profile could not be saved: the settings file %1 cannot be written.")
+                              .arg(QDir(settingsFolder).filePath(QStringLiteral("settings.ini"))) });
         QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
         QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
     }
@@ -360,8 +361,14 @@ void TestMachineFaults::secondCopyChangesNothing()
 
     Run second = startIn(platform);
     QTRY_VERIFY(second.game->hasEnded());
-    QCOMPARE(second.boxes->texts(), QStringList { profile_faults::kInUse });
-    QCOMPARE(second.boxes->texts().first(), QStringLiteral("This profile is already in use by another copy of the game."));
+    // The first copy is this process (test_profile_lock reads the whole message).
+    QCOMPARE(second.boxes->texts().size(), 1);
+    const QString refusal = second.boxes->texts().first();
+    QVERIFY2(refusal.startsWith(QStringLiteral("This profile is already in use by another copy of the game (process %1 ")
+                                    .arg(QCoreApplication::applicationPid())),
+        qPrintable(refusal));
+    QVERIFY2(refusal.endsWith(QStringLiteral("The lock is held on %1.").arg(platform.path(ProfileLock::kFileName))),
+        qPrintable(refusal));
     QCOMPARE(folderSnapshot(platform.dir.path()), before);
     second = {};
 
@@ -409,8 +416,8 @@ void TestMachineFaults::startupBlamesTheMachine_data()
            "Nothing was changed."
         << true;
     QTest::newRow("read-only folder") << "folder read-only"
-                                      << "Your profile could not be opened: the folder is read-only. Nothing was "
-                                         "changed."
+                                      << "Your profile could not be opened: the folder {folder} is read-only. Nothing "
+                                         "was changed."
                                       << false;
     QTest::newRow("unreadable archive")
         << "archive unreadable"
@@ -442,7 +449,7 @@ void TestMachineFaults::startupBlamesTheMachine()
     Run run = startIn(platform);
     QTRY_VERIFY_WITH_TIMEOUT(run.game->hasEnded(), 10000);
     setFolderWritable(folder, true);
-    QCOMPARE(run.boxes->texts(), QStringList { text });
+    QCOMPARE(run.boxes->texts(), QStringList { text.replace(QStringLiteral("{folder}"), folder) });
     QCOMPARE(run.boxes->shown.first().request.icon, BoxIcon::Critical);
     run = {};
     QFile::setPermissions(platform.path(PlayerArchive::kArchive), QFile::ReadOwner | QFile::WriteOwner);
@@ -456,7 +463,7 @@ void TestMachineFaults::recoveredSaveOutlivesFailedResave_data()
 
     QTest::newRow("full disk") << Fault::FullDisk << "Your profile could not be saved: the disk is full.";
     QTest::newRow("settings file cannot be written")
-        << Fault::SettingsBlocked << "Your profile could not be saved: the settings file cannot be written.";
+        << Fault::SettingsBlocked << "Your profile could not be saved: the settings file SETTINGS cannot be written.";
     QTest::newRow("hung archiver") << Fault::HungArchiver
                                    << "The profile archiver did not answer within 20 seconds and was stopped. Your "
                                       "profile could not be saved; the one saved before is kept.";
@@ -504,7 +511,8 @@ void TestMachineFaults::recoveredSaveOutlivesFailedResave()
         QTRY_VERIFY_WITH_TIMEOUT(!recovering.boxes->shown.isEmpty() && recovering.game->archive().isIdle(), 20000);
         limit.reset();
         QCOMPARE(recovering.game->lists(), after);
-        QCOMPARE(recovering.boxes->texts(), QStringList { text });
+        QCOMPARE(recovering.boxes->texts(),
+            QStringList { QString(text).replace(QStringLiteral("SETTINGS"), platform.settingsPath()) });
         QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
         QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
     }

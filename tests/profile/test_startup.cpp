@@ -118,7 +118,12 @@ void TestStartup::brokenArchiver()
 
     auto [game, boxes] = startGame(platform);
     QTRY_VERIFY(game->hasEnded());
-    QCOMPARE(boxes->texts(), QStringList { message });
+    // The words every player knows, then the file.
+    const QString state = message == QLatin1String("Game files missing") ? QStringLiteral("is not there")
+                                                                          : QStringLiteral("is not the one this game was built with");
+    QCOMPARE(boxes->texts(),
+        QStringList { message
+            + QStringLiteral("\nThe profile archiver %1 %2. Install the game again.").arg(platform.path("kvxdata.dat"), state) });
     QCOMPARE(boxes->shown.first().request.title, QStringLiteral("Error!"));
     QCOMPARE(boxes->shown.first().request.icon, BoxIcon::Critical);
     QVERIFY(!game->splash().loadComplete());

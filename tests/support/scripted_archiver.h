@@ -28,6 +28,7 @@ public:
     int adds = 0;
 
     Installed installed() const override { return m_real.installed(); }
+    QString program() const override { return m_real.program(); }
     void extract(const QString& archive, const QString& plainFile, const QString& password) override;
     void add(const QString& archive, const QString& plainFile, const QString& password) override;
     bool isExtracting() const override { return m_real.isExtracting(); }
