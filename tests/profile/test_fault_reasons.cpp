@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "crafted_zip.h"
 #include "fake_platform.h"
+#include "profile_runs.h"
 #include "folder_snapshot.h"
 #include "profile/frm_splash.h"
 #include "profile/kvxdata_process.h"
@@ -22,19 +23,6 @@ namespace {
 
 using Result = ProfileArchiver::Result;
 
-struct Run {
-    std::unique_ptr<Game> game;
-    FakeBoxes* boxes = nullptr;
-};
-
-Run startIn(const TestPlatform& platform)
-{
-    Run run;
-    run.game = std::make_unique<Game>(platform.nextRun(run.boxes));
-    run.game->start();
-    return run;
-}
-
 PlayerLists profile(const QString& name, int credits, int wins, int losses)
 {
     PlayerLists lists = PlayerLists::defaults();
@@ -44,34 +32,6 @@ PlayerLists profile(const QString& name, int credits, int wins, int losses)
     lists.setNumber(Detail::Losses, losses);
     lists.lstCards = { QStringLiteral("m2"), QStringLiteral("p4") };
     return lists;
-}
-
-// A run that loads whatever is there and saves `lists`, as an earlier session would have.
-void saveAsEarlierRun(const TestPlatform& platform, const PlayerLists& lists)
-{
-    Run run = startIn(platform);
-    QTRY_VERIFY(run.game->splash().loadComplete());
-    run.game->lists() = lists;
-    run.game->WritePlayerFile();
-    QTRY_VERIFY(run.game->archive().isIdle());
-    QVERIFY2(run.boxes->shown.size() <= 1, qPrintable(run.boxes->texts().join('|'))); // the new player's notice
-}
-
-// The next start-up loads `expected` and says nothing about it.
-void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
-{
-    Run run = startIn(platform);
-    QTRY_VERIFY(run.game->splash().loadComplete() || run.game->hasEnded());
-    QVERIFY2(!run.game->hasEnded(), qPrintable(run.boxes->texts().join('|')));
-    QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
-    QCOMPARE(run.game->lists(), expected);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Packs `lists` into `archive` with the real archiver, as a player.tmp last changed an hour ago.

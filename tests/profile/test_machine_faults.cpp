@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "profile_runs.h"
 #include "folder_snapshot.h"
 #include "profile/frm_splash.h"
 #include "profile/kvxdata_process.h"
@@ -30,26 +31,6 @@ namespace {
 
 using Result = ProfileArchiver::Result;
 
-struct Run {
-    std::unique_ptr<Game> game;
-    FakeBoxes* boxes = nullptr;
-};
-
-// A run made, not yet started; the real archiver unless one is given.
-Run prepare(const TestPlatform& platform, std::unique_ptr<ProfileArchiver> archiver = {})
-{
-    Run run;
-    run.game = std::make_unique<Game>(platform.nextRun(run.boxes, std::move(archiver)));
-    return run;
-}
-
-Run startIn(const TestPlatform& platform)
-{
-    Run run = prepare(platform);
-    run.game->start();
-    return run;
-}
-
 PlayerLists profileWithCredits(int credits)
 {
     PlayerLists lists = PlayerLists::defaults();
@@ -57,29 +38,6 @@ PlayerLists profileWithCredits(int credits)
     lists.setNumber(Detail::Credits, credits);
     lists.lstCards = { QStringLiteral("m2"), QStringLiteral("p4") };
     return lists;
-}
-
-// A first run that saves `lists`, as an earlier session would have.
-void saveAsEarlierRun(const TestPlatform& platform, const PlayerLists& lists)
-{
-    Run run = startIn(platform);
-    QTRY_VERIFY(run.game->splash().loadComplete());
-    run.game->lists() = lists;
-    run.game->WritePlayerFile();
-    QTRY_VERIFY(run.game->archive().isIdle());
-    QVERIFY2(run.boxes->shown.size() <= 1, qPrintable(run.boxes->texts().join('|'))); // the new player's notice
-}
-
-// The next start-up finds `expected`, says nothing about it, and ends any save it makes.
-void nextStartLoads(const TestPlatform& platform, const PlayerLists& expected)
-{
-    Run run = startIn(platform);
-    QTRY_VERIFY(run.game->splash().loadComplete() || run.game->hasEnded());
-    QVERIFY2(!run.game->hasEnded(), qPrintable(run.boxes->texts().join('|')));
-    QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
-    QCOMPARE(run.game->lists(), expected);
-    QTRY_VERIFY(run.game->archive().isIdle());
-    QVERIFY2(run.boxes->shown.isEmpty(), qPrintable(run.boxes->texts().join('|')));
 }
 
 // A run that loads the profile and saves `lists`, killed before its archiver did anything: player.tmp
@@ -94,16 +52,6 @@ void leaveCutOffSave(const TestPlatform& platform, const PlayerLists& lists)
     run.game->lists() = lists;
     run.game->WritePlayerFile();
     QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions = {})
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
-    if (permissions)
-        QVERIFY(file.setPermissions(permissions));
 }
 
 // An archiver that stops itself where it stands (as a SIGSTOP would) after leaving a mark.
