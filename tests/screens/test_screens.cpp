@@ -11,19 +11,25 @@
 #include "peer_feed.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
+#include "profile/kvxdata_process.h"
+#include "profile/player_archive.h"
+#include "profile/profile_lock.h"
 #include "screenshot.h"
 #include "ui/colours.h"
 #include "ui/label_button.h"
+#include "ui/qt_message_boxes.h"
 #include "ui/screen_flow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
 
 class TestScreens : public QObject {
     Q_OBJECT
@@ -38,6 +44,7 @@ private Q_SLOTS:
     void gamesOnTheNetwork();
     void lobbyShowsTheHostsAddresses();
     void chatLogViewAddsLineByLine();
+    void startBoxes();
 };
 
 void TestScreens::initTestCase() { colours::applyLook(*qApp); }
@@ -296,6 +303,44 @@ void TestScreens::chatLogViewAddsLineByLine()
     ChatLogView copy;
     copy.setLog(&log);
     QCOMPARE(copy.toPlainText(), view.toPlainText());
+}
+
+// The boxes a start can end in that name their cause: another copy holding the profile, and an
+// archive that is not the one saved last.
+void TestScreens::startBoxes()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    auto settings = SettingsStore::inFile(platform.settingsPath());
+    {
+        KvxdataProcess archiver(platform.path(KvxdataProcess::kFileName), QDir(platform.dir.path()));
+        PlayerArchive archive(QDir(platform.dir.path()), *settings, archiver);
+        PlayerLists lists = PlayerLists::defaults();
+        lists.setDetail(Detail::Name, QStringLiteral("Ann"));
+        archive.WritePlayerFile(lists);
+        QTRY_VERIFY(archive.isIdle());
+    }
+    const auto startBox = [&platform](const QString& name) {
+        FakeBoxes* boxes = nullptr;
+        Game game(platform.nextRun(boxes));
+        ScreenFlow flow(game);
+        game.start();
+        QTRY_VERIFY(!boxes->shown.isEmpty());
+        std::unique_ptr<QMessageBox> box(QtMessageBoxes::build(boxes->shown.first().request));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        saveScreenshot(overlaid(flow.widget(Screen::Splash), box.get()), name);
+    };
+    {
+        ProfileLock otherCopy { QDir(platform.dir.path()) };
+        QCOMPARE(otherCopy.take(), ProfileLock::Outcome::Locked);
+        startBox(QStringLiteral("start-profile-in-use"));
+    }
+    // An older archive put back: its stamp is no longer the one saved last.
+    QVERIFY(settings->setValue(QStringLiteral("Checker/%1/Save")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(QDir(platform.dir.path()).canonicalPath()))),
+        QStringLiteral("2026-01-02 03:04:05")));
+    startBox(QStringLiteral("start-restored-copy"));
 }
 
 QTEST_MAIN(TestScreens)

@@ -88,16 +88,6 @@ public:
     std::unique_ptr<ScreenFlow> flow;
 };
 
-// What the player sees: the table with a screen in the middle of it.
-QImage over(QWidget* table, QWidget* front)
-{
-    QImage image = table->grab().toImage();
-    const QImage top = front->grab().toImage();
-    QPainter painter(&image);
-    painter.drawImage(QPoint((image.width() - top.width()) / 2, (image.height() - top.height()) / 2), top);
-    return image;
-}
-
 QString number(CardPlace* place) { return place && place->picture().visible ? place->number().caption : QString(); }
 
 } // namespace
@@ -133,7 +123,7 @@ void TestTableScreens::wholeMatch()
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QCOMPARE(main->windowTitle(), QStringLiteral("Kelvex"));
     QTest::qWait(20); // the chat box lays its text out once shown
-    saveScreenshot(over(main, t.screen(Screen::Waiting)), "waiting");
+    saveScreenshot(overlaid(main, t.screen(Screen::Waiting)), "waiting");
 
     t.peer("[Play]");
     QTRY_VERIFY(table.setRunning());
@@ -193,8 +183,8 @@ void TestTableScreens::wholeMatch()
         QStringLiteral("You stood on 18 against your opponent's 17."));
     QVERIFY(!t.part<LabelButton>("endTurn")->isVisibleTo(main));
     QVERIFY(!t.part<LabelButton>("stand")->isVisibleTo(main));
-    saveScreenshot(over(main, bustScreen), "end-of-set");
-    saveScreenshot(over(main, bustScreen), "end-of-set-reason");
+    saveScreenshot(overlaid(main, bustScreen), "end-of-set");
+    saveScreenshot(overlaid(main, bustScreen), "end-of-set-reason");
 
     // "continue" from the keyboard; then "waiting..." until the peer's "[Rset]".
     QTest::keyClick(bustScreen, Qt::Key_Return);
@@ -262,7 +252,7 @@ void TestTableScreens::wholeMatch()
     QCOMPARE(endScreen->windowTitle(), QStringLiteral("Kelvex"));
     QVERIFY(!t.screen(Screen::Bust));
     QTRY_VERIFY(t.part<QPlainTextEdit>("txtOutput")->toPlainText().startsWith("[(You) Ann"));
-    saveScreenshot(over(main, endScreen), "end-of-match");
+    saveScreenshot(overlaid(main, endScreen), "end-of-match");
 
     // "ok" goes back to the lobby and the match's screens go.
     QTest::mouseClick(endScreen->findChild<LabelButton*>(), Qt::LeftButton);
@@ -429,7 +419,7 @@ void TestTableScreens::closingTableQuits()
             std::unique_ptr<QMessageBox> shown(QtMessageBoxes::build(box));
             shown->show();
             QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
-            saveScreenshot(over(main, shown.get()), "leave-match-confirm");
+            saveScreenshot(overlaid(main, shown.get()), "leave-match-confirm");
             QCOMPARE(shown->defaultButton()->text(), QStringLiteral("Stay"));
         }
         QTest::qWait(50); // the box is answered from the event loop
@@ -502,7 +492,7 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QTRY_VERIFY(bust->continueVisible() && watch.overdue());
     QVERIFY(notice(bustScreen)->isVisibleTo(bustScreen));
     QVERIFY(notice(main)->isHidden()); // one notice, on the screen in front
-    saveScreenshot(over(main, bustScreen), "end-of-set-opponent-idle");
+    saveScreenshot(overlaid(main, bustScreen), "end-of-set-opponent-idle");
     t.peer("[Rset]");
     QVERIFY(notice(bustScreen)->isHidden());
 

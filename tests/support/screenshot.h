@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -20,6 +21,16 @@ inline void saveScreenshot(const QImage& image, const QString& name)
 {
     QVERIFY(!image.isNull());
     QVERIFY(image.save(screensDir().filePath(name + QStringLiteral(".png"))));
+}
+
+// What the player sees: a window with another (a screen, a box) in the middle of it.
+inline QImage overlaid(QWidget* back, QWidget* front)
+{
+    QImage image = back->grab().toImage();
+    const QImage top = front->grab().toImage();
+    QPainter painter(&image);
+    painter.drawImage(QPoint((image.width() - top.width()) / 2, (image.height() - top.height()) / 2), top);
+    return image;
 }
 
 inline void saveScreenshot(QWidget* widget, const QString& name)
