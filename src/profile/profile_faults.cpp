@@ -118,7 +118,7 @@ QString notSaved(const QString& reason)
 QString notSaved(Result result)
 {
     if (result == Result::TimedOut)
-        return timedOut() + QStringLiteral(" Your profile could not be saved; the one saved before is kept.");
+        return timedOut() + QStringLiteral(" Your profile could not be saved this time; nothing is lost, and the next start saves it again.");
     return notSaved(reason(result));
 }
 

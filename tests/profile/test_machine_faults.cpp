@@ -269,7 +269,7 @@ void TestMachineFaults::hungArchiverAtSave()
     QTRY_VERIFY_WITH_TIMEOUT(run.game->hasEnded(), 20000);
     QCOMPARE(run.boxes->texts(),
         QStringList { QStringLiteral("The profile archiver did not answer within 20 seconds and was stopped. Your "
-                                     "profile could not be saved; the one saved before is kept.") });
+                                     "profile could not be saved this time; nothing is lost, and the next start saves it again.") });
     QCOMPARE(readSavedProfile(platform.dir.path()), std::optional<PlayerLists>(newest));
     run = {};
     nextStartLoads(platform, newest);
@@ -414,7 +414,7 @@ void TestMachineFaults::recoveredSaveOutlivesFailedResave_data()
         << Fault::SettingsBlocked << "Your profile could not be saved: the settings file SETTINGS cannot be written.";
     QTest::newRow("hung archiver") << Fault::HungArchiver
                                    << "The profile archiver did not answer within 20 seconds and was stopped. Your "
-                                      "profile could not be saved; the one saved before is kept.";
+                                      "profile could not be saved this time; nothing is lost, and the next start saves it again.";
     QTest::newRow("archiver exits 6") << Fault::ArchiverFails
                                       << "Your profile could not be saved: the profile archiver failed.";
     QTest::newRow("archiver exits 0, writes nothing") << Fault::ArchiverSaysYes << kSaysYesText;
