@@ -38,10 +38,18 @@ QString SettingsStore::value(const QString& key, const QString& defaultValue) co
 
 bool SettingsStore::setValue(const QString& key, const QString& value)
 {
+    const QVariant before = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;
+    // Qt keeps an unwritten value for every object on this file, so the program would go on
+    // believing what the disk never got (a save stamp, a match under way): what the file holds
+    // is put back.
+    if (before.isValid())
+        m_settings->setValue(key, before);
+    else
+        m_settings->remove(key);
     // The status keeps its first error for good: a fresh object tells whether a later write gets through.
     m_settings = std::make_unique<QSettings>(m_settings->fileName(), m_settings->format());
     return false;

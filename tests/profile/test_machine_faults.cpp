@@ -106,6 +106,7 @@ private Q_SLOTS:
     void fullDisk_data();
     void fullDisk();
     void unwritableSettings();
+    void unwrittenSettingNotBelieved();
     void hungArchiverAtStart();
     void hungArchiverAtSave();
     void archiverOutOfTheTerminalsReach();
@@ -223,6 +224,25 @@ void TestMachineFaults::unwritableSettings()
     QTRY_VERIFY(next.game->splash().loadComplete() || next.game->hasEnded());
     QVERIFY2(!next.game->hasEnded(), qPrintable(next.boxes->texts().join('|')));
     QCOMPARE(next.game->lists(), before);
+}
+
+void TestMachineFaults::unwrittenSettingNotBelieved()
+{
+    // A value the settings file never got is not read back, by this store or another on the file.
+    TestPlatform platform;
+    const QString path = platform.settingsPath();
+    auto settings = SettingsStore::inFile(path);
+    QVERIFY(settings->setValue(QStringLiteral("Checker/kept"), QStringLiteral("on disk")));
+    QVERIFY(blockSettings(path));
+    QVERIFY(!settings->setValue(QStringLiteral("Checker/kept"), QStringLiteral("never written")));
+    QVERIFY(!settings->setValue(QStringLiteral("Checker/new"), QStringLiteral("never written")));
+    const std::unique_ptr<SettingsStore> another = SettingsStore::inFile(path);
+    for (const SettingsStore* store : { settings.get(), another.get() }) {
+        QCOMPARE(store->value(QStringLiteral("Checker/kept"), {}), QStringLiteral("on disk"));
+        QCOMPARE(store->value(QStringLiteral("Checker/new"), QStringLiteral("none")), QStringLiteral("none"));
+    }
+    QVERIFY(unblockSettings(path));
+    QCOMPARE(SettingsStore::inFile(path)->value(QStringLiteral("Checker/kept"), {}), QStringLiteral("on disk"));
 }
 
 void TestMachineFaults::hungArchiverAtStart()
