@@ -17,6 +17,12 @@ namespace {
 const QString kInvalidPlayer = QStringLiteral("Invalid Player");
 const QString kCorrupted = QStringLiteral("Player file corrupted!");
 
+// "1 loss", "3 losses".
+QString counted(const QString& number, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(number, number == QStringLiteral("1") ? one : many);
+}
+
 // An archive that reads whole but is not the one last saved: most likely a backup put back.
 QString restoredCopyQuestion(const QString& archive, const QDateTime& lastSaved, const PlayerLists& copy)
 {
@@ -24,10 +30,12 @@ QString restoredCopyQuestion(const QString& archive, const QDateTime& lastSaved,
         ? QStringLiteral(" (on %1)").arg(lastSaved.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
         : QString();
     return QStringLiteral("%1 is not the profile this game saved last%2 \u2014 a restored copy?\n\n"
-                          "It holds %3 with %4 credits, %5 wins and %6 losses. Load it? From now on your credits "
+                          "It holds %3 with %4, %5 and %6. Load it? From now on your credits "
                           "and records are those of this copy.\n\nNo ends the game and changes nothing.")
-        .arg(archive, when, copy.detail(Detail::Name), copy.detail(Detail::Credits), copy.detail(Detail::Wins),
-            copy.detail(Detail::Losses));
+        .arg(archive, when, copy.detail(Detail::Name),
+            counted(copy.detail(Detail::Credits), QStringLiteral("credit"), QStringLiteral("credits")),
+            counted(copy.detail(Detail::Wins), QStringLiteral("win"), QStringLiteral("wins")),
+            counted(copy.detail(Detail::Losses), QStringLiteral("loss"), QStringLiteral("losses")));
 }
 
 // The words every player of the game knows, then the file and what to do.

@@ -84,7 +84,8 @@ QString KvxdataProcess::lastLine(const QByteArray& output)
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         QString text = QString::fromUtf8(*line);
         for (QChar& c : text) {
-            if (c.category() == QChar::Other_Control)
+            // A format character (a right-to-left override) would turn the box's own words around.
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
                 c = QLatin1Char(' ');
         }
         text = text.simplified();
@@ -156,6 +157,8 @@ void KvxdataProcess::start(Job& job, Report report, const QStringList& arguments
         if (job.get() != process)
             return;
         process->disconnect(this);
+        // The whole group it leads: a wrapper's children go with it.
+        ::kill(-pid_t(process->processId()), SIGKILL);
         process->kill();
         process->setParent(this);
         connect(process, &QProcess::finished, process, &QObject::deleteLater);

@@ -126,7 +126,7 @@ void TestFaultReasons::restoredBackup()
     TestPlatform platform;
     platform.installArchiver();
     // A backup of the profile an hour ago, a later save, and the backup put back.
-    const PlayerLists copy = profile(QStringLiteral("Ann"), 150, 3, 2);
+    const PlayerLists copy = profile(QStringLiteral("Ann"), 150, 1, 2);
     QTemporaryDir backups;
     const QString backup = backups.filePath(QStringLiteral("player.kvx"));
     packAnHourAgo(backup, copy, PlayerArchive::kDefaultPassword);
@@ -147,7 +147,7 @@ void TestFaultReasons::restoredBackup()
     const BoxRequest question = boxes->shown.first().request;
     QCOMPARE(question.text,
         QStringLiteral("%1 is not the profile this game saved last (on %2) \u2014 a restored copy?\n\n"
-                       "It holds Ann with 150 credits, 3 wins and 2 losses. Load it? From now on your credits and "
+                       "It holds Ann with 150 credits, 1 win and 2 losses. Load it? From now on your credits and "
                        "records are those of this copy.\n\nNo ends the game and changes nothing.")
             .arg(platform.path(PlayerArchive::kArchive), lastSaved));
     QCOMPARE(question.buttons, BoxButtons::YesNo);
@@ -312,6 +312,9 @@ void TestFaultReasons::archiverWordKept_data()
                                       << QString(ProfileArchiver::kLongestMessage - 3, QLatin1Char('x')) + "...";
     QTest::newRow("control characters") << QByteArray("printf 'kvxdata: a\\tb\\033[1mc\\r\\n\\n \\n' >&2\nexit 1")
                                         << "kvxdata: a b [1mc";
+    // A right-to-left override would turn the box's own words after it around.
+    QTest::newRow("format characters") << QByteArray("printf 'kvxdata: \342\200\256backwards\n' >&2\nexit 1")
+                                       << "kvxdata: backwards";
     QTest::newRow("nothing said") << QByteArray("exit 1") << QString();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "fake_platform.h"
+#include "process_group.h"
 #include "profile_runs.h"
 #include "folder_snapshot.h"
 #include "profile/frm_splash.h"
@@ -57,7 +58,7 @@ void leaveCutOffSave(const TestPlatform& platform, const PlayerLists& lists)
 // An archiver that stops itself where it stands (as a SIGSTOP would) after leaving a mark.
 void installStoppingArchiver(const TestPlatform& platform)
 {
-    platform.installScriptArchiver("touch stopped.mark\nkill -STOP $$");
+    platform.installScriptArchiver("sleep 60 &\necho $! > helper.pid\ntouch stopped.mark\nkill -STOP $$");
 }
 
 // Writes that would take a file past `bytes` fail, as on a full disk, while it lives; an archiver
@@ -262,6 +263,12 @@ void TestMachineFaults::hungArchiverAtStart()
     QVERIFY(!run.game->splash().loadComplete());
     QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
     QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+    // What the stopped archiver started is stopped with it.
+    QFile helper(platform.path(QStringLiteral("helper.pid")));
+    QVERIFY(helper.open(QIODevice::ReadOnly));
+    const qint64 helperPid = helper.readAll().trimmed().toLongLong();
+    QVERIFY(helperPid > 0);
+    QTRY_VERIFY(processEnded(helperPid));
 }
 
 void TestMachineFaults::hungArchiverAtSave()
