@@ -171,6 +171,11 @@ profile_faults::Job PlayerArchive::job(const QString& read, const QString& writt
     return { path(read), path(written), m_settings.fileName(), kind, archiverSaid };
 }
 
+QString PlayerArchive::notSaved(ProfileArchiver::Result result) const
+{
+    return profile_faults::notSaved(result, job(QString(), kPlainFile, QString()));
+}
+
 QString PlayerArchive::notOpened(ProfileArchiver::Result result) const
 {
     // The archiver opens only a real file; a link is named as such, wherever it points.
@@ -288,21 +293,21 @@ std::optional<QString> PlayerArchive::writePlainFile(const QByteArray& bytes, st
     // replaced only by one that the next start takes as well.
     QSaveFile file(path(kPlainFile));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return profile_faults::notSaved(profile_faults::fromErrno(errno));
+        return notSaved(profile_faults::fromErrno(errno));
     if (const std::optional<int> error = writeWhole(file.handle(), bytes, reservedTime))
-        return profile_faults::notSaved(profile_faults::fromErrno(*error));
+        return notSaved(profile_faults::fromErrno(*error));
     struct stat status {};
     if (::fstat(file.handle(), &status) != 0)
-        return profile_faults::notSaved(profile_faults::fromErrno(errno));
+        return notSaved(profile_faults::fromErrno(errno));
     if (status.st_size != bytes.size())
-        return profile_faults::notSaved(ProfileArchiver::Result::NoSpace);
+        return notSaved(ProfileArchiver::Result::NoSpace);
     // The stamp is recorded before the archive can change: an archive whose stamp is not
     // acceptable would read as corrupted at the next start. A reserved one is acceptable already.
     m_savingStamp = stampOfTime(status.st_mtim.tv_sec);
     if (!reservedTime && !setPendingStamps(pendingStamps() << m_savingStamp))
         return profile_faults::notSaved(profile_faults::settingsNotWritten(m_settings.fileName()));
     if (!file.commit())
-        return profile_faults::notSaved(profile_faults::fromErrno(errno));
+        return notSaved(profile_faults::fromErrno(errno));
     return std::nullopt;
 }
 

@@ -125,6 +125,8 @@ private:
     static QString stampOfTime(qint64 secondsSinceEpoch);
     QString key(const QString& name) const;
     profile_faults::Job job(const QString& read, const QString& written, const QString& archiverSaid) const;
+    // A save that failed writing player.tmp, told with the file.
+    QString notSaved(ProfileArchiver::Result result) const;
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString plainFileStamp() const;
     QStringList pendingStamps() const;

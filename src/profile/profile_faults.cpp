@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace profile_faults {
@@ -50,6 +51,11 @@ QString reason(Result result)
 
 namespace {
 
+QString folderOf(const QString& file)
+{
+    return QFileInfo(file).absolutePath();
+}
+
 QString saying(const QString& reason, const QString& said)
 {
     return said.isEmpty() ? reason : QStringLiteral("%1, saying \"%2\"").arg(reason, said);
@@ -85,6 +91,13 @@ QString reason(Result result, const Job& job)
         return QStringLiteral("the disk reported an input/output error writing %1").arg(job.written);
     case Result::Refused:
         return saying(QStringLiteral("the profile archiver refused %1").arg(job.read), job.archiverSaid);
+    case Result::NoSpace:
+        return saying(QStringLiteral("the disk holding %1 is full").arg(folderOf(job.written)), job.archiverSaid);
+    case Result::NotWritable:
+        return saying(QStringLiteral("%1 cannot be written (its folder or the file is read-only)").arg(job.written),
+            job.archiverSaid);
+    case Result::NotReadable:
+        return saying(QStringLiteral("%1 cannot be read (no permission)").arg(job.read), job.archiverSaid);
     case Result::Failed:
         return saying(reason(result), job.archiverSaid);
     default:

@@ -161,7 +161,11 @@ void TestMachineFaults::fullDisk()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     const QStringList boxes = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(boxes, QStringList { QStringLiteral("Your profile could not be saved: the disk is full.") });
+    // The archiver, when it was the one to meet the full disk, adds its own words.
+    QCOMPARE(boxes.size(), 1);
+    const QString full = QStringLiteral("Your profile could not be saved: the disk holding %1 is full").arg(platform.dir.path());
+    QVERIFY2(boxes.first() == full + '.' || boxes.first().startsWith(full + QStringLiteral(", saying \"kvxdata: ")),
+        qPrintable(boxes.first()));
 
     // The archive is the one before, untouched. A whole player.tmp is the newest profile: the next
     // start takes it; a cut-off one is never left.
@@ -436,7 +440,7 @@ void TestMachineFaults::recoveredSaveOutlivesFailedResave_data()
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("full disk") << Fault::FullDisk << "Your profile could not be saved: the disk is full.";
+    QTest::newRow("full disk") << Fault::FullDisk << "Your profile could not be saved: the disk holding FOLDER is full.";
     QTest::newRow("settings file cannot be written")
         << Fault::SettingsBlocked << "Your profile could not be saved: the settings file SETTINGS cannot be written.";
     QTest::newRow("hung archiver") << Fault::HungArchiver
@@ -487,7 +491,9 @@ void TestMachineFaults::recoveredSaveOutlivesFailedResave()
         limit.reset();
         QCOMPARE(recovering.game->lists(), after);
         QCOMPARE(recovering.boxes->texts(),
-            QStringList { QString(text).replace(QStringLiteral("SETTINGS"), platform.settingsPath()) });
+            QStringList { QString(text)
+                              .replace(QStringLiteral("SETTINGS"), platform.settingsPath())
+                              .replace(QStringLiteral("FOLDER"), platform.dir.path()) });
         QVERIFY(QFile::exists(platform.path(PlayerArchive::kPlainFile)));
         QCOMPARE(folderSnapshot(platform.dir.path()).value(PlayerArchive::kArchive), archiveBefore);
     }

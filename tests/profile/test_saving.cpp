@@ -296,7 +296,8 @@ void TestSaving::failedSaveWhileEnding()
     else if (ending == QStringLiteral("stop"))
         running.game->closeRequested();
     QTRY_COMPARE(running.boxes->open.size(), std::size_t(1));
-    QCOMPARE(running.boxes->shown.first().request.text, QStringLiteral("Your profile could not be saved: the disk is full."));
+    QCOMPARE(running.boxes->shown.first().request.text,
+        QStringLiteral("Your profile could not be saved: the disk holding %1 is full.").arg(platform.dir.path()));
     if (ending == QStringLiteral("stop with the box up"))
         running.game->closeRequested();
     QTRY_VERIFY(running.game->hasEnded() || running.game->archive().isIdle());
@@ -340,7 +341,7 @@ void TestSaving::failedResultSave_data()
         "Your last match was interrupted. Your stake of 40 credits was lost and a disconnect was recorded.") };
     // A save cut off after player.tmp was written: the next start takes the result from it.
     QTest::newRow("win, archiver fails") << ResultSave::ArchiverFails << true
-                                         << QStringList { "Your profile could not be saved: the disk is full." }
+                                         << QStringList { "Your profile could not be saved: the disk holding FOLDER is full." }
                                          << QStringList { "240", "1", "0", "0" } << nothing;
     // Nothing of the result is on disk: the match counts as interrupted.
     QTest::newRow("win, archiver deletes player.tmp and says yes")
@@ -394,7 +395,7 @@ void TestSaving::failedResultSave()
         game.SaveDetails(won);
         QTRY_VERIFY(game.archive().isIdle());
         QTest::qWait(1);
-        QCOMPARE(playing.boxes->texts(), toldThen);
+        QCOMPARE(playing.boxes->texts(), QStringList(toldThen).replaceInStrings(QStringLiteral("FOLDER"), platform.dir.path()));
     }
     if (how == ResultSave::SettingsUnwritable)
         QVERIFY(unblockSettings(platform.settingsPath()));
