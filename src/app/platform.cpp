@@ -1,6 +1,9 @@
 #include "app/platform.h"
 
+#include <QFile>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 QString SettingsStore::userFolder()
 {
@@ -36,8 +39,20 @@ QString SettingsStore::value(const QString& key, const QString& defaultValue) co
     return m_settings->value(key, defaultValue).toString();
 }
 
+QString SettingsStore::blockingLock() const
+{
+    // Qt waits for its lock file without end while anything but a file stands in its place.
+    const QString lock = m_settings->fileName() + QStringLiteral(".lock");
+    struct stat there { };
+    if (::lstat(QFile::encodeName(lock).constData(), &there) != 0 || S_ISREG(there.st_mode))
+        return {};
+    return lock;
+}
+
 bool SettingsStore::setValue(const QString& key, const QString& value)
 {
+    if (!blockingLock().isEmpty())
+        return false;
     const QVariant before = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();

@@ -81,6 +81,9 @@ public:
     QString value(const QString& key, const QString& defaultValue) const;
     // The file the values are kept in, to name it to the player.
     QString fileName() const;
+    // The lock file beside the settings file when something other than a file stands there (a
+    // folder, a link, a pipe), which no write gets past; empty otherwise.
+    QString blockingLock() const;
     // Writes the value through to the settings file; false when the file could not be written.
     [[nodiscard]] bool setValue(const QString& key, const QString& value);
 

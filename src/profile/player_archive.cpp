@@ -305,7 +305,7 @@ std::optional<QString> PlayerArchive::writePlainFile(const QByteArray& bytes, st
     // acceptable would read as corrupted at the next start. A reserved one is acceptable already.
     m_savingStamp = stampOfTime(status.st_mtim.tv_sec);
     if (!reservedTime && !setPendingStamps(pendingStamps() << m_savingStamp))
-        return profile_faults::notSaved(profile_faults::settingsNotWritten(m_settings.fileName()));
+        return profile_faults::notSaved(profile_faults::settingsNotWritten(m_settings.fileName(), m_settings.blockingLock()));
     if (!file.commit())
         return notSaved(profile_faults::fromErrno(errno));
     return std::nullopt;

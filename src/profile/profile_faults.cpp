@@ -157,8 +157,11 @@ QString notOpened(Result result, const Job& job)
     return result == Result::TimedOut ? notOpened(result) : notOpened(reason(result, job));
 }
 
-QString settingsNotWritten(const QString& fileName)
+QString settingsNotWritten(const QString& fileName, const QString& blockingLock)
 {
+    if (!blockingLock.isEmpty())
+        return QStringLiteral("the settings file %1 cannot be written while %2 is not a file: remove it")
+            .arg(fileName, blockingLock);
     return QStringLiteral("the settings file %1 cannot be written").arg(fileName);
 }
 

@@ -39,7 +39,7 @@ QString notOpened(ProfileArchiver::Result result, const Job& job);
 QString notOpened(const QString& reason);
 
 // "the settings file PATH cannot be written"
-QString settingsNotWritten(const QString& fileName);
+QString settingsNotWritten(const QString& fileName, const QString& blockingLock = {});
 
 inline const QString kInUse = QStringLiteral("This profile is already in use by another copy of the game.");
 // kInUse with the holder as far as it is known, what to do, and where the lock is.

@@ -248,6 +248,12 @@ void TestMachineFaults::unwrittenSettingNotBelieved()
     }
     QVERIFY(unblockSettings(path));
     QCOMPARE(SettingsStore::inFile(path)->value(QStringLiteral("Checker/kept"), {}), QStringLiteral("on disk"));
+
+    // A folder where the settings' lock file goes would hold every write for ever: it is refused.
+    QVERIFY(QDir().mkdir(path + QStringLiteral(".lock")));
+    QCOMPARE(settings->blockingLock(), path + QStringLiteral(".lock"));
+    QVERIFY(!settings->setValue(QStringLiteral("Checker/kept"), QStringLiteral("never written")));
+    QCOMPARE(settings->value(QStringLiteral("Checker/kept"), {}), QStringLiteral("on disk"));
 }
 
 void TestMachineFaults::hungArchiverAtStart()
