@@ -43,7 +43,8 @@ ProfileArchiver::Installed KvxdataProcess::installed() const
     const uchar* const bytes = file.map(0, file.size());
     if (!bytes)
         return Installed::Damaged;
-    const bool ours = QByteArrayView(bytes, file.size()).contains(QByteArrayView(kArchiverIdentity));
+    const QByteArray identity = QByteArray(kArchiverIdentityName) + kArchiverIdentityDigest;
+    const bool ours = QByteArrayView(bytes, file.size()).contains(identity);
     return ours ? Installed::Ready : Installed::Damaged;
 }
 
