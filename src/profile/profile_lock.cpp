@@ -4,6 +4,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -92,7 +93,8 @@ std::optional<ProfileLock::Outcome> ProfileLock::tryOnce()
         return openFailure(m_error, ::lstat(QFile::encodeName(m_path).constData(), &there) == 0);
     }
     struct stat opened { };
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    // A second name for another file would have that file overwritten with the holder's text.
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink > 1) {
         ::close(fd);
         return Outcome::NotAFile;
     }
@@ -100,7 +102,7 @@ std::optional<ProfileLock::Outcome> ProfileLock::tryOnce()
         m_error = errno;
         const Outcome outcome = lockFailure(m_error);
         if (outcome == Outcome::InUse)
-            m_holder = parse(readAll(fd));
+            m_holder = livingHolder(parse(readAll(fd)));
         ::close(fd);
         return outcome;
     }
@@ -147,6 +149,16 @@ QByteArray ProfileLock::describe(const Holder& holder)
 {
     return "pid " + QByteArray::number(holder.pid) + "\nhost " + plainHost(holder.host).toUtf8() + "\nsince "
         + holder.since.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
+}
+
+ProfileLock::Holder ProfileLock::livingHolder(Holder holder)
+{
+    // The text may be older than the lock (a lock file its holder could not write): a process of
+    // this machine that is gone is named to nobody.
+    const bool here = holder.host == plainHost(QSysInfo::machineHostName());
+    if (here && holder.pid > 0 && ::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH)
+        return {};
+    return holder;
 }
 
 ProfileLock::Holder ProfileLock::parse(const QByteArray& text)

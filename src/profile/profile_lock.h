@@ -51,6 +51,8 @@ public:
     // The file's text for this process, and a text read back; garbage reads as an empty holder.
     static QByteArray describe(const Holder& holder);
     static Holder parse(const QByteArray& text);
+    // The holder, or nobody when it names a process of this machine that is gone.
+    static Holder livingHolder(Holder holder);
     // What a failed open (of a file that `exists` or not) and a failed flock mean.
     static Outcome openFailure(int error, bool exists);
     static Outcome lockFailure(int error);

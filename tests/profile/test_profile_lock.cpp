@@ -103,6 +103,7 @@ private Q_SLOTS:
     void failuresSayTheirCause();
     void holderMessages_data();
     void holderMessages();
+    void goneHolderNotNamed();
 };
 
 void TestProfileLock::leftLockFilesTaken_data()
@@ -128,6 +129,12 @@ void TestProfileLock::leftLockFilesTaken_data()
     QTest::newRow("this process, as written now")
         << "pid " + QByteArray::number(::getpid()) + "\nhost " + host + "\nsince 2024-05-01T08:02:00Z\n" << false;
     QTest::newRow("read-only") << "1\nkelvex\n" + host + '\n' << true;
+    // Its holder cannot write its own name over a read-only file: a dead one's is not passed on.
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("echo $$") });
+    QVERIFY(ended.waitForFinished());
+    QTest::newRow("read-only, naming a process gone")
+        << "pid " + ended.readAllStandardOutput().trimmed() + "\nhost " + host + "\nsince 2020-01-01T00:00:00Z\n" << true;
 }
 
 void TestProfileLock::leftLockFilesTaken()
@@ -149,6 +156,8 @@ void TestProfileLock::leftLockFilesTaken()
         Run second = startIn(platform);
         QTRY_VERIFY(second.game->hasEnded());
         QVERIFY2(second.boxes->texts().value(0).startsWith(QStringLiteral("This profile is already in use")),
+            qPrintable(second.boxes->texts().join('|')));
+        QVERIFY2(!second.boxes->texts().value(0).contains(QStringLiteral("2020")),
             qPrintable(second.boxes->texts().join('|')));
     }
     // Let go when the game ends.
@@ -250,6 +259,7 @@ void TestProfileLock::lockFileNotAFile_data()
     QTest::newRow("a link to nothing") << "dangling link";
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a second name of another file") << "hard link";
 }
 
 void TestProfileLock::lockFileNotAFile()
@@ -257,7 +267,7 @@ void TestProfileLock::lockFileNotAFile()
     QFETCH(QString, kind);
     TestPlatform elsewhere;
     const QString target = elsewhere.path(QStringLiteral("target"));
-    if (kind == "link")
+    if (kind == "link" || kind == "hard link")
         writeFile(target, "someone else's file");
     const QMap<QString, QByteArray> targetBefore = folderSnapshot(elsewhere.dir.path());
     TestPlatform platform;
@@ -265,6 +275,8 @@ void TestProfileLock::lockFileNotAFile()
     const QByteArray lock = native(lockPath(platform));
     if (kind == "link" || kind == "dangling link")
         QCOMPARE(::symlink(native(target).constData(), lock.constData()), 0);
+    else if (kind == "hard link")
+        QCOMPARE(::link(native(target).constData(), lock.constData()), 0);
     else if (kind == "folder")
         QVERIFY(QDir().mkdir(lockPath(platform)));
     else
@@ -344,6 +356,21 @@ void TestProfileLock::failuresSayTheirCause()
                                                                    : profile_faults::notLocked(lock, outcome, error);
     text.replace(QStringLiteral("{folder}"), folder).replace(QStringLiteral("{lock}"), folder + QStringLiteral("/kelvex.lock"));
     QCOMPARE(words, text);
+}
+
+void TestProfileLock::goneHolderNotNamed()
+{
+    // A holder that could not write its name over a read-only lock file leaves an older one there.
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("echo $$") });
+    QVERIFY(ended.waitForFinished());
+    const qint64 gone = ended.readAllStandardOutput().trimmed().toLongLong();
+    const QString here = QSysInfo::machineHostName();
+    const QDateTime since = QDateTime::currentDateTimeUtc();
+    QCOMPARE(ProfileLock::livingHolder({ gone, here, since }).pid, 0);
+    QCOMPARE(ProfileLock::livingHolder({ ::getpid(), here, since }).pid, qint64(::getpid()));
+    // Another machine's processes cannot be asked.
+    QCOMPARE(ProfileLock::livingHolder({ gone, QStringLiteral("elsewhere"), since }).pid, gone);
 }
 
 void TestProfileLock::holderMessages_data()
