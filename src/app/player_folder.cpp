@@ -70,7 +70,7 @@ QString pathFor(const QString& player)
 std::optional<QDir> make(const QString& path, QString& error)
 {
     if (!QDir::isAbsolutePath(path)) {
-        error = QStringLiteral("neither XDG_DATA_HOME nor HOME is set");
+        error = QStringLiteral("neither XDG_DATA_HOME nor HOME is set to an absolute path");
         return std::nullopt;
     }
     // Each missing folder from the top down, created owner-only from the start.

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -54,6 +55,9 @@ QMessageBox* QtMessageBoxes::build(const BoxRequest& request, QWidget* parent)
 
 void QtMessageBoxes::show(const BoxRequest& request, std::function<void(BoxAnswer)> closed)
 {
+    // What ends the program is also left where a terminal or a log keeps it.
+    if (request.icon == BoxIcon::Critical)
+        std::fputs(qPrintable(QStringLiteral("kelvex: %1\n").arg(request.text)), stderr);
     // The box owns itself: it is deleted once it has been answered.
     QMessageBox* box = build(request, m_parent.data());
     // Every other screen waits for the answer. show(), not open(): open() would make the box
