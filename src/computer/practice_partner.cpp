@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "computer/computer_player.h"
 #include "profile/frm_player.h"
 
 #include <unistd.h>
@@ -62,9 +63,15 @@ void PracticePartner::start()
         if (error == QProcess::FailedToStart && child == m_child.get())
             failed(child->errorString());
     });
-    connect(child, &QProcess::finished, this, [this, child] {
-        if (child == m_child.get())
-            Q_EMIT childEnded();
+    connect(child, &QProcess::finished, this, [this, child](int exitCode, QProcess::ExitStatus status) {
+        if (child != m_child.get())
+            return;
+        // Ended before it could join: the player would wait in the lobby for nobody.
+        if (status == QProcess::NormalExit && exitCode == int(ExitStatus::ProfileUnavailable)) {
+            failed(QStringLiteral("its profile in %1 could not be opened, or another copy uses it").arg(m_folder.path()));
+            return;
+        }
+        Q_EMIT childEnded();
     });
     m_child->start();
 }

@@ -10,6 +10,7 @@
 #include "process_group.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
+#include "profile/profile_lock.h"
 #include "run_tests.h"
 #include "ui/colours.h"
 #include "ui/screen_flow.h"
@@ -195,6 +196,28 @@ private Q_SLOTS:
         QTRY_VERIFY(game.isShowing(Screen::Player));
         QVERIFY(!game.isShowing(Screen::Connect));
         QVERIFY(!partner.isRunning());
+    }
+
+    // Its profile held by another copy: it ends at once, and the player is not left waiting for it.
+    void aComputerWhoseProfileIsInUse()
+    {
+        TestPlatform platform;
+        platform.installArchiver();
+        const quint16 port = freePort();
+        Platform pieces = platform.take();
+        pieces.port = port;
+        Game game(std::move(pieces));
+        ScreenFlow flow(game);
+        const QDir computerFolder(platform.path(QStringLiteral("computer")));
+        QVERIFY(computerFolder.mkpath(QStringLiteral(".")));
+        ProfileLock otherCopy(computerFolder);
+        QCOMPARE(otherCopy.take(), ProfileLock::Outcome::Locked);
+        computer::PracticePartner partner(game, computerProgram(), computerFolder, port);
+        chooseComputer(game, flow);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            platform.boxes->texts().join(QLatin1Char('\n')).contains(QStringLiteral("could not be opened")), 20000);
+        QTRY_VERIFY(game.isShowing(Screen::Player));
+        QVERIFY(!game.isShowing(Screen::Connect));
     }
 };
 
