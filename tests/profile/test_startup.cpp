@@ -100,10 +100,11 @@ void TestStartup::brokenArchiver_data()
     QTest::newRow("another program") << QByteArray("#!/bin/sh\n") << false << "Game files corrupted";
     QTest::newRow("another program, archive present") << QByteArray("#!/bin/sh\n") << true << "Game files corrupted";
     QTest::newRow("empty") << QByteArray("") << false << "Game files corrupted";
-    // The game's programs look for the archiver's identity; they must not carry it themselves.
+    // The game's programs look for the archiver's identity; they must not carry it themselves. (The
+    // sanitized build makes no computer player.)
     QFile computer(QFileInfo(QStringLiteral(KVXDATA_PATH)).dir().filePath(QStringLiteral("kelvex-computer")));
-    QVERIFY(computer.open(QIODevice::ReadOnly));
-    QTest::newRow("the computer player's program") << computer.readAll() << false << "Game files corrupted";
+    if (computer.open(QIODevice::ReadOnly))
+        QTest::newRow("the computer player's program") << computer.readAll() << false << "Game files corrupted";
 }
 
 void TestStartup::brokenArchiver()
