@@ -180,27 +180,21 @@ private Q_SLOTS:
         QCOMPARE(platform.boxes->shown.first().request.text, text);
     }
 
-    void aComputerThatCannotStart()
+    // A partner that never joins: the player is sent back to the setup screen with why, never left
+    // waiting in the lobby.
+    void aComputerThatNeverJoins_data()
     {
-        TestPlatform platform;
-        platform.installArchiver();
-        const quint16 port = freePort();
-        Platform pieces = platform.take();
-        pieces.port = port;
-        Game game(std::move(pieces));
-        ScreenFlow flow(game);
-        computer::PracticePartner partner(game, platform.path(QStringLiteral("no-such-program")),
-            QDir(platform.path(QStringLiteral("computer"))), port);
-        chooseComputer(game, flow);
-        QTRY_VERIFY(platform.boxes->texts().join(QLatin1Char('\n')).contains(QStringLiteral("could not be started")));
-        QTRY_VERIFY(game.isShowing(Screen::Player));
-        QVERIFY(!game.isShowing(Screen::Connect));
-        QVERIFY(!partner.isRunning());
+        QTest::addColumn<bool>("programThere");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no program") << false << "could not be started";
+        // Its profile held by another copy: it ends at once.
+        QTest::newRow("its profile in use") << true << "could not be opened";
     }
 
-    // Its profile held by another copy: it ends at once, and the player is not left waiting for it.
-    void aComputerWhoseProfileIsInUse()
+    void aComputerThatNeverJoins()
     {
+        QFETCH(bool, programThere);
+        QFETCH(QString, why);
         TestPlatform platform;
         platform.installArchiver();
         const quint16 port = freePort();
@@ -212,12 +206,13 @@ private Q_SLOTS:
         QVERIFY(computerFolder.mkpath(QStringLiteral(".")));
         ProfileLock otherCopy(computerFolder);
         QCOMPARE(otherCopy.take(), ProfileLock::Outcome::Locked);
-        computer::PracticePartner partner(game, computerProgram(), computerFolder, port);
+        computer::PracticePartner partner(
+            game, programThere ? computerProgram() : platform.path(QStringLiteral("no-such-program")), computerFolder, port);
         chooseComputer(game, flow);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            platform.boxes->texts().join(QLatin1Char('\n')).contains(QStringLiteral("could not be opened")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(platform.boxes->texts().join(QLatin1Char('\n')).contains(why), 20000);
         QTRY_VERIFY(game.isShowing(Screen::Player));
         QVERIFY(!game.isShowing(Screen::Connect));
+        QVERIFY(!partner.isRunning());
     }
 };
 
