@@ -29,7 +29,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextDocument>
-#include <QUrl>
 
 class TestScreens : public QObject {
     Q_OBJECT
@@ -337,9 +336,10 @@ void TestScreens::startBoxes()
         startBox(QStringLiteral("start-profile-in-use"));
     }
     // An older archive put back: its stamp is no longer the one saved last.
-    QVERIFY(settings->setValue(QStringLiteral("Checker/%1/Save")
-                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(QDir(platform.dir.path()).canonicalPath()))),
-        QStringLiteral("2026-01-02 03:04:05")));
+    {
+        KvxdataProcess archiver(platform.path(KvxdataProcess::kFileName), QDir(platform.dir.path()));
+        PlayerArchive(QDir(platform.dir.path()), *settings, archiver).acceptCopy(QStringLiteral("2026-01-02 03:04:05"));
+    }
     startBox(QStringLiteral("start-restored-copy"));
 }
 
