@@ -72,6 +72,13 @@ double SteeredRandom::next()
     return (m_state >> 8) / double(1u << 24);
 }
 
+void SteeredRandom::fill(std::span<std::uint8_t> bytes)
+{
+    ++m_secrets;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i < sizeof m_secrets ? m_secrets >> (8 * i) : 0x5a);
+}
+
 HeadlessGame::HeadlessGame()
 {
     startQt();

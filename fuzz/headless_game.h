@@ -36,9 +36,12 @@ public:
         m_seeded = true;
     }
     double next() override;
+    // The same input always makes the same secrets: a counter, never repeating within a run.
+    void fill(std::span<std::uint8_t> bytes) override;
 
 private:
     double m_fixed = 0.45;
+    quint64 m_secrets = 0;
     quint32 m_state = 1;
     bool m_seeded = false;
 };

@@ -41,6 +41,7 @@ public:
     // The TCP port a host listens on and a join goes to unless its address names another.
     quint16 port() const { return m_platform.port; }
     const DiscoverySettings& discovery() const { return m_platform.discovery; }
+    bool provesCards() const { return m_platform.provesCards; }
     RandomSource& random() { return *m_platform.random; }
     QString filePath(const QString& name) const { return m_platform.folder.filePath(name); }
     // The per-user settings, for the few choices a player makes once and expects kept.

@@ -14,8 +14,12 @@
 
 class ChatLog;
 class Connection;
+enum class Forgery;
 class FrmConnect;
 class Game;
+
+// Whether the peer's game proves its cards: it says so with the message right after its name.
+enum class PeerProof { Unknown, Proven, Unproven };
 
 // The link to the other game: opening it from the setup screen, the lobby while it exists, the
 // pump every message goes through and the dispatcher behind it, the keep-alive and the greeting,
@@ -58,6 +62,12 @@ public:
     // A match's screens are up on a live link: leaving means leaving the match.
     bool inMatch() const;
 
+    // Decided by the message after the peer's name; Unknown until then.
+    PeerProof peerProof() const { return m_peerProof; }
+    // A message of the peer failed the proof: the match is this player's, as if the peer had quit
+    // it, the player is told what was forged, and the link closes.
+    void peerForged(Forgery forgery);
+
     // How long the peer takes over the move it owes; screens show its notice.
     PeerMoveWatch& peerWatch() { return m_peerWatch; }
     // "Leave" on that notice: the link ends as if the peer had closed it.
@@ -87,6 +97,8 @@ private:
     void failLink(const QString& text);
     // The peer's first message must be its name, as every game's is.
     bool takeGreeting(const std::optional<Message>& message);
+    // The message after the name: "[Fair]", or the peer cannot prove its cards.
+    void notePeerProof(const Message& message);
     void notAGame();
     // The one way a link ends other than by "/quit": what arrived is handled, then record, save,
     // tell, tear down.
@@ -110,6 +122,9 @@ private:
     QTimer m_tmrGreeting;
     // From the link's start until the peer's name: its first message must be that name.
     bool m_awaitingGreeting = false;
+    // The name has come and the next message decides the proof.
+    bool m_awaitingProof = false;
+    PeerProof m_peerProof = PeerProof::Unknown;
     std::unique_ptr<ChatLog> m_chatLog;
     std::unique_ptr<FrmConnect> m_connect;
     // Set from the first sign that the link is ending until the next link starts:

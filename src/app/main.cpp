@@ -1,4 +1,4 @@
-#include "app/clock_random.h"
+#include "app/system_random.h"
 #include "app/command_line.h"
 #include "app/dev_hooks.h"
 #include "app/game.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     Platform platform;
     platform.boxes = std::make_unique<QtMessageBoxes>();
     platform.sounds = std::make_unique<WavPlayer>(files.sounds);
-    platform.random = std::make_unique<ClockRandom>();
+    platform.random = std::make_unique<SystemRandom>();
     platform.settings = SettingsStore::forUser();
     platform.folder = *folder;
     platform.archiver = std::make_unique<KvxdataProcess>(files.archiver, platform.folder, platform.timing);

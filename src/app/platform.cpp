@@ -1,6 +1,7 @@
 #include "app/platform.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 
 #include <sys/stat.h>
@@ -68,4 +69,9 @@ bool SettingsStore::setValue(const QString& key, const QString& value)
     // The status keeps its first error for good: a fresh object tells whether a later write gets through.
     m_settings = std::make_unique<QSettings>(m_settings->fileName(), m_settings->format());
     return false;
+}
+
+void RandomSource::fill(std::span<std::uint8_t> bytes)
+{
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
 }

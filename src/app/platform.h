@@ -7,8 +7,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 class QSettings;
 
@@ -43,11 +45,14 @@ public:
     virtual void play(const QString& fileName) = 0;
 };
 
-// Uniform values in [0, 1).
+// Uniform values in [0, 1), and bytes nobody can foresee: the secrets, salts and randomness that
+// prove a match's cards. Unless a source says otherwise, those bytes come from the system's secure
+// generator, so a scripted source never repeats a secret.
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
     virtual double next() = 0;
+    virtual void fill(std::span<std::uint8_t> bytes);
 };
 
 // The design's intervals, optionally scaled so that tests run fast.
@@ -172,4 +177,7 @@ struct Platform {
     QDir folder;                  // the working folder: every file by bare name in it
     quint16 port = kGamePort;     // the host listens here; tests pick free ports
     DiscoverySettings discovery;  // the program searches the network; tests only loopback
+    // The program proves its cards; a test may play a copy that speaks only the older messages
+    // (it announces no proof and takes every peer as one that cannot prove).
+    bool provesCards = true;
 };

@@ -32,6 +32,12 @@ class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(quint64 seed) : m_engine(seed) {}
     double next() override { return m_uniform(m_engine); }
+    // The proof's secrets follow the seed too, so a seed always plays the same cards.
+    void fill(std::span<std::uint8_t> bytes) override
+    {
+        for (std::uint8_t& byte : bytes)
+            byte = std::uint8_t(m_engine());
+    }
 
 private:
     std::mt19937_64 m_engine;

@@ -1,6 +1,6 @@
 // kelvex-computer: a computer player for Kelvex, without a display.
 
-#include "app/clock_random.h"
+#include "app/system_random.h"
 #include "app/game.h"
 #include "app/player_folder.h"
 #include "app/program_files.h"
@@ -159,7 +159,7 @@ Platform headlessPlatform(const PlaySettings& settings, std::function<void(const
     Platform platform;
     platform.boxes = std::make_unique<computer::AnsweringBoxes>(std::move(noteBox));
     platform.sounds = std::make_unique<computer::SilentSounds>();
-    platform.random = std::make_unique<ClockRandom>();
+    platform.random = std::make_unique<SystemRandom>();
     platform.settings = SettingsStore::inFile(settings.profile.filePath(QStringLiteral("settings.ini")));
     platform.timing = Timing(settings.timeScale);
     platform.folder = settings.profile;

@@ -11,6 +11,7 @@
 #include "net/message_catalogue.h"
 #include "profile/player_archive.h"
 #include "profile/player_lists.h"
+#include "proof/forgery.h"
 
 #include <algorithm>
 
@@ -48,8 +49,10 @@ void Link::setUpDispatcher()
     m_pump.setDispatcher([this](const std::optional<Message>& message) {
         if (m_awaitingGreeting && !takeGreeting(message))
             return;
-        if (message)
-            m_dispatcher.dispatch(*message);
+        if (!message)
+            return;
+        notePeerProof(*message);
+        m_dispatcher.dispatch(*message);
     });
     // A peer that passes a bound of the pump is cut off by this program, not by the network.
     connect(&m_pump, &MessagePump::overflow, this, &Link::linkCutOff);
@@ -82,6 +85,8 @@ void Link::open(Role role, bool practice, const QString& address)
     m_role = role;
     m_practice = practice;
     m_linkEnding = false;
+    m_peerProof = PeerProof::Unknown;
+    m_awaitingProof = false;
     m_chatLog = std::make_unique<ChatLog>();
     m_connect = std::make_unique<FrmConnect>(m_game, role, *m_chatLog);
     Connection& socket = m_connect->tcpSock();
@@ -157,6 +162,42 @@ bool Link::takeGreeting(const std::optional<Message>& message)
     m_awaitingGreeting = false;
     m_tmrGreeting.stop();
     return true;
+}
+
+void Link::notePeerProof(const Message& message)
+{
+    if (message.tag == MessageTag::Name) {
+        m_awaitingProof = m_peerProof == PeerProof::Unknown;
+        return;
+    }
+    if (!m_awaitingProof)
+        return;
+    m_awaitingProof = false;
+    const bool proves = message.tag == MessageTag::Fair && m_game.provesCards();
+    m_peerProof = proves ? PeerProof::Proven : PeerProof::Unproven;
+    if (m_connect)
+        m_connect->setPeerProof(m_peerProof);
+    // A host already at the wager waited for this to know how the starter is drawn.
+    if (Match* match = m_game.currentMatch())
+        match->drawStarterIfDue();
+}
+
+void Link::peerForged(Forgery forgery)
+{
+    if (m_linkEnding)
+        return;
+    m_linkEnding = true;
+    m_peerWatch.stop();
+    // As a quit of the wagered match: the win and the stake are this player's.
+    if (matchUnderWay())
+        m_game.SaveDetails(true);
+    // Nothing more from a peer that lies.
+    stopTimers();
+    m_pump.stop();
+    m_pump.clear();
+    if (m_connect)
+        m_connect->tcpSock().close();
+    boxThenDisconnect({ forgeryText(forgery), QStringLiteral("Fair play"), BoxIcon::Exclamation });
 }
 
 void Link::notAGame()

@@ -67,10 +67,21 @@ void FrmConnect::TCPConnected()
     m_game.link().startLinkTimers();
     m_tmrShowButtonDelay.start();
     m_game.TCPSend(MessageTag::Name, MessagePump::sanitizeTypedText(m_game.yourName()));
+    // Right after the name, as the peer expects it: this game proves its cards.
+    if (m_game.provesCards())
+        m_game.TCPSend(MessageTag::Fair, proof_text::kVersion.toString());
     m_game.TCPSend(MessageTag::Chat, MessagePump::sanitizeTypedText(statisticsLine(QStringLiteral("["))));
     Q_EMIT changed();
     Q_EMIT txtSendCleared();
 }
+
+void FrmConnect::setPeerProof(PeerProof proof)
+{
+    m_peerProof = proof;
+    Q_EMIT changed();
+}
+
+QString FrmConnect::proofNote() const { return m_peerProof == PeerProof::Unproven ? kUnprovenPeer : QString(); }
 
 void FrmConnect::tmrShowButtonDelay_Timer()
 {

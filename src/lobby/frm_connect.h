@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/link.h"
 #include "common/window_title.h"
 #include "net/chat_log.h"
 #include "net/connection.h"
@@ -63,6 +64,12 @@ public:
     // Control characters in the name become spaces, as in the log.
     void receiveName(const QString& opponentName);
 
+    // The message after the peer's name told whether its game proves its cards.
+    void setPeerProof(PeerProof proof);
+    // One line about a peer that cannot prove its cards; empty otherwise.
+    QString proofNote() const;
+    static inline const QString kUnprovenPeer = QStringLiteral("This opponent's game cannot prove its cards.");
+
     // "[" + name + ": " + credits ... + " disconnects]" from the profile as stored.
     QString statisticsLine(const QString& opening) const;
 
@@ -88,4 +95,5 @@ private:
     bool m_nameReceived = false;
     bool m_continueVisible = false;
     QStringList m_hostAddresses;
+    PeerProof m_peerProof = PeerProof::Unknown;
 };

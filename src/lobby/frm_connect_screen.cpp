@@ -25,6 +25,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     , m_continue(new LabelButton(QStringLiteral("start"), LabelButtonKind::Full, this))
     , m_cancel(new LabelButton(QStringLiteral("cancel"), LabelButtonKind::Full, this))
     , m_lblWaiting(new QLabel(this))
+    , m_lblProof(new QLabel(this))
 {
     setWindowTitle(FrmConnect::kCaption);
     colours::applyLook(*this);
@@ -38,6 +39,9 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     m_lblWaiting->setFont(colours::gameFont(10));
     m_lblWaiting->setWordWrap(true);
     m_lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    m_lblProof->setFont(colours::gameFont(10));
+    m_lblProof->setWordWrap(true);
+    m_lblProof->setObjectName(QStringLiteral("lblProof"));
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setToolTip(QStringLiteral("Stop waiting and go back to the setup screen (Escape)"));
     m_lblAddresses->setFont(colours::textFont());
@@ -53,6 +57,8 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     // Rows under the role belong to the waiting: what is happening, where to be found.
     grid->addWidget(m_lblWaiting, 1, 0, 1, 2);
     grid->addWidget(m_lblAddresses, 2, 0, 1, 2);
+    // Once linked: whether the peer can prove its cards (said only when it cannot).
+    grid->addWidget(m_lblProof, 1, 0, 1, 2);
     grid->addWidget(m_txtOutput, 3, 0, 1, 2);
     grid->addWidget(m_txtSend, 4, 0, 1, 2);
     grid->setRowStretch(3, 1);
@@ -90,6 +96,8 @@ void FrmConnectScreen::refresh()
     showbutton(*m_cancel, m_model->cancelVisible());
     m_lblWaiting->setText(m_model->waitingText());
     m_lblWaiting->setVisible(!m_model->waitingText().isEmpty());
+    m_lblProof->setText(m_model->proofNote());
+    m_lblProof->setVisible(!m_model->proofNote().isEmpty());
 }
 
 void FrmConnectScreen::keyPressEvent(QKeyEvent* event)

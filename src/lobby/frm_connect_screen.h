@@ -33,4 +33,5 @@ private:
     LabelButton* m_continue;
     LabelButton* m_cancel;
     QLabel* m_lblWaiting;
+    QLabel* m_lblProof;
 };

@@ -177,7 +177,15 @@ void FrmMain::lblPTurn_Change()
     m_game.PlayWav(sounds::turn);
 }
 
-void FrmMain::opponentTurnBegins() { m_game.link().peerWatch().waitForPeer(); }
+void FrmMain::opponentTurnBegins()
+{
+    m_game.link().peerWatch().waitForPeer();
+    // A peer that will deal this turn gets fresh randomness for its card.
+    if (!m_match.proven() || oppStood() || m_core.row(Side::Opp).size() >= kPlaces)
+        return;
+    if (const std::optional<DealRandomness> randomness = m_match.proof().randomnessForPeer(m_core.turnsBegun(Side::Opp)))
+        m_game.TCPSend(MessageTag::Rand, payloadText(*randomness));
+}
 
 void FrmMain::setTurnControls(bool visible)
 {
@@ -186,9 +194,18 @@ void FrmMain::setTurnControls(bool visible)
 
 // --- Dealing ---
 
+std::optional<int> FrmMain::drawnValue()
+{
+    if (m_match.proven())
+        return m_match.proof().ownDeal(m_core.turnsBegun(Side::You));
+    const int drawn = rules::kMainDeckLow + int(m_game.random().next() * rules::kMainDeckValues);
+    return qBound(rules::kMainDeckLow, drawn, rules::kMainDeckHigh);
+}
+
 void FrmMain::Deal_Timer()
 {
     m_deal.stop();
+    m_dealAwaitsRandomness = false;
     // Nothing more is dealt once the link is going: the peer would never see the card.
     if (!m_core.running() || m_game.link().linkEnding())
         return;
@@ -198,14 +215,20 @@ void FrmMain::Deal_Timer()
             Stand();
         return;
     }
-    if (youStood())
+    if (youStood() || !m_core.allows(TableMove::deal(Side::You, rules::kMainDeckLow)))
         return;
-    const int drawn = rules::kMainDeckLow + int(m_game.random().next() * rules::kMainDeckValues);
-    const int value = qBound(rules::kMainDeckLow, drawn, rules::kMainDeckHigh);
-    if (!m_core.apply(TableMove::deal(Side::You, value)))
+    const std::optional<int> value = drawnValue();
+    if (!value) {
+        m_dealAwaitsRandomness = true;
+        emitChanged();
         return;
-    const QString code = CardCode { CardKind::Main, value }.text();
+    }
+    m_core.apply(TableMove::deal(Side::You, *value));
+    const QString code = CardCode { CardKind::Main, *value }.text();
     placeCard(Side::You, m_yourPlay, code);
+    // The secret goes just before the card, so the peer checks the card the moment it comes.
+    if (m_match.proven())
+        m_game.TCPSend(MessageTag::Deal, payloadText(m_match.proof().revealDeal()));
     m_game.TCPSend(MessageTag::Card, code);
     yourTotalChanged();
     const int total = lblYourTotal();
@@ -267,6 +290,8 @@ void FrmMain::imgYourDeck_DblClick(int index)
     m_game.PlayWav(sounds::play);
     m_core.apply(TableMove::playHand(index, countsMinus(*card)));
     placeCard(Side::You, m_yourPlay, code);
+    if (m_match.proven())
+        m_game.TCPSend(MessageTag::Show, payloadText(m_match.proof().revealHand(index)));
     m_game.TCPSend(MessageTag::Hand, payloadText(HandPlay { *card, index }));
     // Reaching 20 with a hand card is heard as the card alone: the stand's turn sound is skipped,
     // here and on the peer's table.
@@ -323,6 +348,7 @@ void FrmMain::Bust(ResultFrom from)
 {
     const SetResult result = m_core.lastResult().value_or(SetResult::Tied);
     m_deal.stop();
+    m_dealAwaitsRandomness = false;
     m_game.link().peerWatch().stop();
     m_lblResetSwtch = false;
     // No turn buttons while the result is up: the set is over.
@@ -411,9 +437,11 @@ bool FrmMain::receiveStand()
 
 bool FrmMain::receiveCard(const CardCode& card)
 {
-    if (!isMainDeckCard(card))
+    if (!isMainDeckCard(card) || !peerMayMove())
         return false;
-    if (!peerMayMove() || !m_core.apply(TableMove::deal(Side::Opp, valueOnTable(card))))
+    if (m_match.proven() && m_match.refuse(m_match.proof().checkCard(card.value)))
+        return false;
+    if (!m_core.apply(TableMove::deal(Side::Opp, valueOnTable(card))))
         return false;
     placeCard(Side::Opp, m_oppPlay, card.text());
     m_game.PlayWav(m_core.over(Side::Opp) ? sounds::bust : sounds::card);
@@ -427,8 +455,12 @@ bool FrmMain::receiveHand(const HandPlay& play)
     const int slot = play.slot;
     if (!isHandCard(play.card) || slot < 1 || slot > kHandSlots)
         return false;
+    if (!peerMayMove())
+        return false;
+    if (m_match.proven() && m_match.refuse(m_match.proof().checkHand(play)))
+        return false;
     // One a turn, from a slot not played before.
-    if (!peerMayMove() || !m_core.apply(TableMove::oppHand(slot, *handCardOf(play.card), countsMinus(play.card))))
+    if (!m_core.apply(TableMove::oppHand(slot, *handCardOf(play.card), countsMinus(play.card))))
         return false;
     placeCard(Side::Opp, m_oppPlay, play.card.text());
     m_lblYourTotalTag = lblOppTotal() == kTwenty;
@@ -457,6 +489,26 @@ bool FrmMain::receiveReset()
     m_lblResetSwtch = true;
     emitChanged();
     return true;
+}
+
+void FrmMain::receiveRandomness(const DealRandomness& randomness)
+{
+    if (!m_match.proven() || m_match.refuse(m_match.proof().takeRandomness(randomness)))
+        return;
+    if (m_dealAwaitsRandomness)
+        Deal_Timer();
+}
+
+void FrmMain::receiveDeal(const DealReveal& reveal)
+{
+    if (m_match.proven())
+        m_match.refuse(m_match.proof().takeDeal(reveal, m_core.turnsBegun(Side::Opp)));
+}
+
+void FrmMain::receiveShow(const SlotReveal& show)
+{
+    if (m_match.proven())
+        m_match.refuse(m_match.proof().takeShow(show));
 }
 
 // --- What the screen draws ---

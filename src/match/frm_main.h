@@ -14,9 +14,12 @@
 
 class ChatLog;
 struct CardCode;
+struct DealRandomness;
+struct DealReveal;
 class Game;
 struct HandPlay;
 class Match;
+struct SlotReveal;
 
 // One place of a row on the table: the card picture and its number label.
 struct TablePlace {
@@ -94,6 +97,11 @@ public:
     // The peer's result for this table.
     bool receiveBust(SetResult result);
     bool receiveReset();
+    // The proof's messages at the table: randomness for this player's deal, the secret behind the
+    // peer's next card, the side-deck card behind its next hand card. A forgery ends the match.
+    void receiveRandomness(const DealRandomness& randomness);
+    void receiveDeal(const DealReveal& reveal);
+    void receiveShow(const SlotReveal& show);
 
     // --- State fields ---
     // The rules' state: totals, rows, stands, turn, hands, score.
@@ -112,7 +120,8 @@ public:
     // screen stands in for it.
     int yourWins() const;
     int oppWins() const;
-    bool dealPending() const { return m_deal.isActive(); }
+    // This player's card is still to come: its timer runs, or the peer's randomness for it.
+    bool dealPending() const { return m_deal.isActive() || m_dealAwaitsRandomness; }
 
     // --- What the screen draws ---
     bool enabled() const { return m_enabled; } // the whole table takes input
@@ -173,6 +182,8 @@ private:
     void yourTotalChanged(); // runs lblYourTotal_Change
     void lblYourTotal_Change();
     void Deal_Timer();
+    // This player's next main-deck card: the proof's, or the own draw with a peer that cannot prove.
+    std::optional<int> drawnValue();
     void setTurnControls(bool visible);
     void opponentTurnBegins();
     bool starts() const;
@@ -189,6 +200,8 @@ private:
     Game& m_game;
     Match& m_match;
     QTimer m_deal;
+    // The deal is due but the peer's randomness for it has not come yet.
+    bool m_dealAwaitsRandomness = false;
 
     rules::TableCore m_core;
     int m_lblPTurn = -1;

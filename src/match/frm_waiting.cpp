@@ -42,7 +42,8 @@ void FrmWaiting::startIfDue()
 
 void FrmWaiting::tmrTagCheck_Timer()
 {
-    if (!m_lblWaitingTag)
+    // With a proving peer the starter and the hand come from both seeds, after both "[Play]"s.
+    if (!m_lblWaitingTag || !m_match.readyToStart())
         return;
     m_tmrTagCheck.stop();
     m_lblWaitingTag = false;

@@ -55,6 +55,12 @@ void Match::registerHandlers(Dispatcher& dispatcher)
         dispatcher, *this, [](Match& match, const HandPlay& play) { match.table().receiveHand(play); });
     bind<MessageTag::Bust>(
         dispatcher, *this, [](Match& match, SetResult result) { match.table().receiveBust(result); });
+    bind<MessageTag::Rand>(dispatcher, *this,
+        [](Match& match, const DealRandomness& randomness) { match.table().receiveRandomness(randomness); });
+    bind<MessageTag::Deal>(
+        dispatcher, *this, [](Match& match, const DealReveal& reveal) { match.table().receiveDeal(reveal); });
+    bind<MessageTag::Show>(
+        dispatcher, *this, [](Match& match, const SlotReveal& show) { match.table().receiveShow(show); });
     bind<MessageTag::Accept>(dispatcher, *this, [](Match& match) {
         if (FrmWager* const wager = match.wager())
             wager->receiveAccept();
@@ -70,14 +76,82 @@ void Match::drawStarter()
     m_game.TCPSend(MessageTag::WhoStarts, starterText(m_starter));
 }
 
+void Match::drawStarterIfDue()
+{
+    if (m_game.link().role() != Role::Host || m_starter || !m_enteredWager)
+        return;
+    if (m_game.link().peerProof() == PeerProof::Unproven)
+        drawStarter();
+}
+
 bool Match::receiveStarter(Role starter)
 {
+    if (proven()) {
+        if (refuse(proof().checkStarter(starter)))
+            return false;
+        m_starter = starter;
+        return true;
+    }
     // The starter holds for the whole match.
     if (m_begun)
         return false;
     m_starter = starter;
     return true;
 }
+
+bool Match::proven() const { return m_game.link().peerProof() == PeerProof::Proven; }
+
+MatchProof& Match::proof()
+{
+    if (!m_proof)
+        m_proof = std::make_unique<MatchProof>(m_game.link().role(), m_game.random());
+    return *m_proof;
+}
+
+bool Match::refuse(MatchProof::Verdict verdict)
+{
+    if (!verdict)
+        return false;
+    m_game.link().peerForged(*verdict);
+    return true;
+}
+
+void Match::takeSeal(const MatchSeal& seal)
+{
+    if (!proven() || refuse(proof().takeSeal(seal)))
+        return;
+    revealSeedIfDue();
+}
+
+void Match::takeSeed(const ProofValue& seed)
+{
+    if (!proven() || refuse(proof().takeSeed(seed)))
+        return;
+    seedsDrawn();
+}
+
+void Match::revealSeedIfDue()
+{
+    if (const std::optional<ProofValue> seed = proof().seedToReveal())
+        m_game.TCPSend(MessageTag::Seed, payloadText(*seed));
+    seedsDrawn();
+}
+
+void Match::seedsDrawn()
+{
+    MatchProof& drawn = proof();
+    if (!drawn.drawn() || m_handDrawn)
+        return;
+    m_handDrawn = true;
+    m_table->setLstYourDeck(handOfSlots(drawn.sideDeck(), drawn.ownHandSlots()).mid(1, kHandSize));
+    if (m_game.link().role() == Role::Host) {
+        m_starter = drawn.starter();
+        m_game.TCPSend(MessageTag::WhoStarts, starterText(m_starter));
+    }
+    m_waiting->startIfDue();
+}
+
+bool Match::readyToStart() const { return m_starter.has_value() && !m_table->lstYourDeck().isEmpty(); }
 
 void Match::enterWager()
 {
@@ -90,8 +164,8 @@ void Match::enterWager()
     wager.enterScreen(m_game.lists().detail(Detail::Credits));
     m_game.TCPSend(MessageTag::Chat,
         QStringLiteral("[%1 has continued to the wager screen.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
-    if (m_game.link().role() == Role::Host)
-        drawStarter();
+    m_enteredWager = true;
+    drawStarterIfDue();
 }
 
 FrmWager& Match::loadWager()
@@ -133,13 +207,21 @@ void Match::wagerAgreed(qint64 amount)
 
 void Match::confirmDeck()
 {
-    // Entry 0 of the drawn list has no card role.
-    const QStringList hand = drawHand(m_game.lists().lstSideDeck, m_game.random());
-    m_table->setLstYourDeck(hand.mid(1, kHandSize));
+    const QStringList& sideDeck = m_game.lists().lstSideDeck;
+    const bool sealing = proven();
+    if (sealing) {
+        // The hand waits for both seeds; the deck is sealed before the peer hears this side is ready.
+        m_game.TCPSend(MessageTag::Seal, payloadText(proof().sealDeck(sideDeck)));
+    } else {
+        // Entry 0 of the drawn list has no card role.
+        m_table->setLstYourDeck(drawHand(sideDeck, m_game.random()).mid(1, kHandSize));
+    }
     m_game.hideScreen(Screen::Cards);
     m_game.TCPSend(MessageTag::Play);
     m_game.TCPSend(
         MessageTag::Chat, QStringLiteral("[%1 is ready to play.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
+    if (sealing)
+        revealSeedIfDue();
     m_waiting->startWaiting();
 }
 

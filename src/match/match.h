@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/role.h"
+#include "proof/match_proof.h"
 
 #include <QObject>
 #include <QString>
@@ -44,8 +45,24 @@ public:
     void setStarter(std::optional<Role> starter) { m_starter = starter; }
     // The host draws the starter and tells the peer.
     void drawStarter();
-    // The peer's "[1p2p]": taken only before the first set starts.
+    // The host at the wager: a peer that cannot prove its cards gets the host's own draw; with one
+    // that can, the two seeds draw it later; until the peer has said which it is, nothing yet.
+    void drawStarterIfDue();
+    // The peer's "[1p2p]": taken only before the first set starts; from a proving peer, only the
+    // seeds' draw.
     bool receiveStarter(Role starter);
+
+    // The peer's game proves its cards: every deal, hand and the starter of this match go through
+    // the proof.
+    bool proven() const;
+    MatchProof& proof();
+    // The proof's messages of the peer that set the match up.
+    void takeSeal(const MatchSeal& seal);
+    void takeSeed(const ProofValue& seed);
+    // A forgery ends the match as the honest player's win; true when there was one.
+    bool refuse(MatchProof::Verdict verdict);
+    // The first set can begin: the starter is known and the hand is in.
+    bool readyToStart() const;
 
     // The road. The lobby's continue: the wager screen opens over the deck screen and the host
     // draws the starter.
@@ -94,10 +111,16 @@ private:
     void registerHandlers(Dispatcher& dispatcher);
     // The wager is agreed: the stake is taken and saved, and the deck screen is released.
     void wagerAgreed(qint64 stake);
+    // This side's seed goes once both seals are out; with both seeds the hand and the starter follow.
+    void revealSeedIfDue();
+    void seedsDrawn();
 
     Game& m_game;
     qint64 m_stake = 0;
     std::optional<Role> m_starter;
+    std::unique_ptr<MatchProof> m_proof;
+    bool m_enteredWager = false;
+    bool m_handDrawn = false; // by the two seeds
     std::unique_ptr<FrmCards> m_cards;
     std::unique_ptr<FrmWager> m_wager;
     std::unique_ptr<FrmMain> m_table;

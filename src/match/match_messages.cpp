@@ -19,6 +19,15 @@ void registerSetUpHandlers(Game& game, Dispatcher& dispatcher)
         if (!game.link().linkEnding())
             game.matchForSetUp().waiting().receivePlay();
     });
+    // The peer's seals and seed come with its "[Play]", and may be for the next match too.
+    dispatcher.on<MessageTag::Seal>([&game](const MatchSeal& seal) {
+        if (!game.link().linkEnding())
+            game.matchForSetUp().takeSeal(seal);
+    });
+    dispatcher.on<MessageTag::Seed>([&game](const ProofValue& seed) {
+        if (!game.link().linkEnding())
+            game.matchForSetUp().takeSeed(seed);
+    });
     dispatcher.on<MessageTag::Reset>([&game] {
         if (!game.link().linkEnding())
             game.matchForSetUp().table().receiveReset();

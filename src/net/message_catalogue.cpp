@@ -75,6 +75,13 @@ std::optional<SetResult> readResult(const QString& payload)
     return kResults[static_cast<std::size_t>(payload[0].digitValue())];
 }
 
+std::optional<std::monostate> readFair(const QString& payload)
+{
+    if (payload != proof_text::kVersion)
+        return std::nullopt;
+    return std::monostate {};
+}
+
 using Read = std::optional<Payload> (*)(const QString& payload);
 
 // A tag's reader, held to the payload type the tag promises.
@@ -108,6 +115,12 @@ constexpr std::array<Entry, kMessageTagCount> kCatalogue = { {
     { T::Hand, QLatin1StringView("[Hand]"), readAs<T::Hand, readHandPlay> },
     { T::Bust, QLatin1StringView("[Bust]"), readAs<T::Bust, readResult> },
     { T::Reset, QLatin1StringView("[Rset]"), readAs<T::Reset, readEmpty> },
+    { T::Fair, QLatin1StringView("[Fair]"), readAs<T::Fair, readFair> },
+    { T::Seal, QLatin1StringView("[Seal]"), readAs<T::Seal, proof_text::readSeal> },
+    { T::Seed, QLatin1StringView("[Seed]"), readAs<T::Seed, ProofValue::fromHex> },
+    { T::Rand, QLatin1StringView("[Rand]"), readAs<T::Rand, proof_text::readRand> },
+    { T::Deal, QLatin1StringView("[Deal]"), readAs<T::Deal, proof_text::readDeal> },
+    { T::Show, QLatin1StringView("[Show]"), readAs<T::Show, proof_text::readShow> },
 } };
 
 constexpr bool inTagOrder()
@@ -144,6 +157,16 @@ QString payloadText(SetResult receiverResult)
     const auto at = std::find(kResults.cbegin(), kResults.cend(), receiverResult);
     return QString::number(at - kResults.cbegin());
 }
+
+QString payloadText(const MatchSeal& seal) { return proof_text::text(seal); }
+
+QString payloadText(const ProofValue& value) { return value.hex(); }
+
+QString payloadText(const DealRandomness& randomness) { return proof_text::text(randomness); }
+
+QString payloadText(const DealReveal& reveal) { return proof_text::text(reveal); }
+
+QString payloadText(const SlotReveal& reveal) { return proof_text::text(reveal); }
 
 std::optional<Message> readMessage(QString message)
 {

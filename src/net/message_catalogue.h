@@ -2,6 +2,7 @@
 
 #include "common/card_code.h"
 #include "rules/set_result.h"
+#include "net/proof_payloads.h"
 #include "net/role.h"
 
 #include <QString>
@@ -27,10 +28,45 @@
 //   [Quit] [Acc.] [Play] [Turn] [Stnd] [Rset]   signals without data: the payload must be empty
 //                                                                                             std::monostate
 //
+//
+// The proof that a match's cards are fair travels in tags of its own, which a game that knows only
+// the tags above drops unread. A value is 32 bytes as 64 lowercase hex digits (ProofValue).
+//
+//   [Fair]  the sender proves its cards: "1", sent right after its [Name]                   std::monostate
+//   [Seal]  the match's seals, sent just before [Play]: the match seed's, the ten side-deck slots'
+//           in order, the first deal's; 12 values, 768 digits                                MatchSeal
+//   [Seed]  the sender's match seed, sent once both [Seal]s are out                          ProofValue
+//   [Rand]  fresh randomness for the receiver's deal, sent as its turn begins, then the number of
+//           that turn in the match (1 to 9 digits, no leading zero)                          DealRandomness
+//   [Deal]  the secret of the deal whose [Card] follows, then the seal of the next deal      DealReveal
+//   [Show]  the side-deck card ("p3", "m3", "f3") behind the [Hand] that follows, then its
+//           salt                                                                             SlotReveal
+//
 // Tags match exactly, letter case included.
-enum class MessageTag { Name, Quit, Wage, Accept, Chat, Play, WhoStarts, Turn, Stand, Card, Hand, Bust, Reset };
+enum class MessageTag {
+    Name,
+    Quit,
+    Wage,
+    Accept,
+    Chat,
+    Play,
+    WhoStarts,
+    Turn,
+    Stand,
+    Card,
+    Hand,
+    Bust,
+    Reset,
+    // The proof's.
+    Fair,
+    Seal,
+    Seed,
+    Rand,
+    Deal,
+    Show,
+};
 
-inline constexpr int kMessageTagCount = 13;
+inline constexpr int kMessageTagCount = 19;
 inline constexpr qsizetype kMaxNameLength = 200;
 inline constexpr qsizetype kMaxChatLength = 4096;
 
@@ -42,7 +78,8 @@ struct HandPlay {
     bool operator==(const HandPlay&) const = default;
 };
 
-using Payload = std::variant<std::monostate, QString, qint64, Role, CardCode, HandPlay, SetResult>;
+using Payload = std::variant<std::monostate, QString, qint64, Role, CardCode, HandPlay, SetResult, MatchSeal,
+    ProofValue, DealRandomness, DealReveal, SlotReveal>;
 
 // What each tag's payload is read to.
 template <MessageTag> struct PayloadType {
@@ -69,6 +106,21 @@ template <> struct PayloadType<MessageTag::Hand> {
 template <> struct PayloadType<MessageTag::Bust> {
     using type = SetResult;
 };
+template <> struct PayloadType<MessageTag::Seal> {
+    using type = MatchSeal;
+};
+template <> struct PayloadType<MessageTag::Seed> {
+    using type = ProofValue;
+};
+template <> struct PayloadType<MessageTag::Rand> {
+    using type = DealRandomness;
+};
+template <> struct PayloadType<MessageTag::Deal> {
+    using type = DealReveal;
+};
+template <> struct PayloadType<MessageTag::Show> {
+    using type = SlotReveal;
+};
 template <MessageTag Tag> using PayloadOf = typename PayloadType<Tag>::type;
 
 // A received message the catalogue accepted.
@@ -84,6 +136,11 @@ QString messageText(MessageTag tag, const QString& payload = {});
 // The payloads the reading above turns into typed values, written back for sending.
 QString payloadText(const HandPlay& play);
 QString payloadText(SetResult receiverResult);
+QString payloadText(const MatchSeal& seal);
+QString payloadText(const ProofValue& value);
+QString payloadText(const DealRandomness& randomness);
+QString payloadText(const DealReveal& reveal);
+QString payloadText(const SlotReveal& reveal);
 // The one reading of a received message (without its delimiter); nothing for whatever does not fit,
 // the keep-alive included.
 std::optional<Message> readMessage(QString message);

@@ -49,7 +49,7 @@ void MessagePump::tick()
         return;
     ++m_counter;
     if (m_counter == 4)
-        sendOne();
+        sendQueued();
     if (m_counter == 2 || m_counter == 4) {
         if (m_counter == 4)
             m_counter = 0;
@@ -99,13 +99,14 @@ QString MessagePump::sanitizeTypedText(const QString& text)
     return QString(text).replace(kDelimiter, kDelimiterStandIn);
 }
 
-void MessagePump::sendOne()
+void MessagePump::sendQueued()
 {
-    if (m_lstSendQueue.isEmpty())
-        return;
-    // Taken off before the socket sees it: whatever the send leads to, the queue stays consistent.
-    const QString frame = m_lstSendQueue.takeFirst();
-    Q_EMIT sendData(windows1252::encode(frame));
+    // Bounded by what waits now: a frame queued by what a send leads to waits for the next round.
+    for (qsizetype count = m_lstSendQueue.size(); count > 0 && !m_lstSendQueue.isEmpty(); --count) {
+        // Taken off before the socket sees it: whatever the send leads to, the queue stays consistent.
+        const QString frame = m_lstSendQueue.takeFirst();
+        Q_EMIT sendData(windows1252::encode(frame));
+    }
 }
 
 void MessagePump::cutOne()

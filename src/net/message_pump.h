@@ -35,8 +35,9 @@
 //                            cutting only moves text from one to the other)
 //   kTooManyMessages  10003  more than kMaxWaitingMessages cut and not yet handled
 //
-// Pacing, one tick of tmrNet every 50 ms: one frame is sent every fourth tick, one received chunk
-// is cut every second tick and at most one message is handled per tick.
+// Pacing, one tick of tmrNet every 50 ms: every queued frame is sent every fourth tick (a move's
+// messages leave together), one received chunk is cut every second tick and at most one message
+// is handled per tick.
 //
 // Each message is read by the catalogue as it is cut, once: what waits and what is handed on is
 // its tag and typed payload.
@@ -116,7 +117,7 @@ Q_SIGNALS:
     void overflow(int number, const QString& description);
 
 private:
-    void sendOne();
+    void sendQueued();
     void cutOne();
     void handleOne();
     // A cut message waiting to be handled; its length counts towards the bounds.

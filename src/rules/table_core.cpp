@@ -14,8 +14,10 @@ void TableCore::clearSet()
 {
     for (SideState& side : m_sides) {
         const int wins = side.wins;
+        const int turns = side.turns;
         side = {};
         side.wins = wins;
+        side.turns = turns;
     }
     m_turn.reset();
 }
@@ -25,6 +27,7 @@ void TableCore::startSet(Side starter)
     for (SideState& side : m_sides)
         side.dealt = side.playedHand = false;
     m_turn = starter;
+    ++at(starter).turns;
 }
 
 bool TableCore::allows(const TableMove& move) const
@@ -122,6 +125,7 @@ void TableCore::endTurn(Side side)
 void TableCore::beginTurn(Side side)
 {
     at(side).dealt = at(side).playedHand = false;
+    ++at(side).turns;
     m_turn = side;
 }
 

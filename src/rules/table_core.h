@@ -78,6 +78,8 @@ public:
     StandState standState() const;
     bool dealt(Side side) const { return at(side).dealt; } // its card of this turn has come
     bool playedHand(Side side) const { return at(side).playedHand; } // a hand card this turn
+    // Turns this side has begun in the match, the running one included: both tables count the same.
+    int turnsBegun(Side side) const { return at(side).turns; }
 
     const Hand& hand() const { return m_hand; }
     bool oppHolds(int slot) const; // slot 1..kHandSlots
@@ -97,6 +99,7 @@ private:
         bool dealt = false;
         bool playedHand = false;
         int wins = 0;
+        int turns = 0;
 
         bool operator==(const SideState&) const = default;
     };

@@ -184,7 +184,8 @@ void TestLink::chatBothWays()
 
 void TestLink::starterDrawnByHost()
 {
-    Pair pair;
+    // Copies that cannot prove their cards: the host draws alone, from its random numbers.
+    linked::UnprovenPair pair;
     QTRY_VERIFY(pair.greeted());
     QTRY_VERIFY(pair.ann.lobby().continueVisible());
     pair.bob.game->currentOrNewMatch().setStarter(std::nullopt);
@@ -438,7 +439,7 @@ void TestLink::keepAliveOnlyWhileLinked()
     QTcpSocket& peer = link.peer;
     QByteArray received;
     QTRY_VERIFY_WITH_TIMEOUT((received += peer.readAll()).contains("Dud\x87"), 10000);
-    QVERIFY(received.startsWith("[Name]Ann\x87[Chat][Ann: 200 credits"));
+    QVERIFY(received.startsWith("[Name]Ann\x87[Fair]1\x87[Chat][Ann: 200 credits"));
     peer.disconnectFromHost();
     QTRY_VERIFY(host.backOnSetup());
     QVERIFY(!host.game->link().pump().isRunning());

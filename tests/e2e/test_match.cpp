@@ -24,9 +24,13 @@
 
 namespace {
 
-// One player with its main-deck cards and its moves scripted.
+// One player with its main-deck cards and its moves scripted: a copy that speaks only the older
+// messages, so that its cards follow the script.
 struct Player : linked::Player {
-    using linked::Player::Player;
+    explicit Player(quint16 port, double timeScale = 0.05)
+        : linked::Player(port, timeScale, false)
+    {
+    }
 
     // The main-deck cards this player will be dealt, in order.
     void deals(const QList<int>& values)

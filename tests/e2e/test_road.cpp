@@ -98,10 +98,7 @@ void TestRoad::twoMatchesWithTheShopBetween()
     QVERIFY(pair.greeted());
     Player& ann = pair.ann;
     Player& bob = pair.bob;
-    // Ann starts every set and is dealt fives; Bob is dealt tens. Both stand at once, so Bob
-    // takes every set.
-    *ann.random = ScriptedRandom({ 0.45 });
-    *bob.random = ScriptedRandom({ 0.95 });
+    // Both stand on their first card; the two copies draw the cards together, so either may win.
 
     // First match: a wager of 30; Ann buys a +6 and puts it in her first slot.
     QVERIFY(ann.start());
@@ -132,9 +129,10 @@ void TestRoad::twoMatchesWithTheShopBetween()
     const QStringList hand = ann.game->currentOrNewMatch().table().lstYourDeck();
     QCOMPARE(hand.size(), 4);
     QVERIFY(playToTheEnd(pair));
-    QCOMPARE(endMatch(bob)->lblEnd(), FrmEndMatch::kWon);
-    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(70, 0, 1, 0, "Ann"));
-    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(230, 1, 0, 0, "Bob"));
+    const bool annWonFirst = endMatch(ann)->lblEnd() == FrmEndMatch::kWon;
+    QCOMPARE(endMatch(bob)->lblEnd(), annWonFirst ? FrmEndMatch::kLost : FrmEndMatch::kWon);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), annWonFirst ? record(130, 1, 0, 0, "Ann") : record(70, 0, 1, 0, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), annWonFirst ? record(170, 0, 1, 0, "Bob") : record(230, 1, 0, 0, "Bob"));
     QCOMPARE(ann.saved()->lstSideDeck.at(0), QStringLiteral("p6"));
     QCOMPARE(ann.saved()->lstCards, QStringList({ "p1" }));
 
@@ -161,18 +159,24 @@ void TestRoad::twoMatchesWithTheShopBetween()
     FrmCards& cards = ann.cards();
     QCOMPARE(cards.slot(1).dl.caption, QStringLiteral("+6"));
     QCOMPARE(cards.menuPlace(CardKind::Plus, 1).count.caption, QStringLiteral("1"));
-    QCOMPARE(cards.lblCredits(), QStringLiteral("60"));
+    const qint64 annBefore = annWonFirst ? 120 : 60;
+    QCOMPARE(cards.lblCredits(), QString::number(annBefore));
     QTRY_VERIFY(cards.buttonVisible(DeckButton::Continue));
     cards.cmdSell_Click();
     cards.menu_Click(CardKind::Plus, 1);
     cards.cmdTrade_Click();
-    QCOMPARE(cards.lblCredits(), QStringLiteral("360"));
+    QCOMPARE(cards.lblCredits(), QString::number(annBefore + 300));
     cards.cmdDeck_Click();
     QVERIFY(confirm(ann));
     QVERIFY(confirm(bob));
     QVERIFY(playToTheEnd(pair));
-    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(360, 0, 2, 0, "Ann"));
-    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(240, 2, 0, 0, "Bob"));
+    const bool annWonSecond = endMatch(ann)->lblEnd() == FrmEndMatch::kWon;
+    const qint64 annWins = int(annWonFirst) + int(annWonSecond);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails),
+        record(annBefore + 300 + (annWonSecond ? 20 : 0), annWins, 2 - annWins, 0, "Ann"));
+    const qint64 bobBefore = (annWonFirst ? 170 : 230) - 10;
+    QCOMPARE(record(bob.saved()->lstPlayerDetails),
+        record(bobBefore + (annWonSecond ? 0 : 20), 2 - annWins, annWins, 0, "Bob"));
     QVERIFY(ann.saved()->lstCards.isEmpty());
     QVERIFY(ann.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
 }

@@ -13,15 +13,17 @@ set(models_net rules common app/platform.h)
 # What every model may reach: the platform, and Game and Link as the models see them (their headers
 # name the models they own only by declaration).
 set(models_app rules common net)
+# The proof of a match's cards: seals and checks, below everything that plays a match.
+set(models_proof rules common net app)
 set(models_profile rules common net app computer/level.h)
 set(models_lobby rules common net profile app)
 set(models_cards rules common net profile lobby app)
 set(models_wager rules common net profile lobby app)
-set(models_match rules common net profile lobby cards wager app)
+set(models_match rules common net proof profile lobby cards wager app)
 # The computer player drives a headless Game through the models.
-set(models_computer rules common net profile lobby cards wager match app)
+set(models_computer rules common net proof profile lobby cards wager match app)
 # Game and Link as they make and own the models of every layer: above all of them.
-set(models_hub rules common net app profile lobby cards wager match)
+set(models_hub rules common net app proof profile lobby cards wager match)
 # The shared widgets of ui/ draw what Game and the link hold.
 set(models_ui rules common net app)
 #
@@ -34,7 +36,7 @@ set(top_files app/main.cpp computer/main.cpp ui/screen_flow.cpp)
 
 # The model folders in the order above: each may use only folders before it, so the graph itself
 # has no ring.
-set(model_order rules common net app profile lobby cards wager match computer hub)
+set(model_order rules common net app proof profile lobby cards wager match computer hub)
 foreach(folder ${model_order})
     list(FIND model_order ${folder} at)
     foreach(used ${models_${folder}})

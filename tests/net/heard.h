@@ -35,6 +35,19 @@ inline QString written(SetResult result)
     return QStringLiteral("tied");
 }
 
+// Values of the proof by their first four bytes.
+inline QString written(const ProofValue& value) { return QStringLiteral("v:") + value.hex().left(8); }
+inline QString written(const MatchSeal& seal)
+{
+    return QStringLiteral("seal ") + written(seal.seed) + QStringLiteral(" deal ") + written(seal.firstDeal);
+}
+inline QString written(const DealRandomness& randomness)
+{
+    return written(randomness.value) + QStringLiteral(" turn ") + QString::number(randomness.turn);
+}
+inline QString written(const DealReveal& reveal) { return written(reveal.secret) + QStringLiteral(" next ") + written(reveal.nextSeal); }
+inline QString written(const SlotReveal& show) { return show.card.text() + QStringLiteral(" salt ") + written(show.salt); }
+
 inline QString written(MessageTag tag, const Payload& payload)
 {
     return tagText(tag) + std::visit([](const auto& value) { return written(value); }, payload);

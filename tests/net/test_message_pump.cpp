@@ -110,15 +110,17 @@ void TestMessagePump::paceOfTicks()
     QCOMPARE(pump.counter(), 0);
     QVERIFY(sent.isEmpty());
 
-    // Per tick: counter, frames sent, messages handled, chunks waiting.
+    // Per tick: counter, frames sent, messages handled, chunks waiting. Every frame queued leaves on
+    // the fourth tick, in order; one queued later waits for the next fourth tick.
     const QStringList expected = {
-        "1 0 0 2", "2 0 1 1", "3 0 2 1", "0 1 3 0", //
-        "1 1 4 0", "2 1 4 0", "3 1 4 0", "0 2 4 0", //
-        "1 2 4 0", "2 2 4 0", "3 2 4 0", "0 3 4 0", //
-        "1 3 4 0", "2 3 4 0", "3 3 4 0", "0 3 4 0",
+        "1 0 0 2", "2 0 1 1", "3 0 2 1", "0 3 3 0", //
+        "1 3 4 0", "2 3 4 0", "3 3 4 0", "0 4 4 0", //
+        "1 4 4 0", "2 4 4 0", "3 4 4 0", "0 4 4 0",
     };
     QStringList actual;
     for (int i = 0; i < int(expected.size()); ++i) {
+        if (i == 4)
+            pump.TCPSend(QStringLiteral("[Turn]"));
         pump.tick();
         actual.append(QStringLiteral("%1 %2 %3 %4")
                           .arg(pump.counter())
@@ -131,6 +133,7 @@ void TestMessagePump::paceOfTicks()
     QCOMPARE(sent.at(0).at(0).toByteArray(), wire("[Name]Ann|"));
     QCOMPARE(sent.at(1).at(0).toByteArray(), wire("[Wage]50|"));
     QCOMPARE(sent.at(2).at(0).toByteArray(), wire("[Acc.]|"));
+    QCOMPARE(sent.at(3).at(0).toByteArray(), wire("[Turn]|"));
 }
 
 void TestMessagePump::timerKeepsTheCount()

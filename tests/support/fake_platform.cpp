@@ -85,6 +85,7 @@ Platform TestPlatform::take()
     p.port = freePort();
     // The same for the search: its own port, and queries only to loopback.
     p.discovery.port = freeUdpPort();
+    p.provesCards = provesCards;
     return p;
 }
 

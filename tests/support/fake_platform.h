@@ -80,6 +80,8 @@ struct TestPlatform {
     FakeBoxes* boxes = nullptr;
     FakeSounds* sounds = nullptr;
     ScriptedRandom* random = nullptr;
+    // Off: the game speaks only the older messages, so its main-deck cards follow `random`.
+    bool provesCards = true;
     QString settingsPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
     QString path(const QString& name) const { return dir.filePath(name); }
 

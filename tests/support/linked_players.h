@@ -22,9 +22,11 @@
 namespace linked {
 
 struct Player {
-    explicit Player(quint16 port, double timeScale = 0.05)
+    // `provesCards` off: a copy that speaks only the older messages, so its cards follow `random`.
+    explicit Player(quint16 port, double timeScale = 0.05, bool provesCards = true)
         : platform(timeScale)
     {
+        platform.provesCards = provesCards;
         platform.installArchiver();
         boxes = platform.boxes;
         sounds = platform.sounds;
@@ -97,6 +99,15 @@ struct PairOf {
 };
 
 using Pair = PairOf<Player>;
+
+// Two copies that speak only the older messages: who starts and every card follow the script.
+struct UnprovenPlayer : Player {
+    explicit UnprovenPlayer(quint16 port)
+        : Player(port, 0.05, false)
+    {
+    }
+};
+using UnprovenPair = PairOf<UnprovenPlayer>;
 
 // A game on one side of the link and a bare socket on the other.
 struct WithRawPeer {
