@@ -6,6 +6,7 @@
 #include "computer/table_seat.h"
 #include "match/frm_main.h"
 #include "match/match.h"
+#include "net/message_catalogue.h"
 #include "net/message_pump.h"
 #include "profile/frm_player.h"
 #include "profile/plain_archiver.h"
@@ -117,20 +118,36 @@ void Simulation::start()
 {
     m_computer->link().pump().start();
     m_plain->link().pump().start();
+    // Greeted as over a socket, so the two prove every card to each other as real games do.
+    for (Game* game : { m_computer.get(), m_plain.get() }) {
+        game->TCPSend(MessageTag::Name, game->yourName());
+        game->TCPSend(MessageTag::Fair, proof_text::kVersion.toString());
+    }
+    // The greetings are through before the first deck is confirmed.
+    for (int tick = 0; tick < 64 && !greeted(); ++tick) {
+        m_computer->link().pump().tick();
+        m_plain->link().pump().tick();
+    }
     beginMatch(*m_computer);
     beginMatch(*m_plain);
     m_computerSeat->start();
     m_plainSeat->start();
 }
 
-// The road without the wager: the computer's side draws the starter, as a host does, and both
-// confirm the new player's side deck.
+bool Simulation::greeted() const
+{
+    return m_computer->link().peerProof() != PeerProof::Unknown && m_plain->link().peerProof() != PeerProof::Unknown;
+}
+
+// The road without the wager: both confirm the new player's side deck, and the seeds of both
+// draw the starter and the hands. A side that cannot prove yet has the computer draw the starter,
+// as a host does.
 void Simulation::beginMatch(Game& game)
 {
     if (m_done)
         return;
     Match& match = game.currentOrNewMatch();
-    if (&game == m_computer.get())
+    if (&game == m_computer.get() && !match.proven())
         match.drawStarter();
     match.table().ResetRound();
     match.confirmDeck();

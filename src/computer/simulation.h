@@ -54,6 +54,7 @@ private:
     static QString scratchTemplate();
     std::unique_ptr<Game> makeGame(const QString& name, quint64 seed);
     void beginMatch(Game& game);
+    bool greeted() const;
     void count(int result);
     void countMatch(bool won);
 

@@ -99,7 +99,11 @@ bool Match::receiveStarter(Role starter)
     return true;
 }
 
-bool Match::proven() const { return m_game.link().peerProof() == PeerProof::Proven; }
+bool Match::proven() const
+{
+    // Fixed once this side sealed its deck, or did not: the two must never disagree mid-match.
+    return m_sealing.value_or(m_game.link().peerProof() == PeerProof::Proven);
+}
 
 MatchProof& Match::proof()
 {
@@ -209,6 +213,7 @@ void Match::confirmDeck()
 {
     const QStringList& sideDeck = m_game.lists().lstSideDeck;
     const bool sealing = proven();
+    m_sealing = sealing;
     if (sealing) {
         // The hand waits for both seeds; the deck is sealed before the peer hears this side is ready.
         m_game.TCPSend(MessageTag::Seal, payloadText(proof().sealDeck(sideDeck)));

@@ -121,6 +121,7 @@ private:
     std::unique_ptr<MatchProof> m_proof;
     bool m_enteredWager = false;
     bool m_handDrawn = false; // by the two seeds
+    std::optional<bool> m_sealing; // decided at the deck's confirm
     std::unique_ptr<FrmCards> m_cards;
     std::unique_ptr<FrmWager> m_wager;
     std::unique_ptr<FrmMain> m_table;
