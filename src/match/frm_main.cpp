@@ -177,6 +177,7 @@ void FrmMain::lblPTurn_Change()
     m_game.PlayWav(sounds::turn);
 }
 
+// The count starts with the peer's turn; its card, hand card and stand inside the turn keep it going.
 void FrmMain::opponentTurnBegins() { m_game.link().peerWatch().waitForPeer(); }
 
 void FrmMain::setTurnControls(bool visible)
@@ -404,7 +405,7 @@ bool FrmMain::receiveStand()
     if (!peerMayMove() || !m_core.apply(TableMove::stand(Side::Opp)))
         return false;
     greyMainDeckCards(Side::Opp, m_oppPlay);
-    m_game.link().peerWatch().waitForPeer();
+    m_game.link().peerWatch().keepWaiting();
     emitChanged();
     return true;
 }
@@ -417,7 +418,7 @@ bool FrmMain::receiveCard(const CardCode& card)
         return false;
     placeCard(Side::Opp, m_oppPlay, card.text());
     m_game.PlayWav(m_core.over(Side::Opp) ? sounds::bust : sounds::card);
-    m_game.link().peerWatch().waitForPeer();
+    m_game.link().peerWatch().keepWaiting();
     emitChanged();
     return true;
 }
@@ -433,7 +434,7 @@ bool FrmMain::receiveHand(const HandPlay& play)
     placeCard(Side::Opp, m_oppPlay, play.card.text());
     m_lblYourTotalTag = lblOppTotal() == kTwenty;
     m_game.PlayWav(sounds::play);
-    m_game.link().peerWatch().waitForPeer();
+    m_game.link().peerWatch().keepWaiting();
     emitChanged();
     return true;
 }

@@ -476,15 +476,16 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QVERIFY(notice(main)->findChild<QLabel*>()->text() == PeerMoveWatch::kNotice);
     QVERIFY(table.setRunning() && table.enabled());
     saveScreenshot(main, "table-opponent-idle");
-    // Its card hides it; the notice comes back if it then stops again.
+    // A card or a stand inside the same turn leaves it up; handing the turn over takes it away.
     t.peer("[Card]n3");
-    QVERIFY(notice(main)->isHidden());
-
-    // Set result: the opponent's continue is awaited.
     t.peer("[Stnd]");
+    QVERIFY(notice(main)->isVisibleTo(main));
     t.deals({ 2 });
     t.peer("[Turn]");
+    QVERIFY(notice(main)->isHidden());
     QVERIFY(t.waitDeal());
+
+    // Set result: the opponent's continue is awaited.
     table.cmdStand_Click();
     FrmBust* bust = t.game->currentOrNewMatch().bust();
     QVERIFY(bust);
