@@ -460,6 +460,18 @@ bool FrmMain::receiveReset()
     return true;
 }
 
+std::optional<SetResult> FrmMain::settleKnownSet()
+{
+    const std::optional<SetResult> known = m_core.certainResult();
+    if (!known || !m_core.apply(TableMove::endSet(yourTurn() ? Side::You : Side::Opp, *known)))
+        return std::nullopt;
+    m_deal.stop();
+    setTurnControls(false);
+    setEnabled(false);
+    emitChanged();
+    return known;
+}
+
 // --- What the screen draws ---
 
 QString FrmMain::lblWhoStarts() const { return starterText(m_match.starter()); }

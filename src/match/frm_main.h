@@ -94,6 +94,9 @@ public:
     // The peer's result for this table.
     bool receiveBust(SetResult result);
     bool receiveReset();
+    // The link is going: a set whose result no move still open can change ends with that result,
+    // told to nobody. Returns it; none when the set could still go either way or none runs.
+    std::optional<SetResult> settleKnownSet();
 
     // --- State fields ---
     // The rules' state: totals, rows, stands, turn, hands, score.
