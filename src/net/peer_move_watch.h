@@ -7,7 +7,7 @@
 #include <QTimer>
 
 // How long the peer has taken over a move that only it can make: its turn at the table, its
-// answer in the wager, its continue after a set. Keep-alives
+// answer in the wager, its continue after a set, its "[Play]" after the deck screen. Keep-alives
 // keep a link open but move nothing, so a peer could otherwise hold the player forever. The count
 // runs from the moment the move became the peer's: what the peer does inside it (a card, a hand
 // card, a stand within its turn) does not start it again, or a peer could stretch one turn move

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/socket.h>
 
@@ -179,6 +180,8 @@ private Q_SLOTS:
     void lastMessagesBeforeClose();
     void linkCutAtCertainLoss_data();
     void linkCutAtCertainLoss();
+    void peerNeverReady_data();
+    void peerNeverReady();
 };
 
 void TestMatch::wholeMatchThenAnother()
@@ -616,6 +619,57 @@ void TestMatch::linkCutAtCertainLoss()
     QCOMPARE(ann.boxes->shown.size(), 1);
     QCOMPARE(ann.boxes->shown.last().request.text, box);
     QCOMPARE(record(ann.saved()->lstPlayerDetails), after);
+}
+
+void TestMatch::peerNeverReady_data()
+{
+    QTest::addColumn<bool>("late"); // the peer's "[Play]" comes after the notice; else Ann leaves
+    QTest::newRow("Ann leaves") << false;
+    QTest::newRow("the peer is ready late") << true;
+}
+
+void TestMatch::peerNeverReady()
+{
+    // The peer agreed the wager and does not send "[Play]": the watch counts on the waiting screen.
+    QFETCH(bool, late);
+    // A fast clock: three minutes pass in under two seconds.
+    constexpr double kScale = 0.01;
+    const quint16 port = freePort();
+    Player ann(port, kScale);
+    QTcpSocket peer;
+    QTimer keepAlive;
+    QObject::connect(&keepAlive, &QTimer::timeout, &peer, [&peer] { peer.write("Dud\x87"); });
+    ann.continueAs("Ann", Role::Host);
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(peer.waitForConnected(5000));
+    peer.write("[Name]Mallory\x87");
+    keepAlive.start(Timing(kScale).interval(10000) / 2);
+    QTRY_COMPARE(ann.game->opponentName(), QStringLiteral("Mallory"));
+    ann.drawStarter("0");
+    ann.deals({ 5 });
+    ann.confirmDeck(kAnnHand, 30);
+    PeerMoveWatch& watch = ann.game->link().peerWatch();
+    QVERIFY(ann.game->isShowing(Screen::Waiting));
+    QVERIFY(watch.waiting() && !watch.overdue());
+    QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 20000);
+    QVERIFY(ann.game->isShowing(Screen::Waiting) && !ann.table()->setRunning());
+
+    if (late) {
+        // The notice goes and the first set starts, Ann's to begin.
+        peer.write("[Play]\x87");
+        QTRY_VERIFY(ann.table()->setRunning() && ann.table()->canEndTurn());
+        QVERIFY(!watch.waiting() && !ann.game->isShowing(Screen::Waiting));
+        QVERIFY(ann.boxes->shown.isEmpty());
+        return;
+    }
+    // Leave: the closed-link rule, the stake back and a disconnect.
+    ann.game->link().leaveIdlePeer();
+    QTRY_VERIFY(ann.backOnSetup());
+    QCOMPARE(ann.boxes->shown.last().request.text,
+        QStringLiteral("You left: your opponent had not moved for 3 minutes.\n"
+                       "Your stake of 30 credits was returned. A disconnect was recorded."));
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(200, 0, 0, 1, "Ann"));
+    QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestMatch)

@@ -901,14 +901,23 @@ void TestTable::peerAboveTwentyLoses()
 
 void TestTable::peerMoveIsTimed()
 {
-    // The count runs exactly while the move is the peer's: its turn, its continue, its answer.
+    // The count runs exactly while the move is the peer's: its "[Play]", its turn, its continue,
+    // its answer.
     TableFixture t(Role::Join, "0");
     FrmMain& table = t.table();
     const PeerMoveWatch& watch = t.game->link().peerWatch();
     QVERIFY(!watch.waiting());
-    t.startSet();
+    t.match().waiting().startWaiting();
+    QVERIFY(watch.waiting());
+    t.peer("[Play]");
+    QVERIFY(!watch.waiting());
+    // The first set is the peer's to begin.
+    QTRY_VERIFY(table.setRunning());
     QVERIFY(watch.waiting());
     t.peer("[Card]n9");
+    QVERIFY(watch.waiting());
+    // A "[Play]" out of place ends no count.
+    t.peer("[Play]");
     QVERIFY(watch.waiting());
     t.deals({ 4 });
     t.peer(kTurn);
