@@ -150,7 +150,8 @@ std::optional<SetResult> TableCore::certainResult() const
     // The opponent's hand is unknown: any slot it still holds may be a minus card.
     constexpr HandCard kAnyCard { HandKind::Minus, kHandLow };
     for (int slot = 1; slot <= kHandSlots; ++slot) {
-        const TableMove play = side == Side::You ? TableMove::playHand(slot, true) : TableMove::oppHand(slot, kAnyCard, true);
+        const TableMove play
+            = side == Side::You ? TableMove::playHand(slot, true) : TableMove::oppHand(slot, kAnyCard, true);
         if (allowsHand(play))
             return std::nullopt;
     }

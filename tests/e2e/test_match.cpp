@@ -503,11 +503,14 @@ void TestMatch::lastMessagesBeforeClose()
 
 namespace {
 
-const QString kWonAtCut = QStringLiteral("Your opponent's set was already lost when the link ended. The match is yours.\n"
-                                         "Both stakes, 60 credits, are yours. The win was recorded.");
-const QString kLostAtCut = QStringLiteral("Your opponent had already won the set when the link ended. The match is lost.\n"
-                                          "Your stake of 30 credits was lost. The loss was recorded.");
-const QString kClosedAtCut = QStringLiteral("Connection Closed\nYour stake of 30 credits was returned. A disconnect was recorded.");
+const QString kWonAtCut
+    = QStringLiteral("Your opponent's set was already lost when the link ended. The match is yours.\n"
+                     "Both stakes, 60 credits, are yours. The win was recorded.");
+const QString kLostAtCut
+    = QStringLiteral("Your opponent had already won the set when the link ended. The match is lost.\n"
+                     "Your stake of 30 credits was lost. The loss was recorded.");
+const QString kClosedAtCut
+    = QStringLiteral("Connection Closed\nYour stake of 30 credits was returned. A disconnect was recorded.");
 
 } // namespace
 
@@ -542,8 +545,8 @@ void TestMatch::linkCutAtCertainLoss_data()
     QTest::newRow("20 or below, not stood")
         << "WW" << false << QByteArray("[Card]n4\x87") << "reset" << kClosedAtCut << disconnect;
     QTest::newRow("first set, stood above 20") << "" << false << standsOn24 << "close" << kClosedAtCut << disconnect;
-    QTest::newRow("third set, one each before, reset") << "WL" << false << standsOn24 << "reset" << kClosedAtCut
-                                                      << disconnect;
+    QTest::newRow("third set, one each before, reset")
+        << "WL" << false << standsOn24 << "reset" << kClosedAtCut << disconnect;
 }
 
 void TestMatch::linkCutAtCertainLoss()
