@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class ChatLog;
 class Connection;
@@ -105,6 +106,16 @@ private:
     void linkLost(bool stakeBack, const BoxRequest& box);
     // The line under every lost-link box: what the end did to the stake and the record.
     QString lostLinkOutcome(bool wagered, bool stakeBack) const;
+    // Settles the current match's set when its result is already certain; whether that took the
+    // match for this player, none while the match is still open.
+    std::optional<bool> settleKnownSet();
+    // A lost link after the set that decided the match: its result is recorded as a received
+    // quit records it, and no disconnect is counted.
+    void endDecidedMatch(bool won);
+    // The second line of that box: what the result did to credits and record.
+    QString decidedOutcome(bool wagered, bool won) const;
+    // Every lost link ends here: nothing more is sent or handled, then the box and the teardown.
+    void closeDeadLink(const BoxRequest& box);
     qint64 stake() const;
     // Shows a box while the pump holds every further message, then tears the link down.
     void boxThenDisconnect(const BoxRequest& request);

@@ -36,8 +36,10 @@ ComputerPlayer::ComputerPlayer(Game& game, PlayerOptions options, Brain brain, Q
     connect(&m_seat, &TableSeat::setEnded, this, &ComputerPlayer::onSetEnded);
     connect(&m_seat, &TableSeat::matchLeft, this, &ComputerPlayer::onMatchLeft);
     // A peer that stops moving is left as a player would leave it: the link ends as a closed one.
+    // A player still choosing a deck (the computer waits for its "[Play]") is given all the time
+    // the shop takes.
     connect(&m_game.link().peerWatch(), &PeerMoveWatch::overdueChanged, this, [this](bool overdue) {
-        if (overdue) {
+        if (overdue && !m_game.isShowing(Screen::Waiting)) {
             Q_EMIT line(PeerMoveWatch::kNotice);
             m_game.link().leaveIdlePeer();
         }

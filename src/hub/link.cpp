@@ -299,6 +299,12 @@ void Link::linkLost(bool stakeBack, const BoxRequest& box)
         if (m_linkEnding)
             return;
     }
+    // A set whose result is already certain is the peer's last word too: cutting the link at a
+    // certain loss must not turn the loss into a disconnect.
+    if (const std::optional<bool> won = settleKnownSet()) {
+        endDecidedMatch(*won);
+        return;
+    }
     m_linkEnding = true;
     m_peerWatch.stop();
     const bool wagered = matchUnderWay();
@@ -313,15 +319,54 @@ void Link::linkLost(bool stakeBack, const BoxRequest& box)
         told.text += QLatin1Char('\n') + lostLinkOutcome(wagered, stakeBack);
     // Recorded: nothing is left for the next start to settle.
     setMatchUnderWay(false);
-    stopTimers();
     // Saved before the box, so a player who ends the program there loses nothing.
     m_game.WritePlayerFile();
+    closeDeadLink(told);
+}
+
+std::optional<bool> Link::settleKnownSet()
+{
+    Match* match = m_game.currentMatch();
+    return match && match->takesMoves() ? match->settleKnownSet() : std::nullopt;
+}
+
+void Link::endDecidedMatch(bool won)
+{
+    const bool wagered = matchUnderWay();
+    // Told before the record changes it.
+    const QString outcome = decidedOutcome(wagered, won);
+    // Recorded and saved before the box, as a received quit does.
+    if (wagered)
+        m_game.SaveDetails(won);
+    m_linkEnding = true;
+    m_peerWatch.stop();
+    const QString text = won
+        ? QStringLiteral("Your opponent's set was already lost when the link ended. The match is yours.")
+        : QStringLiteral("Your opponent had already won the set when the link ended. The match is lost.");
+    closeDeadLink({ text + QLatin1Char('\n') + outcome, QStringLiteral("Connection Closed"),
+        won ? BoxIcon::Information : BoxIcon::Exclamation });
+}
+
+QString Link::decidedOutcome(bool wagered, bool won) const
+{
+    if (!wagered)
+        return lostLinkOutcome(false, false);
+    const qint64 staked = stake();
+    if (!won)
+        return QStringLiteral("Your stake of %1 credits was lost. The loss was recorded.").arg(staked);
+    return staked > 0 ? QStringLiteral("Both stakes, %1 credits, are yours. The win was recorded.").arg(2 * staked)
+                      : QStringLiteral("The win was recorded.");
+}
+
+void Link::closeDeadLink(const BoxRequest& box)
+{
+    stopTimers();
     // Nothing more is sent or handled on the dead link; a peer that flooded is cut off now.
     m_pump.stop();
     m_pump.clear();
     if (m_connect)
         m_connect->tcpSock().close();
-    boxThenDisconnect(told);
+    boxThenDisconnect(box);
 }
 
 void Link::receiveQuit()

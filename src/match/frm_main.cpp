@@ -177,6 +177,7 @@ void FrmMain::lblPTurn_Change()
     m_game.PlayWav(sounds::turn);
 }
 
+// The count starts with the peer's turn; its card, hand card and stand inside the turn keep it going.
 void FrmMain::opponentTurnBegins()
 {
     m_game.link().peerWatch().waitForPeer();
@@ -430,7 +431,7 @@ bool FrmMain::receiveStand()
     if (!peerMayMove() || !m_core.apply(TableMove::stand(Side::Opp)))
         return false;
     greyMainDeckCards(Side::Opp, m_oppPlay);
-    m_game.link().peerWatch().waitForPeer();
+    m_game.link().peerWatch().keepWaiting();
     emitChanged();
     return true;
 }
@@ -445,7 +446,7 @@ bool FrmMain::receiveCard(const CardCode& card)
         return false;
     placeCard(Side::Opp, m_oppPlay, card.text());
     m_game.PlayWav(m_core.over(Side::Opp) ? sounds::bust : sounds::card);
-    m_game.link().peerWatch().waitForPeer();
+    m_game.link().peerWatch().keepWaiting();
     emitChanged();
     return true;
 }
@@ -465,7 +466,7 @@ bool FrmMain::receiveHand(const HandPlay& play)
     placeCard(Side::Opp, m_oppPlay, play.card.text());
     m_lblYourTotalTag = lblOppTotal() == kTwenty;
     m_game.PlayWav(sounds::play);
-    m_game.link().peerWatch().waitForPeer();
+    m_game.link().peerWatch().keepWaiting();
     emitChanged();
     return true;
 }
@@ -509,6 +510,19 @@ void FrmMain::receiveShow(const SlotReveal& show)
 {
     if (m_match.proven())
         m_match.refuse(m_match.proof().takeShow(show));
+}
+
+std::optional<SetResult> FrmMain::settleKnownSet()
+{
+    const std::optional<SetResult> known = m_core.certainResult();
+    if (!known || !m_core.apply(TableMove::endSet(yourTurn() ? Side::You : Side::Opp, *known)))
+        return std::nullopt;
+    m_deal.stop();
+    m_dealAwaitsRandomness = false;
+    setTurnControls(false);
+    setEnabled(false);
+    emitChanged();
+    return known;
 }
 
 // --- What the screen draws ---

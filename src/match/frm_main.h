@@ -102,6 +102,9 @@ public:
     void receiveRandomness(const DealRandomness& randomness);
     void receiveDeal(const DealReveal& reveal);
     void receiveShow(const SlotReveal& show);
+    // The link is going: a set whose result no move still open can change ends with that result,
+    // told to nobody. Returns it; none when the set could still go either way or none runs.
+    std::optional<SetResult> settleKnownSet();
 
     // --- State fields ---
     // The rules' state: totals, rows, stands, turn, hands, score.

@@ -1,6 +1,7 @@
 #include "match/frm_waiting.h"
 
 #include "app/game.h"
+#include "app/link.h"
 #include "match/frm_main.h"
 #include "match/match.h"
 
@@ -25,12 +26,17 @@ void FrmWaiting::startWaiting()
     m_game.showScreen(Screen::Main);
     m_game.showScreen(Screen::Waiting);
     m_tmrTagCheck.start();
+    // Until its "[Play]" the move is the peer's: a peer that never sends it must not hold the player here.
+    if (!m_lblWaitingTag)
+        m_game.link().peerWatch().waitForPeer();
     Q_EMIT changed();
 }
 
 void FrmWaiting::receivePlay()
 {
     m_lblWaitingTag = true;
+    if (isWaiting())
+        m_game.link().peerWatch().stop();
     Q_EMIT changed();
 }
 

@@ -8,7 +8,8 @@ class Game;
 class Match;
 
 // The waiting screen over the disabled table until the peer's "[Play]" has come; then the hand
-// is drawn, the table handed back and the first set started.
+// is drawn, the table handed back and the first set started. The "[Play]" is a move the peer
+// owes: the peer-move watch counts meanwhile, and its notice offers Leave.
 class FrmWaiting : public QObject {
     Q_OBJECT
 
@@ -20,9 +21,10 @@ public:
     ~FrmWaiting() override;
 
     // The deck screen's confirm, after it filled the hand and sent "[Play]": shows the table
-    // disabled with this screen on top and polls for the peer's "[Play]" (tmrTagCheck).
+    // disabled with this screen on top and polls for the peer's "[Play]" (tmrTagCheck). Until it
+    // comes the peer-move watch counts.
     void startWaiting();
-    // The peer's "[Play]"; may come before startWaiting().
+    // The peer's "[Play]"; may come before startWaiting(). It ends the count of the wait.
     void receivePlay();
 
     bool lblWaitingTag() const { return m_lblWaitingTag; }

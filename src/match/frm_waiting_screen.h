@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
-// The small screen over the disabled table until the opponent is ready. It only shows its
-// text: the waiting model polls and takes it away, and it outlives any one match.
+class Game;
+
+// The small screen over the disabled table until the opponent is ready. It shows its text and,
+// once the opponent has kept it waiting too long, the peer-move watch's notice with Leave: the
+// waiting model polls and takes it away, and it outlives any one match.
 class FrmWaitingScreen : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FrmWaitingScreen(QWidget* parent = nullptr);
+    explicit FrmWaitingScreen(Game& game, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

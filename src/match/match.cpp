@@ -267,6 +267,14 @@ void Match::startIfDue()
         m_waiting->startIfDue();
 }
 
+std::optional<bool> Match::settleKnownSet()
+{
+    if (!m_table->settleKnownSet() || !m_table->core().matchOver())
+        return std::nullopt;
+    m_finished = true;
+    return m_table->core().wins(rules::Side::You) >= rules::kWinsToTakeMatch;
+}
+
 bool Match::recordResult(bool won)
 {
     // After a quit or a lost link the result is already in the profile (or the disconnect is).

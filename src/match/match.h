@@ -104,6 +104,10 @@ public:
     // players are ready, the poll has not fired) starts it first.
     void startIfDue();
 
+    // The link is going: a set whose result is already certain is settled. Says whether this player
+    // took the match when that set decided it; none when the match is still open.
+    std::optional<bool> settleKnownSet();
+
     // The match result into the profile, once per match and never after the link has gone.
     bool recordResult(bool won);
 

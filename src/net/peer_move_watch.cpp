@@ -16,6 +16,12 @@ void PeerMoveWatch::waitForPeer()
     setOverdue(false);
 }
 
+void PeerMoveWatch::keepWaiting()
+{
+    if (!waiting())
+        waitForPeer();
+}
+
 void PeerMoveWatch::stop()
 {
     m_limit.stop();

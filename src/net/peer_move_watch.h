@@ -7,9 +7,12 @@
 #include <QTimer>
 
 // How long the peer has taken over a move that only it can make: its turn at the table, its
-// answer in the wager, its continue after a set. Keep-alives keep a link open but move nothing,
-// so a peer could otherwise hold the player forever. After kLimitMs the watch is overdue: the
-// screens show kNotice with a Leave button, and the game goes on meanwhile.
+// answer in the wager, its continue after a set, its "[Play]" after the deck screen. Keep-alives
+// keep a link open but move nothing, so a peer could otherwise hold the player forever. The count
+// runs from the moment the move became the peer's: what the peer does inside it (a card, a hand
+// card, a stand within its turn) does not start it again, or a peer could stretch one turn move
+// by move. After kLimitMs the watch is overdue: the screens show kNotice with a Leave button,
+// and the game goes on meanwhile.
 class PeerMoveWatch : public QObject {
     Q_OBJECT
 
@@ -23,6 +26,9 @@ public:
     // It is the peer's move from now on (again): the count starts over and a notice goes. At a
     // timing scale of 0 nothing is counted.
     void waitForPeer();
+    // The peer moved inside the move still awaited: the count goes on from where it began (it
+    // starts only when nothing was being counted), and an overdue notice stays.
+    void keepWaiting();
     // Nothing is awaited from the peer any more.
     void stop();
 

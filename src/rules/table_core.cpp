@@ -146,6 +146,22 @@ std::optional<SetResult> TableCore::resultIfTurnEnds(Side side) const
     return std::nullopt;
 }
 
+std::optional<SetResult> TableCore::certainResult() const
+{
+    if (!m_turn)
+        return std::nullopt;
+    const Side side = *m_turn;
+    // The opponent's hand is unknown: any slot it still holds may be a minus card.
+    constexpr HandCard kAnyCard { HandKind::Minus, kHandLow };
+    for (int slot = 1; slot <= kHandSlots; ++slot) {
+        const TableMove play
+            = side == Side::You ? TableMove::playHand(slot, true) : TableMove::oppHand(slot, kAnyCard, true);
+        if (allowsHand(play))
+            return std::nullopt;
+    }
+    return resultIfTurnEnds(side);
+}
+
 StandState TableCore::standState() const
 {
     const bool you = stood(Side::You);

@@ -64,6 +64,10 @@ public:
 
     // What ending this side's turn now would decide, for this player; none while the set goes on.
     std::optional<SetResult> resultIfTurnEnds(Side side) const;
+    // The result no move still open can change: the side to move can no longer play a hand card,
+    // and ending its turn decides the set. None while the set could still go either way (a side
+    // above twenty may yet play a minus card), or no set runs.
+    std::optional<SetResult> certainResult() const;
     // The result of the set that ended last; none before the first.
     std::optional<SetResult> lastResult() const { return m_lastResult; }
 

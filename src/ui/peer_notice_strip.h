@@ -8,8 +8,9 @@ class Game;
 class LabelButton;
 
 // A thin strip on the screens where the player waits for the peer's move (table, wager,
-// end-of-set): once the peer has taken too long it says so, with a Leave button that ends the
-// link as a closed one. Nothing else stops meanwhile; the peer's move hides it again. The strip
+// end-of-set, waiting): once the peer has taken too long it says so, with a Leave button that
+// ends the link as a closed one. Nothing else stops meanwhile; the awaited move, once made,
+// hides it again. The strip
 // takes no room while hidden; shownChanged() lets a screen of fixed size make room for it.
 class PeerNoticeStrip : public QWidget {
     Q_OBJECT

@@ -41,7 +41,7 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
         return match ? new FrmMainScreen(g, match->table()) : nullptr;
     });
     // The screens over the table belong to its window, so they stay in front of it.
-    setFactory(Screen::Waiting, [this](Game&) -> QWidget* { return new FrmWaitingScreen(widget(Screen::Main)); });
+    setFactory(Screen::Waiting, [this](Game& g) -> QWidget* { return new FrmWaitingScreen(g, widget(Screen::Main)); });
     setFactory(Screen::Bust, [this](Game& g) -> QWidget* {
         FrmBust* bust = g.currentMatch() ? g.currentMatch()->bust() : nullptr;
         return bust ? new FrmBustScreen(g, *bust, widget(Screen::Main)) : nullptr;

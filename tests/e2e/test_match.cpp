@@ -21,6 +21,9 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -179,6 +182,10 @@ private Q_SLOTS:
     void opponentWhoDoesNotMoveCanBeLeft();
     void lastMessagesBeforeClose_data();
     void lastMessagesBeforeClose();
+    void linkCutAtCertainLoss_data();
+    void linkCutAtCertainLoss();
+    void peerNeverReady_data();
+    void peerNeverReady();
 };
 
 void TestMatch::wholeMatchThenAnother()
@@ -496,6 +503,180 @@ void TestMatch::lastMessagesBeforeClose()
         QCOMPARE(box, QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record."));
     // The match is won, both stakes are Ann's, and no disconnect is counted.
     QCOMPARE(record(ann.saved()->lstPlayerDetails), record(230, 1, 0, 0, "Ann"));
+}
+
+namespace {
+
+const QString kWonAtCut
+    = QStringLiteral("Your opponent's set was already lost when the link ended. The match is yours.\n"
+                     "Both stakes, 60 credits, are yours. The win was recorded.");
+const QString kLostAtCut
+    = QStringLiteral("Your opponent had already won the set when the link ended. The match is lost.\n"
+                     "Your stake of 30 credits was lost. The loss was recorded.");
+const QString kClosedAtCut
+    = QStringLiteral("Connection Closed\nYour stake of 30 credits was returned. A disconnect was recorded.");
+
+} // namespace
+
+void TestMatch::linkCutAtCertainLoss_data()
+{
+    QTest::addColumn<QString>("before"); // the sets already played: W won by Ann, L by the peer
+    QTest::addColumn<bool>("annStands"); // Ann stands on 18 in the last set, else she ends her turns there
+    QTest::addColumn<QByteArray>("last"); // the peer's last moves, on 16, before the link goes
+    QTest::addColumn<QString>("cut"); // close, reset, or an error the system reports
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("after");
+    const QStringList won = record(230, 1, 0, 0, "Ann");
+    const QStringList lost = record(170, 0, 1, 0, "Ann");
+    const QStringList disconnect = record(200, 0, 0, 1, "Ann");
+    const QByteArray standsOn24 = "[Card]n8\x87[Stnd]\x87";
+    // The deciding set, certain: the match is Ann's, however the link went.
+    QTest::newRow("stood above 20, closed") << "WW" << false << standsOn24 << "close" << kWonAtCut << won;
+    QTest::newRow("stood above 20, reset") << "WW" << false << standsOn24 << "reset" << kWonAtCut << won;
+    QTest::newRow("stood above 20, system error") << "WW" << false << standsOn24 << "error" << kWonAtCut << won;
+    QTest::newRow("above 20 after its hand card, closed")
+        << "WW" << false << QByteArray("[Card]n8\x87[Hand]p11\x87") << "close" << kWonAtCut << won;
+    QTest::newRow("both stood, peer lower, reset")
+        << "WW" << true << QByteArray("[Card]n1\x87[Stnd]\x87") << "reset" << kWonAtCut << won;
+    // What the table knows counts both ways: a set the peer had won takes the match from Ann.
+    QTest::newRow("both stood, peer higher, closed")
+        << "LL" << true << QByteArray("[Card]n3\x87[Stnd]\x87") << "close" << kLostAtCut << lost;
+    // Not certain, or not deciding: the lost-link rule.
+    QTest::newRow("both stood, level") << "WW" << true << QByteArray("[Card]n2\x87[Stnd]\x87") << "close"
+                                       << kClosedAtCut << disconnect;
+    QTest::newRow("above 20, a hand card left")
+        << "WW" << false << QByteArray("[Card]n8\x87") << "close" << kClosedAtCut << disconnect;
+    QTest::newRow("20 or below, not stood")
+        << "WW" << false << QByteArray("[Card]n4\x87") << "reset" << kClosedAtCut << disconnect;
+    QTest::newRow("first set, stood above 20") << "" << false << standsOn24 << "close" << kClosedAtCut << disconnect;
+    QTest::newRow("third set, one each before, reset")
+        << "WL" << false << standsOn24 << "reset" << kClosedAtCut << disconnect;
+}
+
+void TestMatch::linkCutAtCertainLoss()
+{
+    // A peer that cuts the link the moment a set is certain: what Ann's table knows is settled first.
+    QFETCH(QString, before);
+    QFETCH(bool, annStands);
+    QFETCH(QByteArray, last);
+    QFETCH(QString, cut);
+    QFETCH(QString, box);
+    QFETCH(QStringList, after);
+    const quint16 port = freePort();
+    Player ann(port);
+    QTcpSocket peer;
+    QVERIFY(hostForRawPeer(ann, peer, port));
+    int markers = 0;
+    const auto sendAndWait = [&](const QByteArray& messages) {
+        const QString marker = QStringLiteral("marker %1").arg(++markers);
+        peer.write(messages + "[Chat]" + marker.toLatin1() + "\x87");
+        peer.flush();
+        return QTest::qWaitFor([&] { return ann.chat().value(0) == marker; }, 10000);
+    };
+    // The peer starts every set; Ann is dealt nines.
+    ann.drawStarter("1");
+    ann.deals({ 9 });
+    ann.confirmDeck(kAnnHand, 30);
+    peer.write("[Play]\x87");
+    QTRY_VERIFY(ann.table() && ann.table()->setRunning());
+    FrmMain& table = *ann.table();
+    // Two turns each: the peer on 16, Ann on 18 (stood if she stands), the peer to move.
+    const auto twoTurns = [&](bool stand) {
+        for (int turn = 0; turn < 2; ++turn) {
+            peer.write("[Card]n8\x87[Turn]\x87");
+            if (!QTest::qWaitFor([&] { return table.canEndTurn(); }))
+                return false;
+            if (turn == 1 && stand)
+                table.cmdStand_Click();
+            else
+                table.cmdTurn_Click();
+        }
+        return QTest::qWaitFor([&] { return !table.yourTurn(); });
+    };
+    for (const QChar set : before) {
+        const bool annWins = set == 'W';
+        QVERIFY(twoTurns(!annWins));
+        // Above 20 and conceded, or 19 against Ann's 18.
+        QVERIFY(sendAndWait(annWins ? "[Card]n8\x87[Bust]1\x87" : "[Card]n3\x87[Stnd]\x87[Bust]0\x87"));
+        FrmBust* bust = ann.game->currentOrNewMatch().bust();
+        QVERIFY(bust);
+        QTRY_VERIFY(bust->continueVisible());
+        bust->cmdcontinue_Click();
+        peer.write("[Rset]\x87");
+        QTRY_VERIFY(table.setRunning());
+    }
+    QCOMPARE(table.yourWins(), int(before.count('W')));
+    QCOMPARE(table.oppWins(), int(before.count('L')));
+    QVERIFY(twoTurns(annStands));
+    QVERIFY(sendAndWait(last));
+    QVERIFY(table.setRunning());
+
+    if (cut == "close") {
+        peer.disconnectFromHost();
+    } else if (cut == "reset") {
+        // No lingering: the close is a reset.
+        const linger now { 1, 0 };
+        QVERIFY(::setsockopt(int(peer.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now) == 0);
+        peer.abort();
+    } else {
+        Q_EMIT ann.game->link().lobby()->tcpSock().socketError(
+            int(QAbstractSocket::NetworkError), QStringLiteral("Network unreachable"));
+    }
+    QTRY_VERIFY(ann.backOnSetup());
+    QCOMPARE(ann.boxes->shown.size(), 1);
+    QCOMPARE(ann.boxes->shown.last().request.text, box);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), after);
+}
+
+void TestMatch::peerNeverReady_data()
+{
+    QTest::addColumn<bool>("late"); // the peer's "[Play]" comes after the notice; else Ann leaves
+    QTest::newRow("Ann leaves") << false;
+    QTest::newRow("the peer is ready late") << true;
+}
+
+void TestMatch::peerNeverReady()
+{
+    // The peer agreed the wager and does not send "[Play]": the watch counts on the waiting screen.
+    QFETCH(bool, late);
+    // A fast clock: three minutes pass in under two seconds.
+    constexpr double kScale = 0.01;
+    const quint16 port = freePort();
+    Player ann(port, kScale);
+    QTcpSocket peer;
+    QTimer keepAlive;
+    QObject::connect(&keepAlive, &QTimer::timeout, &peer, [&peer] { peer.write("Dud\x87"); });
+    ann.continueAs("Ann", Role::Host);
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(peer.waitForConnected(5000));
+    peer.write("[Name]Mallory\x87");
+    keepAlive.start(Timing(kScale).interval(10000) / 2);
+    QTRY_COMPARE(ann.game->opponentName(), QStringLiteral("Mallory"));
+    ann.drawStarter("0");
+    ann.deals({ 5 });
+    ann.confirmDeck(kAnnHand, 30);
+    PeerMoveWatch& watch = ann.game->link().peerWatch();
+    QVERIFY(ann.game->isShowing(Screen::Waiting));
+    QVERIFY(watch.waiting() && !watch.overdue());
+    QTRY_VERIFY_WITH_TIMEOUT(watch.overdue(), 20000);
+    QVERIFY(ann.game->isShowing(Screen::Waiting) && !ann.table()->setRunning());
+
+    if (late) {
+        // The notice goes and the first set starts, Ann's to begin.
+        peer.write("[Play]\x87");
+        QTRY_VERIFY(ann.table()->setRunning() && ann.table()->canEndTurn());
+        QVERIFY(!watch.waiting() && !ann.game->isShowing(Screen::Waiting));
+        QVERIFY(ann.boxes->shown.isEmpty());
+        return;
+    }
+    // Leave: the closed-link rule, the stake back and a disconnect.
+    ann.game->link().leaveIdlePeer();
+    QTRY_VERIFY(ann.backOnSetup());
+    QCOMPARE(ann.boxes->shown.last().request.text,
+        QStringLiteral("You left: your opponent had not moved for 3 minutes.\n"
+                       "Your stake of 30 credits was returned. A disconnect was recorded."));
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(200, 0, 0, 1, "Ann"));
+    QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestMatch)

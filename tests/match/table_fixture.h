@@ -15,7 +15,8 @@
 class TableFixture : public TableDriver {
 public:
     explicit TableFixture(Role role = Role::Host, const QString& starter = QStringLiteral("0"),
-        const QStringList& hand = { "m3", "g2", "p1", "p5" })
+        const QStringList& hand = { "m3", "g2", "p1", "p5" }, double timeScale = 0.05)
+        : platform(timeScale)
     {
         platform.installArchiver();
         sounds = platform.sounds;

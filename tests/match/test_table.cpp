@@ -46,6 +46,8 @@ private Q_SLOTS:
     void peerMovesChecked_data();
     void peerMovesChecked();
     void peerMoveIsTimed();
+    void stalledTurnGoesOverdue_data();
+    void stalledTurnGoesOverdue();
     void peerAboveTwentyLoses_data();
     void peerAboveTwentyLoses();
     void starterFixedOnceBegun();
@@ -899,14 +901,23 @@ void TestTable::peerAboveTwentyLoses()
 
 void TestTable::peerMoveIsTimed()
 {
-    // The count runs exactly while the move is the peer's: its turn, its continue, its answer.
+    // The count runs exactly while the move is the peer's: its "[Play]", its turn, its continue,
+    // its answer.
     TableFixture t(Role::Join, "0");
     FrmMain& table = t.table();
     const PeerMoveWatch& watch = t.game->link().peerWatch();
     QVERIFY(!watch.waiting());
-    t.startSet();
+    t.match().waiting().startWaiting();
+    QVERIFY(watch.waiting());
+    t.peer("[Play]");
+    QVERIFY(!watch.waiting());
+    // The first set is the peer's to begin.
+    QTRY_VERIFY(table.setRunning());
     QVERIFY(watch.waiting());
     t.peer("[Card]n9");
+    QVERIFY(watch.waiting());
+    // A "[Play]" out of place ends no count.
+    t.peer("[Play]");
     QVERIFY(watch.waiting());
     t.deals({ 4 });
     t.peer(kTurn);
@@ -934,6 +945,66 @@ void TestTable::peerMoveIsTimed()
     QVERIFY(watch.waiting());
     wager.receiveOffer(10);
     QVERIFY(!watch.waiting());
+}
+
+void TestTable::stalledTurnGoesOverdue_data()
+{
+    QTest::addColumn<bool>("peerStarts"); // the turn is the set's first, else it follows this player's
+    QTest::addColumn<QStringList>("moves"); // the peer's moves inside its turn, dripped evenly until past the limit
+    QTest::addColumn<int>("inTime"); // how many of them come before the limit
+    QTest::newRow("card, hand card, stand; first turn") << true << QStringList { "[Card]n5", "[Hand]p11", kStnd } << 2;
+    QTest::newRow("card, hand card, stand; after this player's")
+        << false << QStringList { "[Card]n5", "[Hand]p11", kStnd } << 2;
+    QTest::newRow("card, stand") << true << QStringList { "[Card]n5", kStnd } << 1;
+}
+
+void TestTable::stalledTurnGoesOverdue()
+{
+    // A peer that drips its moves out one by one: the count runs from the start of its turn, so
+    // the notice comes at the limit although moves keep coming, and the moves after it leave it up.
+    QFETCH(bool, peerStarts);
+    QFETCH(QStringList, moves);
+    QFETCH(int, inTime);
+    constexpr double kScale = 0.002;
+    TableFixture t(peerStarts ? Role::Join : Role::Host, "0", { "m3", "g2", "p1", "p5" }, kScale);
+    FrmMain& table = t.table();
+    PeerMoveWatch& watch = t.game->link().peerWatch();
+    t.deals({ 4 });
+    t.startSet();
+    if (!peerStarts) {
+        QVERIFY(t.waitDeal());
+        table.cmdTurn_Click();
+    }
+    QVERIFY(watch.waiting() && !table.yourTurn());
+
+    // Each move at its own moment from the turn's start, the last one well past the limit.
+    const int limitMs = Timing(kScale).interval(PeerMoveWatch::kLimitMs);
+    int sent = 0;
+    int sentWhenOverdue = -1;
+    QObject::connect(&watch, &PeerMoveWatch::overdueChanged, &watch, [&](bool overdue) {
+        if (overdue && sentWhenOverdue < 0)
+            sentWhenOverdue = sent;
+    });
+    for (int i = 0; i < moves.size(); ++i) {
+        const int at = limitMs * 6 * (i + 1) / (5 * moves.size());
+        QTimer::singleShot(at, Qt::PreciseTimer, &watch, [&, i] {
+            t.peer(moves.at(i));
+            ++sent;
+        });
+    }
+    QTRY_COMPARE(sent, moves.size());
+    QTRY_VERIFY(watch.overdue());
+    QCOMPARE(sentWhenOverdue, inTime);
+    // Every move was taken: each but the stand put a card down.
+    QCOMPARE(table.lstOppPlay().size(), moves.size() - 1);
+    QVERIFY(watch.overdue() && table.setRunning() && !table.yourTurn());
+
+    // Handing the turn over ends the count; the next turn of the peer starts a new one.
+    t.peer(kTurn);
+    QVERIFY(!watch.waiting() && table.yourTurn());
+    QVERIFY(t.waitDeal());
+    table.cmdTurn_Click();
+    QVERIFY(watch.waiting() && !watch.overdue());
 }
 
 QTEST_GUILESS_MAIN(TestTable)

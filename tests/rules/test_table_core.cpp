@@ -12,6 +12,7 @@ using rules::TableCore;
 using rules::TableMove;
 
 Q_DECLARE_METATYPE(std::optional<SetResult>)
+Q_DECLARE_METATYPE(rules::Side)
 
 namespace {
 
@@ -178,6 +179,52 @@ private Q_SLOTS:
         QCOMPARE(core->lastResult(), result);
         QCOMPARE(core->wins(Side::You), yourWins);
         QCOMPARE(core->wins(Side::Opp), oppWins);
+    }
+
+    // A result no move still open can change: the side to move can play no hand card and
+    // ending its turn decides. Each row: a set begun by `starter`, then `moves`.
+    void certainResult_data()
+    {
+        QTest::addColumn<Side>("starter");
+        QTest::addColumn<QString>("moves");
+        QTest::addColumn<std::optional<SetResult>>("result");
+        const std::optional<SetResult> open;
+        QTest::newRow("a set just begun") << Side::You << "" << open;
+        QTest::newRow("opponent at 20 or below, not stood") << Side::You << "y5 ye o9" << open;
+        QTest::newRow("opponent stood, this player still plays") << Side::Opp << "o8 os" << open;
+        QTest::newRow("opponent above 20, a hand card left to play")
+            << Side::You << "y1 ye o10 oe y1 ye o9 oe y1 ye o5" << open;
+        QTest::newRow("opponent above 20 after its hand card")
+            << Side::You << "y1 ye o10 oe y1 ye o9 oe y1 ye o5 oh1" << std::optional(SetResult::Won);
+        QTest::newRow("opponent above 20 with no slot left")
+            << Side::You << "y1 ye o1 oh1 oe y1 ye o1 oh2 oe y1 ye o1 oh3 oe y1 ye o1 oh4 oe y1 ye o10"
+            << std::optional(SetResult::Won);
+        QTest::newRow("opponent stood above 20")
+            << Side::You << "y1 ye o10 oe y1 ye o9 oe y1 ye o5 os" << std::optional(SetResult::Won);
+        QTest::newRow("both stood, opponent lower") << Side::You << "y9 ys ye o8 os" << std::optional(SetResult::Won);
+        QTest::newRow("both stood, opponent higher")
+            << Side::You << "y9 ys ye o10 os" << std::optional(SetResult::Lost);
+        QTest::newRow("both stood, level") << Side::You << "y9 ys ye o9 os" << std::optional(SetResult::Tied);
+        QTest::newRow("this player above 20, a hand card left") << Side::You << "y10 ye o1 oe y9 ye o1 oe y5" << open;
+        QTest::newRow("this player above 20 after a hand card")
+            << Side::You << "y10 ye o1 oe y9 ye o1 oe y5 yh1" << std::optional(SetResult::Lost);
+        QTest::newRow("the set already ended") << Side::You << "y9 ys ye o8 os oe" << open;
+    }
+
+    void certainResult()
+    {
+        QFETCH(Side, starter);
+        QFETCH(QString, moves);
+        QFETCH(std::optional<SetResult>, result);
+        const std::optional<TableCore> core = played(starter, moves);
+        QVERIFY2(core, "a move was refused");
+        QCOMPARE(core->certainResult(), result);
+        // Certain means ending the turn now gives exactly that.
+        if (result) {
+            TableCore ended = *core;
+            QVERIFY(ended.apply(TableMove::endTurn(core->toMove(Side::You) ? Side::You : Side::Opp)));
+            QCOMPARE(ended.lastResult(), result);
+        }
     }
 
     // Three sets won take the match; a new set keeps the hands and the score and clears the rest.

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void closingTableQuits();
     void turnButtonsHover();
     void opponentWhoDoesNotMove();
+    void opponentNeverReady();
 };
 
 void TestTableScreens::initTestCase() { colours::applyLook(*qApp); }
@@ -476,15 +477,16 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QVERIFY(notice(main)->findChild<QLabel*>()->text() == PeerMoveWatch::kNotice);
     QVERIFY(table.setRunning() && table.enabled());
     saveScreenshot(main, "table-opponent-idle");
-    // Its card hides it; the notice comes back if it then stops again.
+    // A card or a stand inside the same turn leaves it up; handing the turn over takes it away.
     t.peer("[Card]n3");
-    QVERIFY(notice(main)->isHidden());
-
-    // Set result: the opponent's continue is awaited.
     t.peer("[Stnd]");
+    QVERIFY(notice(main)->isVisibleTo(main));
     t.deals({ 2 });
     t.peer("[Turn]");
+    QVERIFY(notice(main)->isHidden());
     QVERIFY(t.waitDeal());
+
+    // Set result: the opponent's continue is awaited.
     table.cmdStand_Click();
     FrmBust* bust = t.game->currentOrNewMatch().bust();
     QVERIFY(bust);
@@ -515,6 +517,37 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QTest::mouseClick(leave, Qt::LeftButton);
     QTRY_VERIFY(w.game->isShowing(Screen::Player) && !w.game->link().lobby());
     QVERIFY(w.platform.boxes->texts().last().startsWith("You left: your opponent had not moved for 3 minutes."));
+}
+
+// The opponent agreed the wager and never sends "[Play]": the waiting screen offers Leave.
+void TestTableScreens::opponentNeverReady()
+{
+    TableScreens t("0", { "m3", "g2", "p1", "p5" }, 0.002);
+    PeerMoveWatch& watch = t.game->link().peerWatch();
+    t.game->currentOrNewMatch().waiting().startWaiting();
+    QWidget* main = t.screen(Screen::Main);
+    QWidget* waiting = t.screen(Screen::Waiting);
+    QVERIFY(main && waiting && QTest::qWaitForWindowExposed(waiting));
+    auto* notice = waiting->findChild<PeerNoticeStrip*>();
+    QVERIFY(notice && notice->isHidden());
+    const QSize small = waiting->size();
+
+    QTRY_VERIFY(watch.overdue());
+    QVERIFY(notice->isVisibleTo(waiting));
+    QVERIFY(main->findChild<PeerNoticeStrip*>()->isHidden()); // one notice, on the screen in front
+    QCOMPARE(notice->findChild<QLabel*>()->text(), PeerMoveWatch::kNotice);
+    // The screen grows to hold it, text and button whole.
+    QVERIFY(waiting->height() > small.height());
+    auto* leave = notice->findChild<LabelButton*>();
+    QCOMPARE(leave->caption(), PeerMoveWatch::kLeave);
+    QVERIFY(waiting->rect().contains(leave->geometry().translated(leave->parentWidget()->mapTo(waiting, QPoint()))));
+    QTest::qWait(20); // the chat box lays its text out once shown
+    saveScreenshot(overlaid(main, waiting), "waiting-peer-overdue");
+
+    // Leave: the link ends as a closed one.
+    QTest::mouseClick(leave, Qt::LeftButton);
+    QTRY_VERIFY(t.game->isShowing(Screen::Player) && !t.game->link().lobby());
+    QVERIFY(t.platform.boxes->texts().last().startsWith("You left: your opponent had not moved for 3 minutes."));
 }
 
 QTEST_MAIN(TestTableScreens)
