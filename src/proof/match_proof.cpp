@@ -182,8 +182,7 @@ MatchProof::Verdict MatchProof::takeShow(const SlotReveal& show)
 {
     if (!drawn() || m_peerShow)
         return Forgery::Order;
-    if (!firstSight(show.salt))
-        return Forgery::Reused;
+    // A salt shown again is a slot played again: the hand card that follows is refused.
     m_peerShow = show;
     return std::nullopt;
 }

@@ -131,6 +131,36 @@ void TestCatalogue::messages_data()
     same("[Rset]");
     dropped("[Rset]x");
 
+    // The proof's tags: fixed lengths, lowercase hex only.
+    const QString a = QStringLiteral("a1").repeated(32); // a value: 64 hex digits
+    const QString b = QStringLiteral("0f").repeated(32);
+    read("[Fair]1", "[Fair]");
+    dropped("[Fair]", "[Fair] without its version");
+    dropped("[Fair]2", "[Fair] of a version this game does not speak");
+    read("[Seed]" + a, "[Seed]v:a1a1a1a1", "[Seed] a value");
+    dropped("[Seed]" + a.toUpper(), "[Seed] in capitals");
+    dropped("[Seed]" + a.left(63), "[Seed] a digit short");
+    dropped("[Seed]" + a + "0", "[Seed] a digit over");
+    dropped("[Seed]" + a.left(63) + "g", "[Seed] not hex");
+    read("[Seal]" + a + b.repeated(10) + a, "[Seal]seal v:a1a1a1a1 deal v:a1a1a1a1", "[Seal] twelve values");
+    dropped("[Seal]" + a.repeated(11), "[Seal] eleven values");
+    dropped("[Seal]" + a.repeated(13), "[Seal] thirteen values");
+    read("[Rand]" + a + "1", "[Rand]v:a1a1a1a1 turn 1", "[Rand] the first turn");
+    read("[Rand]" + a + "999999999", "[Rand]v:a1a1a1a1 turn 999999999", "[Rand] the last turn it can name");
+    dropped("[Rand]" + a, "[Rand] without its turn");
+    dropped("[Rand]" + a + "0", "[Rand] turn 0");
+    dropped("[Rand]" + a + "07", "[Rand] turn with a leading zero");
+    dropped("[Rand]" + a + "1000000000", "[Rand] turn of ten digits");
+    dropped("[Rand]" + a + "-1", "[Rand] a negative turn");
+    read("[Deal]" + a + b, "[Deal]v:a1a1a1a1 next v:0f0f0f0f", "[Deal] secret and next seal");
+    dropped("[Deal]" + a, "[Deal] without the next seal");
+    read("[Show]f3" + b, "[Show]f3 salt v:0f0f0f0f", "[Show] a flip card");
+    read("[Show]p6" + b, "[Show]p6 salt v:0f0f0f0f", "[Show] a plus card");
+    dropped("[Show]g3" + b, "[Show] a flip card with its sign");
+    dropped("[Show]p7" + b, "[Show] a value no side-deck card has");
+    dropped("[Show]n5" + b, "[Show] a main-deck card");
+    dropped("[Show]f3", "[Show] without its salt");
+
     dropped("Dud", "keep-alive");
     dropped("", "empty message");
     dropped("[chat]x", "tag in other letter case");
