@@ -93,8 +93,8 @@ void FrmConnect::receiveName(const QString& opponentName)
     m_nameReceived = true;
     const QString name = ChatLog::oneLine(opponentName);
     m_game.setOpponentName(name);
-    addChatLine(QStringLiteral("[Connected with %1]").arg(name));
-    addChatLine(statisticsLine(QStringLiteral("[(You) ")));
+    addChatLine(ChatOrigin::Notice, QStringLiteral("[Connected with %1]").arg(name));
+    addChatLine(ChatOrigin::Notice, statisticsLine(QStringLiteral("[(You) ")));
 }
 
 void FrmConnect::txtSend_KeyPress(int key)
@@ -116,7 +116,7 @@ void FrmConnect::sendChatLine(const QString& text)
     // The delimiter never leaves inside typed text, so a line can never become two messages.
     const QString line = MessagePump::sanitizeTypedText(m_game.yourName() + QStringLiteral(": ") + text);
     m_game.TCPSend(MessageTag::Chat, line);
-    addChatLine(line);
+    addChatLine(ChatOrigin::Own, line);
 }
 
 void FrmConnect::cmdcontinue_Click()
