@@ -93,7 +93,9 @@ void FrmConnect::receiveName(const QString& opponentName)
     m_nameReceived = true;
     const QString name = ChatLog::oneLine(opponentName);
     m_game.setOpponentName(name);
-    addChatLine(ChatOrigin::Notice, QStringLiteral("[Connected with %1]").arg(name));
+    // The name is the peer's part of this notice, drawn as the peer's.
+    const QString opening = QStringLiteral("[Connected with ");
+    m_chatLog.add({ ChatOrigin::Notice, opening + name + QStringLiteral("]"), opening.size(), name.size() });
     addChatLine(ChatOrigin::Notice, statisticsLine(QStringLiteral("[(You) ")));
 }
 

@@ -7,7 +7,7 @@ ChatLog::ChatLog(QObject* parent)
 
 void ChatLog::add(const ChatLine& line)
 {
-    const ChatLine clean { line.origin, oneLine(line.text) };
+    const ChatLine clean { line.origin, oneLine(line.text), line.peerFrom, line.peerLength };
     m_entries.prepend(clean);
     if (m_entries.size() > kMaxLines)
         m_entries.removeLast();

@@ -15,6 +15,10 @@ enum class ChatOrigin {
 struct ChatLine {
     ChatOrigin origin = ChatOrigin::Notice;
     QString text;
+    // In a notice, the part the other game chose (its name in "[Connected with Bob]"), drawn as the
+    // peer's: a name can be dressed as a notice too.
+    qsizetype peerFrom = 0;
+    qsizetype peerLength = 0;
 
     bool operator==(const ChatLine&) const = default;
 };

@@ -19,8 +19,16 @@ QTextCharFormat formatOf(ChatOrigin origin)
 
 void insertLine(QTextCursor& at, const ChatLine& line)
 {
-    const QString shown = line.origin == ChatOrigin::Peer ? ChatLogView::kPeerMarker + line.text : line.text;
-    at.insertText(shown, formatOf(line.origin));
+    if (line.origin == ChatOrigin::Peer) {
+        at.insertText(ChatLogView::kPeerMarker + line.text, formatOf(ChatOrigin::Peer));
+        return;
+    }
+    // A notice around what the peer chose: that part looks like the peer's lines, without the marker.
+    const QString& text = line.text;
+    const qsizetype end = line.peerFrom + line.peerLength;
+    at.insertText(text.left(line.peerFrom), formatOf(line.origin));
+    at.insertText(text.mid(line.peerFrom, line.peerLength), formatOf(ChatOrigin::Peer));
+    at.insertText(text.mid(end), formatOf(line.origin));
 }
 
 } // namespace

@@ -511,6 +511,9 @@ void TestLink::receivedTextStaysOnItsLine()
     Player& host = link.host;
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mal  [(You) Ann]"));
     QCOMPARE(host.chat().size(), 2);
+    // The name in the greeting is the peer's part of this program's notice.
+    QCOMPARE(host.lobby().chatLog().entries().last(),
+        (ChatLine { ChatOrigin::Notice, "[Connected with Mal  [(You) Ann]]", 16, 16 }));
     link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
     QTRY_COMPARE(host.chat().size(), 3);
     QCOMPARE(
@@ -542,7 +545,7 @@ void TestLink::peerLinesNeverPassForNotices()
     const QList<ChatLine> greeting = host.lobby().chatLog().entries();
     QCOMPARE(greeting,
         QList<ChatLine>({ { ChatOrigin::Notice, "[(You) Ann: 200 credits, 0 wins, 0 losses, 0 disconnects]" },
-            { ChatOrigin::Notice, "[Connected with Mallory]" } }));
+            { ChatOrigin::Notice, "[Connected with Mallory]", 16, 7 } }));
 
     for (const Case& c : cases)
         link.peer.write("[Chat]" + c.sent + "\x87");

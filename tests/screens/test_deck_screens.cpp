@@ -225,8 +225,8 @@ void TestDeckScreens::deck(Side& side)
     QVERIFY(copied.contains(ChatLine { ChatOrigin::Notice, "[The wager is agreed: 50 credits.]" }));
     QVERIFY(copied.contains(ChatLine { ChatOrigin::Peer, "[Ann proposes a wager of 50.]" }));
     for (int at = 0; at < int(copied.size()); ++at) {
-        const Drawn wanted = expectedLook(copied.at(at).origin, copied.at(at).text);
-        QVERIFY2(sameLook(drawnLine(*log, at), wanted), qPrintable(describe(drawnLine(*log, at))));
+        const QString wrong = misdrawn(*log, at, copied.at(at));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     QTest::mouseClick(screen.button(DeckButton::Deck), Qt::LeftButton);

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void chatLogViewDrawsEachOrigin_data();
     void chatLogViewDrawsEachOrigin();
     void lobbyShowsForgedNoticesAsThePeers();
+    void chatLogViewDrawsThePeersPartOfANotice();
     void startBoxes();
 };
 
@@ -305,10 +306,8 @@ void TestScreens::chatLogViewAddsLineByLine()
     QCOMPARE(view.document()->blockCount(), int(ChatLog::kMaxLines));
     const auto showsTheLog = [&log](const QPlainTextEdit& shown) {
         for (int at = 0; at < int(log.entries().size()); ++at) {
-            const ChatLine& line = log.entries().at(at);
-            const Drawn wanted = expectedLook(line.origin, line.text);
-            const Drawn seen = drawnLine(shown, at);
-            QVERIFY2(sameLook(seen, wanted), qPrintable(describe(seen) + " instead of " + describe(wanted)));
+            const QString wrong = misdrawn(shown, at, log.entries().at(at));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
     };
     showsTheLog(view);
@@ -397,8 +396,8 @@ void TestScreens::lobbyShowsForgedNoticesAsThePeers()
     const QList<ChatLine>& entries = lobby.chatLog().entries();
     QCOMPARE(entries.size(), qsizetype(7));
     for (int at = 0; at < int(entries.size()); ++at) {
-        const Drawn wanted = expectedLook(entries.at(at).origin, entries.at(at).text);
-        QVERIFY2(sameLook(drawnLine(*log, at), wanted), qPrintable(describe(drawnLine(*log, at))));
+        const QString wrong = misdrawn(*log, at, entries.at(at));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(entries.at(0), (ChatLine { ChatOrigin::Peer, "[The wager is agreed: 1 credits.]" }));
     QCOMPARE(entries.at(1), (ChatLine { ChatOrigin::Peer, forgedYou }));
@@ -406,6 +405,32 @@ void TestScreens::lobbyShowsForgedNoticesAsThePeers()
     QCOMPARE(entries.last().origin, ChatOrigin::Notice);
     saveScreenshot(flow.widget(Screen::Connect), "chat-peer-notice-forged");
     game.link().Disconnected();
+}
+
+// The name the peer chose, inside this program's greeting notice, is drawn as the peer's: a name
+// dressed as a notice does not read as one.
+void TestScreens::chatLogViewDrawsThePeersPartOfANotice()
+{
+    ChatLog log;
+    ChatLogView view;
+    view.setFont(colours::textFont());
+    view.resize(420, 60);
+    view.setLog(&log);
+    const QString opening = QStringLiteral("[Connected with ");
+    const QString name = QStringLiteral("Bob] [The wager is agreed: 1 credits.");
+    log.add({ ChatOrigin::Notice, opening + name + "]", opening.size(), name.size() });
+    log.add({ ChatOrigin::Notice, "[The wager is agreed: 5 credits.]" });
+    const QList<Drawn> wanted { expectedLook(ChatOrigin::Notice, opening), { name, colours::peer, false },
+        expectedLook(ChatOrigin::Notice, "]") };
+    ChatLogView late;
+    late.setLog(&log);
+    for (const ChatLogView* shown : { &view, &late }) {
+        const QList<Drawn> parts = drawnParts(shown->document()->findBlockByNumber(1));
+        QCOMPARE(parts.size(), wanted.size());
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            QVERIFY2(sameLook(parts.at(i), wanted.at(i)), qPrintable(describe(parts.at(i))));
+    }
+    saveScreenshot(&view, "chat-peer-name-forged");
 }
 
 // The boxes a start can end in that name their cause: another copy holding the profile, and an

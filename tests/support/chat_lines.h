@@ -1,6 +1,7 @@
 #pragma once
 
-// Chat log entries as QCOMPARE prints them when they differ: "peer: [Connected with Bob]".
+// Chat log entries as QCOMPARE prints them when they differ: "peer: Bob: hi", and a notice with
+// the peer's part in it as "notice: [Connected with <Bob>]".
 
 #include "net/chat_log.h"
 
@@ -23,6 +24,8 @@ inline char* toString(ChatOrigin origin) { return qstrdup(originName(origin)); }
 
 inline char* toString(const ChatLine& line)
 {
-    return qstrdup(
-        QStringLiteral("%1: %2").arg(QLatin1String(originName(line.origin)), line.text).toUtf8().constData());
+    QString text = line.text;
+    if (line.peerLength > 0)
+        text.insert(line.peerFrom + line.peerLength, QLatin1Char('>')).insert(line.peerFrom, QLatin1Char('<'));
+    return qstrdup(QStringLiteral("%1: %2").arg(QLatin1String(originName(line.origin)), text).toUtf8().constData());
 }
