@@ -117,7 +117,7 @@ void FrmCards::followChatLog()
     if (!log)
         return;
     // The copy starts as the log stands and follows it; the shop's deal lines live here alone.
-    const QStringList& lines = log->lines();
+    const QList<ChatLine>& lines = log->entries();
     for (auto line = lines.crbegin(); line != lines.crend(); ++line)
         m_chatCopy.add(*line);
     connect(log, &ChatLog::lineAdded, &m_chatCopy, &ChatLog::add);

@@ -239,5 +239,5 @@ void FrmCards::cmdTrade_Click()
 
 void FrmCards::putDealLine(const QString& line)
 {
-    m_chatCopy.add(line);
+    m_chatCopy.add({ ChatOrigin::Notice, line });
 }

@@ -64,7 +64,7 @@ void Link::setUpDispatcher()
     m_dispatcher.on<MessageTag::Quit>([this] { receiveQuit(); });
     m_dispatcher.on<MessageTag::Chat>([this](const QString& line) {
         if (m_connect)
-            m_connect->addChatLine(line);
+            m_connect->addChatLine(ChatOrigin::Peer, line);
     });
     registerSetUpHandlers(m_game, m_dispatcher);
     registerWagerMessages(m_game, m_dispatcher);

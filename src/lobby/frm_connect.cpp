@@ -104,8 +104,10 @@ void FrmConnect::receiveName(const QString& opponentName)
     m_nameReceived = true;
     const QString name = ChatLog::oneLine(opponentName);
     m_game.setOpponentName(name);
-    addChatLine(QStringLiteral("[Connected with %1]").arg(name));
-    addChatLine(statisticsLine(QStringLiteral("[(You) ")));
+    // The name is the peer's part of this notice, drawn as the peer's.
+    const QString opening = QStringLiteral("[Connected with ");
+    m_chatLog.add({ ChatOrigin::Notice, opening + name + QStringLiteral("]"), opening.size(), name.size() });
+    addChatLine(ChatOrigin::Notice, statisticsLine(QStringLiteral("[(You) ")));
 }
 
 void FrmConnect::txtSend_KeyPress(int key)
@@ -127,7 +129,7 @@ void FrmConnect::sendChatLine(const QString& text)
     // The delimiter never leaves inside typed text, so a line can never become two messages.
     const QString line = MessagePump::sanitizeTypedText(m_game.yourName() + QStringLiteral(": ") + text);
     m_game.TCPSend(MessageTag::Chat, line);
-    addChatLine(line);
+    addChatLine(ChatOrigin::Own, line);
 }
 
 void FrmConnect::cmdcontinue_Click()

@@ -39,7 +39,9 @@ public:
     // The chat log, newest line first.
     ChatLog& chatLog() { return m_chatLog; }
     QString txtOutput() const { return m_chatLog.text(); }
-    void addChatLine(const QString& line) { m_chatLog.add(line); }
+    // Lines enter the log here with where they came from (the greeting, with the peer's name in it, in
+    // receiveName); the views draw each kind in its own way.
+    void addChatLine(ChatOrigin origin, const QString& line) { m_chatLog.add({ origin, line }); }
     bool chatEnabled() const { return m_chatEnabled; }
 
     QString txtSend() const { return m_txtSend; }

@@ -40,10 +40,10 @@ void FrmEndMatch::tmrButtonAppear_Timer()
         return;
     // Newest first: read from the top the chat shows the statistics, dashes, the notice, dashes.
     const QString dashes(kDashes, QLatin1Char('-'));
-    lobby->addChatLine(dashes);
-    lobby->addChatLine(kCompleted);
-    lobby->addChatLine(dashes);
-    lobby->addChatLine(lobby->statisticsLine(QStringLiteral("[(You) ")));
+    lobby->addChatLine(ChatOrigin::Notice, dashes);
+    lobby->addChatLine(ChatOrigin::Notice, kCompleted);
+    lobby->addChatLine(ChatOrigin::Notice, dashes);
+    lobby->addChatLine(ChatOrigin::Notice, lobby->statisticsLine(QStringLiteral("[(You) ")));
     m_game.TCPSend(MessageTag::Chat, MessagePump::sanitizeTypedText(lobby->statisticsLine(QStringLiteral("["))));
 }
 

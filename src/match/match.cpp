@@ -205,7 +205,7 @@ void Match::wagerAgreed(qint64 amount)
     m_game.WritePlayerFile();
     m_game.hideScreen(Screen::Wager);
     if (FrmConnect* lobby = m_game.link().lobby())
-        lobby->addChatLine(QStringLiteral("[The wager is agreed: %1 credits.]").arg(stake));
+        lobby->addChatLine(ChatOrigin::Notice, QStringLiteral("[The wager is agreed: %1 credits.]").arg(stake));
     loadCards().wagerAccepted(stake, lists.detail(Detail::Credits));
 }
 

@@ -5,20 +5,29 @@ ChatLog::ChatLog(QObject* parent)
 {
 }
 
-void ChatLog::add(const QString& line)
+void ChatLog::add(const ChatLine& line)
 {
-    const QString clean = oneLine(line);
-    m_lines.prepend(clean);
-    if (m_lines.size() > kMaxLines)
-        m_lines.removeLast();
+    const ChatLine clean { line.origin, oneLine(line.text), line.peerFrom, line.peerLength };
+    m_entries.prepend(clean);
+    if (m_entries.size() > kMaxLines)
+        m_entries.removeLast();
     Q_EMIT lineAdded(clean);
+}
+
+QStringList ChatLog::lines() const
+{
+    QStringList texts;
+    texts.reserve(m_entries.size());
+    for (const ChatLine& line : m_entries)
+        texts.append(line.text);
+    return texts;
 }
 
 QString ChatLog::text() const
 {
     QString all;
-    for (const QString& line : m_lines)
-        all += line + QStringLiteral("\r\n");
+    for (const ChatLine& line : m_entries)
+        all += line.text + QStringLiteral("\r\n");
     return all;
 }
 

@@ -1,9 +1,37 @@
 #include "net/chat_log_view.h"
 
 #include "net/chat_log.h"
+#include "ui/colours.h"
 
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
+
+namespace {
+
+QTextCharFormat formatOf(ChatOrigin origin)
+{
+    QTextCharFormat format;
+    format.setForeground(origin == ChatOrigin::Peer ? colours::peer : colours::normal);
+    format.setFontWeight(origin == ChatOrigin::Notice ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
+void insertLine(QTextCursor& at, const ChatLine& line)
+{
+    if (line.origin == ChatOrigin::Peer) {
+        at.insertText(ChatLogView::kPeerMarker + line.text, formatOf(ChatOrigin::Peer));
+        return;
+    }
+    // A notice around what the peer chose: that part looks like the peer's lines, without the marker.
+    const QString& text = line.text;
+    const qsizetype end = line.peerFrom + line.peerLength;
+    at.insertText(text.left(line.peerFrom), formatOf(line.origin));
+    at.insertText(text.mid(line.peerFrom, line.peerLength), formatOf(ChatOrigin::Peer));
+    at.insertText(text.mid(end), formatOf(line.origin));
+}
+
+} // namespace
 
 ChatLogView::ChatLogView(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -23,20 +51,26 @@ void ChatLogView::setLog(ChatLog* log)
     if (!log)
         return;
     // Once, as a whole; after this line by line.
-    setPlainText(log->lines().join(QLatin1Char('\n')));
-    m_lines = log->lines().size();
+    QTextCursor end(document());
+    end.beginEditBlock();
+    for (const ChatLine& line : log->entries()) {
+        if (m_lines++ > 0)
+            end.insertBlock();
+        insertLine(end, line);
+    }
+    end.endEditBlock();
     moveCursor(QTextCursor::Start);
     connect(log, &ChatLog::lineAdded, this, &ChatLogView::addLine);
 }
 
-void ChatLogView::addLine(const QString& line)
+void ChatLogView::addLine(const ChatLine& line)
 {
     QTextCursor top(document());
     if (m_lines > 0) {
         top.insertBlock();
         top.movePosition(QTextCursor::Start);
     }
-    top.insertText(line);
+    insertLine(top, line);
     ++m_lines;
     if (m_lines > ChatLog::kMaxLines)
         dropOldest();

@@ -30,6 +30,10 @@ inline constexpr QColor pressed = redyellow.BackColor;
 // prices not affordable yet): solid, at more than 4.5:1 against the background.
 inline constexpr QColor dimmed(100, 135, 170);
 
+// The other game's chat lines: warm against the game's blue, so that they never pass for this
+// program's own text; at more than 4.5:1 against the background.
+inline constexpr QColor peer(240, 176, 96);
+
 // The contrast ratio of two opaque colours (1 to 21), as the readability guidelines measure it.
 double contrast(const QColor& a, const QColor& b);
 

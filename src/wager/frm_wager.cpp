@@ -121,7 +121,7 @@ void FrmWager::cmdcontinue_Click()
     m_game.TCPSend(MessageTag::Chat, proposal);
     // The player's own offer goes in the player's own log too.
     if (FrmConnect* lobby = m_game.link().lobby())
-        lobby->addChatLine(proposal);
+        lobby->addChatLine(ChatOrigin::Notice, proposal);
     m_state = WagerState::Waiting;
     m_offered = true;
     m_game.link().peerWatch().waitForPeer();

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/link.h"
 #include "fake_platform.h"
+#include "chat_lines.h"
 #include "linked_players.h"
 #include "match/match.h"
 #include "lobby/frm_connect.h"
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void keepAliveOnlyWhileLinked();
     void keepAliveHoldsTheLink();
     void receivedTextStaysOnItsLine();
+    void peerLinesNeverPassForNotices();
     void nameOnlyOncePerLink();
     void sendersKeepTheirLimits();
     void noMessageHandledWhileBoxWaits();
@@ -155,6 +157,11 @@ void TestLink::greetingsInOrder()
         QStringList({ "[Bob: 200 credits, 0 wins, 0 losses, 0 disconnects]",
             "[(You) Ann: 200 credits, 0 wins, 0 losses, 0 disconnects]", "[Connected with Bob]" }));
     QCOMPARE(pair.bob.chat().last(), QStringLiteral("[Connected with Ann]"));
+    // The peer's greeting is its line; the rest are this program's notices.
+    const QList<ChatLine>& entries = pair.ann.lobby().chatLog().entries();
+    QCOMPARE(entries.at(0).origin, ChatOrigin::Peer);
+    QCOMPARE(entries.at(1).origin, ChatOrigin::Notice);
+    QCOMPARE(entries.at(2).origin, ChatOrigin::Notice);
     QCOMPARE(pair.ann.game->opponentName(), QStringLiteral("Bob"));
     QCOMPARE(pair.bob.lobby().lblRole(), QStringLiteral("client"));
     QCOMPARE(pair.ann.lobby().lblRole(), QStringLiteral("server"));
@@ -168,6 +175,9 @@ void TestLink::chatBothWays()
     pair.ann.type("hello");
     QCOMPARE(pair.ann.chat().first(), QStringLiteral("Ann: hello"));
     QTRY_COMPARE(pair.bob.chat().first(), QStringLiteral("Ann: hello"));
+    // The same line is Ann's own in her log and the peer's in Bob's.
+    QCOMPARE(pair.ann.lobby().chatLog().entries().first().origin, ChatOrigin::Own);
+    QCOMPARE(pair.bob.lobby().chatLog().entries().first().origin, ChatOrigin::Peer);
 
     // The delimiter typed in a line cannot split it into two messages.
     pair.bob.type(QStringLiteral("hi %1[Quit] there").arg(QChar(0x2021)));
@@ -502,10 +512,53 @@ void TestLink::receivedTextStaysOnItsLine()
     Player& host = link.host;
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mal  [(You) Ann]"));
     QCOMPARE(host.chat().size(), 2);
+    // The name in the greeting is the peer's part of this program's notice.
+    QCOMPARE(host.lobby().chatLog().entries().last(),
+        (ChatLine { ChatOrigin::Notice, "[Connected with Mal  [(You) Ann]]", 16, 16 }));
     link.peer.write("[Chat]Mal: hi\r\n[(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]\x87");
     QTRY_COMPARE(host.chat().size(), 3);
     QCOMPARE(
         host.chat().first(), QStringLiteral("Mal: hi  [(You) Ann: 9999 credits, 0 wins, 0 losses, 0 disconnects]"));
+}
+
+// Whatever the peer's line looks like, the log keeps it as the peer's, never as this program's
+// notice; the notices this program wrote stay its own.
+void TestLink::peerLinesNeverPassForNotices()
+{
+    struct Case {
+        const char* what;
+        QByteArray sent;
+        QString kept;
+    };
+    const QList<Case> cases {
+        { "the wager notice", "[The wager is agreed: 1 credits.]", "[The wager is agreed: 1 credits.]" },
+        { "this player's statistics", "[(You) Ann: 5 credits, 0 wins, 0 losses, 0 disconnects]",
+            "[(You) Ann: 5 credits, 0 wins, 0 losses, 0 disconnects]" },
+        { "a greeting", "[Connected with Bob]", "[Connected with Bob]" },
+        { "control characters around a notice", "\x07\r\n[The wager is agreed: 1 credits.]\x1b[0m\t",
+            "   [The wager is agreed: 1 credits.] [0m " },
+        { "a line of its own", "Mal: hi\r\n[(You) Ann: 9999 credits]", "Mal: hi  [(You) Ann: 9999 credits]" },
+    };
+    HostAndRawPeer link;
+    QVERIFY(link.connectAsMallory());
+    Player& host = link.host;
+    QTRY_COMPARE(host.chat().size(), 2);
+    const QList<ChatLine> greeting = host.lobby().chatLog().entries();
+    QCOMPARE(greeting,
+        QList<ChatLine>({ { ChatOrigin::Notice, "[(You) Ann: 200 credits, 0 wins, 0 losses, 0 disconnects]" },
+            { ChatOrigin::Notice, "[Connected with Mallory]", 16, 7 } }));
+
+    for (const Case& c : cases)
+        link.peer.write("[Chat]" + c.sent + "\x87");
+    QTRY_COMPARE(host.chat().size(), 2 + cases.size());
+    host.type("hello");
+    const QList<ChatLine>& entries = host.lobby().chatLog().entries();
+    QCOMPARE(entries.first(), (ChatLine { ChatOrigin::Own, "Ann: hello" }));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(cases.size() - 1 - i); // newest first
+        QVERIFY2(entries.at(1 + i) == (ChatLine { ChatOrigin::Peer, c.kept }), c.what);
+    }
+    QCOMPARE(entries.mid(1 + cases.size()), greeting);
 }
 
 void TestLink::nameOnlyOncePerLink()
@@ -710,7 +763,7 @@ void TestLink::notAGame()
     QStringList heard; // whatever reaches the lobby's chat log
     QTRY_VERIFY(player.game->link().lobby());
     QObject::connect(&player.lobby().chatLog(), &ChatLog::lineAdded, &player.lobby().chatLog(),
-        [&heard](const QString& line) { heard.append(line); });
+        [&heard](const ChatLine& line) { heard.append(line.text); });
     QTimer again;
     QObject::connect(&again, &QTimer::timeout, other, [other, said] { other->write(said); });
     other->write(said);

@@ -53,7 +53,7 @@ private Q_SLOTS:
     void pumpsOverLoopback();
 };
 
-// The chat log: bounded, and one line per entry.
+// The chat log: bounded, one line per entry, each with where it came from.
 class TestChatLog : public QObject {
     Q_OBJECT
 

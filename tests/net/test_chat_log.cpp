@@ -1,9 +1,21 @@
 #include "net_tests.h"
 
+#include "chat_lines.h"
 #include "net/chat_log.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+// The three kinds in turn, so that a line dropped or kept out of step with its origin shows.
+ChatOrigin originOf(qsizetype i)
+{
+    static constexpr ChatOrigin kinds[] = { ChatOrigin::Notice, ChatOrigin::Own, ChatOrigin::Peer };
+    return kinds[i % 3];
+}
+
+} // namespace
 
 void TestChatLog::keepsTheMostRecentLines()
 {
@@ -11,13 +23,17 @@ void TestChatLog::keepsTheMostRecentLines()
     QSignalSpy added(&log, &ChatLog::lineAdded);
     const qsizetype total = ChatLog::kMaxLines + 5;
     for (qsizetype i = 1; i <= total; ++i)
-        log.add(QStringLiteral("line %1").arg(i));
+        log.add({ originOf(i), QStringLiteral("line %1").arg(i) });
 
     QCOMPARE(log.lines().size(), ChatLog::kMaxLines);
     QCOMPARE(log.lines().first(), QStringLiteral("line %1").arg(total));
     QCOMPARE(log.lines().last(), QStringLiteral("line 6"));
+    // Each kept line keeps where it came from.
+    for (qsizetype at = 0; at < log.entries().size(); ++at)
+        QCOMPARE(log.entries().at(at).origin, originOf(total - at));
     QCOMPARE(added.size(), total);
-    QCOMPARE(added.last().at(0).toString(), QStringLiteral("line %1").arg(total));
+    QCOMPARE(
+        added.last().at(0).value<ChatLine>(), (ChatLine { originOf(total), QStringLiteral("line %1").arg(total) }));
     QVERIFY(log.text().startsWith(QStringLiteral("line %1\r\nline %2\r\n").arg(total).arg(total - 1)));
     QVERIFY(log.text().endsWith(QStringLiteral("\r\nline 6\r\n")));
 }
@@ -41,8 +57,10 @@ void TestChatLog::everyEntryIsOneLine()
     QFETCH(QString, shown);
     ChatLog log;
     QSignalSpy added(&log, &ChatLog::lineAdded);
-    log.add(received);
+    log.add({ ChatOrigin::Peer, received });
+    const ChatLine kept { ChatOrigin::Peer, shown };
+    QCOMPARE(log.entries(), QList<ChatLine> { kept });
     QCOMPARE(log.lines(), QStringList { shown });
-    QCOMPARE(added.at(0).at(0).toString(), shown);
+    QCOMPARE(added.at(0).at(0).value<ChatLine>(), kept);
     QCOMPARE(ChatLog::oneLine(received), shown);
 }

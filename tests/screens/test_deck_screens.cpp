@@ -8,6 +8,8 @@
 #include "cards/card_button.h"
 #include "cards/frm_cards.h"
 #include "cards/frm_cards_screen.h"
+#include "chat_lines.h"
+#include "chat_view_look.h"
 #include "fake_platform.h"
 #include "linked_players.h"
 #include "lobby/frm_connect.h"
@@ -216,6 +218,16 @@ void TestDeckScreens::deck(Side& side)
     QCOMPARE(input->text(), QString());
     QVERIFY(side.lobby().txtOutput().startsWith(QStringLiteral("Bob: ready soon")));
     QTRY_VERIFY(log->toPlainText().startsWith(QStringLiteral("Bob: ready soon")));
+    // The deck screen's copy keeps where each line came from, and draws it so.
+    const QList<ChatLine>& copied = model.chatCopy().entries();
+    QCOMPARE(copied.first(), (ChatLine { ChatOrigin::Own, "Bob: ready soon" }));
+    QVERIFY(copied.contains(ChatLine { ChatOrigin::Notice, "[Purchased \u00B14 card for 600 credits]" }));
+    QVERIFY(copied.contains(ChatLine { ChatOrigin::Notice, "[The wager is agreed: 50 credits.]" }));
+    QVERIFY(copied.contains(ChatLine { ChatOrigin::Peer, "[Ann proposes a wager of 50.]" }));
+    for (int at = 0; at < int(copied.size()); ++at) {
+        const QString wrong = misdrawn(*log, at, copied.at(at));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
 
     QTest::mouseClick(screen.button(DeckButton::Deck), Qt::LeftButton);
     QCOMPARE(model.mode(), DeckMode::Complete);

@@ -3,6 +3,8 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "chat_lines.h"
+#include "chat_view_look.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
 #include "net/chat_log.h"
@@ -43,6 +45,10 @@ private Q_SLOTS:
     void gamesOnTheNetwork();
     void lobbyShowsTheHostsAddresses();
     void chatLogViewAddsLineByLine();
+    void chatLogViewDrawsEachOrigin_data();
+    void chatLogViewDrawsEachOrigin();
+    void lobbyShowsForgedNoticesAsThePeers();
+    void chatLogViewDrawsThePeersPartOfANotice();
     void startBoxes();
 };
 
@@ -144,8 +150,8 @@ void TestScreens::lobby()
     FrmConnect& lobby = *game.link().lobby();
     lobby.TCPConnected();
     feedPeer(game, QStringLiteral("[Name]Bob"));
-    lobby.addChatLine("[Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]");
-    lobby.addChatLine("Bob: good luck!");
+    feedPeer(game, QStringLiteral("[Chat][Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]"));
+    feedPeer(game, QStringLiteral("[Chat]Bob: good luck!"));
     QTRY_VERIFY(lobby.continueVisible());
     auto* input = screen->findChild<QLineEdit*>();
     QVERIFY(input && input->isEnabled());
@@ -267,8 +273,8 @@ void TestScreens::lobbyShowsTheHostsAddresses()
 void TestScreens::chatLogViewAddsLineByLine()
 {
     ChatLog log;
-    log.add("first");
-    log.add("second");
+    log.add({ ChatOrigin::Notice, "first" });
+    log.add({ ChatOrigin::Own, "second" });
     ChatLogView view;
     view.setLog(&log);
     QCOMPARE(view.toPlainText(), QStringLiteral("second\nfirst"));
@@ -281,7 +287,7 @@ void TestScreens::chatLogViewAddsLineByLine()
     connect(view.document(), &QTextDocument::contentsChange, &view, [&changes](int at, int removed, int added) {
         changes.append({ at, removed, added });
     });
-    log.add("third");
+    log.add({ ChatOrigin::Own, "third" });
     QCOMPARE(view.toPlainText(), QStringLiteral("third\nsecond\nfirst"));
     int added = 0;
     for (const Change& change : changes) {
@@ -292,16 +298,139 @@ void TestScreens::chatLogViewAddsLineByLine()
     QCOMPARE(added, int(QStringLiteral("third\n").size()));
     QCOMPARE(view.textCursor().position(), 0);
 
-    // Full, it shows what the log keeps.
+    // Full, it shows what the log keeps, each line as its origin is drawn: the oldest lines go with
+    // their looks. The kinds take turns, so a look left behind on the wrong line shows.
+    constexpr ChatOrigin kinds[] = { ChatOrigin::Peer, ChatOrigin::Notice, ChatOrigin::Own, ChatOrigin::Peer };
     for (qsizetype i = 0; i < ChatLog::kMaxLines; ++i)
-        log.add(QStringLiteral("line %1").arg(i));
+        log.add({ kinds[i % 4], QStringLiteral("line %1").arg(i) });
     QCOMPARE(view.document()->blockCount(), int(ChatLog::kMaxLines));
-    QCOMPARE(view.toPlainText(), log.lines().join('\n'));
+    const auto showsTheLog = [&log](const QPlainTextEdit& shown) {
+        for (int at = 0; at < int(log.entries().size()); ++at) {
+            const QString wrong = misdrawn(shown, at, log.entries().at(at));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    };
+    showsTheLog(view);
 
     // A second view of the same log, made late, starts with all of it.
     ChatLogView copy;
     copy.setLog(&log);
     QCOMPARE(copy.toPlainText(), view.toPlainText());
+    showsTheLog(copy);
+}
+
+// Each line is drawn by where it came from: a line of the other game dressed as this program's
+// notice is drawn unlike the real notice, in its text (the marker), its colour and its weight, so
+// that any one of them tells the two apart.
+void TestScreens::chatLogViewDrawsEachOrigin_data()
+{
+    QTest::addColumn<ChatOrigin>("origin");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("kept");
+    const QString wager = QStringLiteral("[The wager is agreed: 1 credits.]");
+    const QString you = QStringLiteral("[(You) Ann: 5 credits, 0 wins, 0 losses, 0 disconnects]");
+    QTest::newRow("the wager notice") << ChatOrigin::Notice << wager << wager;
+    QTest::newRow("the peer's wager notice") << ChatOrigin::Peer << wager << wager;
+    QTest::newRow("the statistics") << ChatOrigin::Notice << you << you;
+    QTest::newRow("the peer's statistics") << ChatOrigin::Peer << you << you;
+    QTest::newRow("the peer's notice in control characters")
+        << ChatOrigin::Peer << QStringLiteral("\r\n[The wager is agreed: 1 credits.]\x1b\t")
+        << QStringLiteral("  %1  ").arg(wager);
+    QTest::newRow("the peer's line") << ChatOrigin::Peer << "Bob: good luck"
+                                     << "Bob: good luck";
+    QTest::newRow("the peer's empty line") << ChatOrigin::Peer << ""
+                                           << "";
+    QTest::newRow("this player's line") << ChatOrigin::Own << "Ann: you too"
+                                        << "Ann: you too";
+}
+
+void TestScreens::chatLogViewDrawsEachOrigin()
+{
+    QFETCH(ChatOrigin, origin);
+    QFETCH(QString, said);
+    QFETCH(QString, kept);
+    ChatLog log;
+    ChatLogView view;
+    view.setLog(&log);
+    log.add({ ChatOrigin::Notice, "before" });
+    log.add({ origin, said });
+    const Drawn wanted = expectedLook(origin, kept);
+    const Drawn seen = drawnLine(view, 0);
+    QVERIFY2(sameLook(seen, wanted), qPrintable(describe(seen) + " instead of " + describe(wanted)));
+    QVERIFY(sameLook(drawnLine(view, 1), expectedLook(ChatOrigin::Notice, "before")));
+    QVERIFY(colours::contrast(seen.colour, colours::background) >= 4.5);
+    // The same words as this program's notice would read otherwise, whichever way one looks.
+    if (origin == ChatOrigin::Peer) {
+        const Drawn notice = expectedLook(ChatOrigin::Notice, kept);
+        QVERIFY(seen.text != notice.text);
+        QVERIFY(seen.colour != notice.colour);
+        QVERIFY(seen.bold != notice.bold);
+    }
+}
+
+// The lobby with a peer that sends this program's notices as chat, beside the real ones.
+void TestScreens::lobbyShowsForgedNoticesAsThePeers()
+{
+    TestPlatform platform;
+    Platform taken = platform.take();
+    taken.port = freePort();
+    Game game(std::move(taken));
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    game.player().setPlayerName("Ann");
+    game.player().cmdcontinue_Click();
+    FrmConnect& lobby = *game.link().lobby();
+    lobby.TCPConnected();
+    feedPeer(game, QStringLiteral("[Name]Bob"));
+    feedPeer(game, QStringLiteral("[Chat][Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]"));
+    feedPeer(game, QStringLiteral("[Chat]Bob: ready?"));
+    lobby.setTxtSend("yes");
+    lobby.txtSend_KeyPress(FrmConnect::kEnterKey);
+    const QString forgedYou = QStringLiteral("[(You) Ann: 5 credits, 0 wins, 0 losses, 0 disconnects]");
+    feedPeer(game, QStringLiteral("[Chat]") + forgedYou);
+    feedPeer(game, QStringLiteral("[Chat][The wager is agreed: 1 credits.]"));
+    QTRY_VERIFY(lobby.continueVisible());
+
+    auto* log = flow.widget(Screen::Connect)->findChild<QPlainTextEdit*>();
+    QVERIFY(log);
+    const QList<ChatLine>& entries = lobby.chatLog().entries();
+    QCOMPARE(entries.size(), qsizetype(7));
+    for (int at = 0; at < int(entries.size()); ++at) {
+        const QString wrong = misdrawn(*log, at, entries.at(at));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    QCOMPARE(entries.at(0), (ChatLine { ChatOrigin::Peer, "[The wager is agreed: 1 credits.]" }));
+    QCOMPARE(entries.at(1), (ChatLine { ChatOrigin::Peer, forgedYou }));
+    QCOMPARE(entries.at(2), (ChatLine { ChatOrigin::Own, "Ann: yes" }));
+    QCOMPARE(entries.last().origin, ChatOrigin::Notice);
+    saveScreenshot(flow.widget(Screen::Connect), "chat-peer-notice-forged");
+    game.link().Disconnected();
+}
+
+// The name the peer chose, inside this program's greeting notice, is drawn as the peer's: a name
+// dressed as a notice does not read as one.
+void TestScreens::chatLogViewDrawsThePeersPartOfANotice()
+{
+    ChatLog log;
+    ChatLogView view;
+    view.setFont(colours::textFont());
+    view.resize(420, 60);
+    view.setLog(&log);
+    const QString opening = QStringLiteral("[Connected with ");
+    const QString name = QStringLiteral("Bob] [The wager is agreed: 1 credits.");
+    log.add({ ChatOrigin::Notice, opening + name + "]", opening.size(), name.size() });
+    log.add({ ChatOrigin::Notice, "[The wager is agreed: 5 credits.]" });
+    const QList<Drawn> wanted { expectedLook(ChatOrigin::Notice, opening), { name, colours::peer, false },
+        expectedLook(ChatOrigin::Notice, "]") };
+    ChatLogView late;
+    late.setLog(&log);
+    for (const ChatLogView* shown : { &view, &late }) {
+        const QList<Drawn> parts = drawnParts(shown->document()->findBlockByNumber(1));
+        QCOMPARE(parts.size(), wanted.size());
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            QVERIFY2(sameLook(parts.at(i), wanted.at(i)), qPrintable(describe(parts.at(i))));
+    }
+    saveScreenshot(&view, "chat-peer-name-forged");
 }
 
 // The boxes a start can end in that name their cause: another copy holding the profile, and an

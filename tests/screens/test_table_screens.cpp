@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/link.h"
 #include "cards/card_pictures.h"
+#include "chat_view_look.h"
 #include "fake_platform.h"
 #include "lobby/frm_connect.h"
 #include "match/frm_bust.h"
@@ -63,7 +64,7 @@ public:
         lobby.TCPConnected();
         // Through the pump, as a peer greets: the lobby then takes the rest of what is fed.
         feedPeer(*game, QStringLiteral("[Name]Bob"));
-        lobby.addChatLine("Bob: good luck, Ann");
+        feedPeer(*game, QStringLiteral("[Chat]Bob: good luck, Ann"));
         game->currentOrNewMatch().setStarter(starterFromText(starter));
         table().setLstYourDeck(hand);
     }
@@ -351,11 +352,12 @@ void TestTableScreens::chatOnTable()
     QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(line->text(), QString());
     QVERIFY(t.game->link().lobby()->txtOutput().startsWith("Ann: nice card"));
-    QVERIFY(log->toPlainText().startsWith("Ann: nice card\n"));
+    QVERIFY(sameLook(drawnLine(*log, 0), expectedLook(ChatOrigin::Own, "Ann: nice card")));
     QVERIFY(t.sends().contains("[Chat]Ann: nice card"));
 
     t.peer("[Chat]Bob: thanks");
-    QVERIFY(log->toPlainText().startsWith("Bob: thanks\n"));
+    // The peer's line is drawn as the peer's, on the table as in the lobby.
+    QVERIFY(sameLook(drawnLine(*log, 0), expectedLook(ChatOrigin::Peer, "Bob: thanks")));
 }
 
 // The link's timer ticks without news: nothing on the table is painted again.
