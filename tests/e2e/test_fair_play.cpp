@@ -8,6 +8,11 @@
 #include "proof/seals.h"
 #include "proving_peer.h"
 
+#include "match/frm_bust.h"
+#include "match/frm_end_match.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <functional>
@@ -91,18 +96,97 @@ void flipWithAnotherValue(ProvingPeer& peer, const DealRandomness& randomness)
     peer.write(MessageTag::Hand, payloadText(play));
 }
 
+// One move of a player who plays at random: a hand card (a flip card turned first, now and then),
+// a stand or the end of the turn, and the continue after a set.
+void playAtRandom(linked::Player& player, QRandomGenerator& dice)
+{
+    Match* match = player.game->currentMatch();
+    if (!match || match->finished())
+        return;
+    if (FrmBust* bust = match->bust(); bust && bust->continueVisible()) {
+        bust->cmdcontinue_Click();
+        return;
+    }
+    FrmMain& table = match->table();
+    if (!table.canEndTurn())
+        return;
+    const int slot = int(dice.bounded(1, 5));
+    if (dice.bounded(4) == 0 && table.canPlay(slot)) {
+        if (table.canFlip(slot) && dice.bounded(2) == 0)
+            table.imgFlip_Click(slot);
+        table.imgYourDeck_DblClick(slot);
+        return;
+    }
+    if (table.lblYourTotal() >= 15 + int(dice.bounded(5)))
+        table.cmdStand_Click();
+    else
+        table.cmdTurn_Click();
+}
+
+FrmEndMatch* endMatchOf(linked::Player& player)
+{
+    Match* match = player.game->currentMatch();
+    return match ? match->endMatch() : nullptr;
+}
+
 } // namespace
 
 class TestFairPlay : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void honestPairPlaysWholeMatches();
     void honestPeerPlaysOn();
     void forgedMoves_data();
     void forgedMoves();
     void forgedStarter_data();
     void forgedStarter();
 };
+
+// Two copies that prove their cards, playing at random with hand and flip cards: match after match,
+// neither ever takes the other for a forger.
+void TestFairPlay::honestPairPlaysWholeMatches()
+{
+    linked::Pair pair;
+    QVERIFY(pair.greeted());
+    QTRY_COMPARE(pair.ann.game->link().peerProof(), PeerProof::Proven);
+    QCOMPARE(pair.bob.game->link().peerProof(), PeerProof::Proven);
+    QRandomGenerator dice(27);
+    for (int match = 0; match < 3; ++match) {
+        QVERIFY(pair.ann.start());
+        QVERIFY(pair.bob.start());
+        FrmWager& offer = pair.ann.wager();
+        offer.setTxtWager(QStringLiteral("5"));
+        offer.cmdcontinue_Click();
+        QTRY_VERIFY(pair.bob.wager().acceptVisible());
+        pair.bob.wager().cmdaccept_Click();
+        for (linked::Player* player : { &pair.ann, &pair.bob }) {
+            FrmCards& cards = player->cards();
+            QTRY_VERIFY(cards.buttonVisible(DeckButton::Continue));
+            cards.cmdcontinue_Click();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!(endMatchOf(pair.ann) && endMatchOf(pair.bob)) && clock.elapsed() < 60000) {
+            playAtRandom(pair.ann, dice);
+            playAtRandom(pair.bob, dice);
+            QTest::qWait(1);
+        }
+        QVERIFY2(pair.ann.boxes->shown.isEmpty() && pair.bob.boxes->shown.isEmpty(), "no box: no forgery, no lost link");
+        QVERIFY(endMatchOf(pair.ann) && endMatchOf(pair.bob));
+        QVERIFY(endMatchOf(pair.ann)->lblEnd() != endMatchOf(pair.bob)->lblEnd());
+        for (linked::Player* player : { &pair.ann, &pair.bob }) {
+            QTRY_VERIFY(endMatchOf(*player)->continueVisible());
+            endMatchOf(*player)->cmdcontinue_Click();
+        }
+    }
+    // Three matches for 5 credits: what one won, the other lost.
+    const QStringList ann = linked::record(pair.ann.saved()->lstPlayerDetails);
+    const QStringList bob = linked::record(pair.bob.saved()->lstPlayerDetails);
+    QCOMPARE(ann.at(1).toInt() + bob.at(1).toInt(), 400);
+    QCOMPARE(ann.at(2).toInt() + bob.at(2).toInt(), 3);
+    QCOMPARE(ann.at(2), bob.at(3));
+}
 
 // The same peer without its lie: the game takes its card and its hand card, and the set goes on.
 void TestFairPlay::honestPeerPlaysOn()
