@@ -19,6 +19,7 @@
 #include "paint_counter.h"
 #include "peer_feed.h"
 #include "profile/frm_player.h"
+#include "proof/forgery.h"
 #include "screenshot.h"
 #include "table_driver.h"
 #include "ui/colours.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void turnButtonsHover();
     void opponentWhoDoesNotMove();
     void opponentNeverReady();
+    void forgedCardEndsTheMatch();
 };
 
 void TestTableScreens::initTestCase() { colours::applyLook(*qApp); }
@@ -550,6 +552,31 @@ void TestTableScreens::opponentNeverReady()
     QTest::mouseClick(leave, Qt::LeftButton);
     QTRY_VERIFY(t.game->isShowing(Screen::Player) && !t.game->link().lobby());
     QVERIFY(t.platform.boxes->texts().last().startsWith("You left: your opponent had not moved for 3 minutes."));
+}
+
+// The box a player sees when the opponent's game sent a card it did not draw, over the table it ends.
+void TestTableScreens::forgedCardEndsTheMatch()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    t.table().cmdTurn_Click();
+    t.peer(QStringLiteral("[Card]n8"));
+    QWidget* main = t.screen(Screen::Main);
+    // Held open: the table stays behind the box until the player answers it.
+    t.platform.boxes->closeAutomatically = false;
+    t.game->link().peerForged(Forgery::Card);
+    QCOMPARE(t.platform.boxes->shown.size(), 1);
+    const BoxRequest& box = t.platform.boxes->shown.first().request;
+    QCOMPARE(box.text, QStringLiteral("Your opponent's game sent a card it did not draw. The match is yours."));
+    std::unique_ptr<QMessageBox> shown(QtMessageBoxes::build(box));
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    saveScreenshot(overlaid(main, shown.get()), "match-forged-card");
+    QCOMPARE(box.icon, BoxIcon::Exclamation);
+    QVERIFY(t.game->link().linkEnding());
+    // Answered, the game goes back to the setup screen.
+    t.platform.boxes->closeOldest(BoxAnswer::Ok);
+    QTRY_VERIFY(t.game->isShowing(Screen::Player));
 }
 
 QTEST_MAIN(TestTableScreens)
