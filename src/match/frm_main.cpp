@@ -359,6 +359,7 @@ void FrmMain::Bust(ResultFrom from)
     const auto tellPeer = [&] {
         if (from == ResultFrom::ThisTable)
             m_game.TCPSend(MessageTag::Bust, payloadText(mirrored(result)));
+        randomnessForNextSet();
     };
     if (result == SetResult::Tied) {
         m_game.PlayWav(sounds::tie);
@@ -498,6 +499,15 @@ void FrmMain::receiveRandomness(const DealRandomness& randomness)
         return;
     if (m_dealAwaitsRandomness)
         Deal_Timer();
+}
+
+void FrmMain::randomnessForNextSet()
+{
+    if (!m_match.proven() || !m_match.starter() || starts() || m_core.running() || m_core.matchOver())
+        return;
+    if (const std::optional<DealRandomness> randomness
+        = m_match.proof().randomnessForPeer(m_core.turnsBegun(Side::Opp) + 1))
+        m_game.TCPSend(MessageTag::Rand, payloadText(*randomness));
 }
 
 void FrmMain::receiveDeal(const DealReveal& reveal)

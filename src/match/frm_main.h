@@ -102,6 +102,9 @@ public:
     void receiveRandomness(const DealRandomness& randomness);
     void receiveDeal(const DealReveal& reveal);
     void receiveShow(const SlotReveal& show);
+    // A peer that begins every set gets the randomness for its first card as soon as that set is
+    // certain to come (who starts is known, or the last set ended), so its first deal never waits.
+    void randomnessForNextSet();
     // The link is going: a set whose result no move still open can change ends with that result,
     // told to nobody. Returns it; none when the set could still go either way or none runs.
     std::optional<SetResult> settleKnownSet();

@@ -90,6 +90,7 @@ bool Match::receiveStarter(Role starter)
         if (refuse(proof().checkStarter(starter)))
             return false;
         m_starter = starter;
+        m_table->randomnessForNextSet();
         return true;
     }
     // The starter holds for the whole match.
@@ -151,6 +152,7 @@ void Match::seedsDrawn()
     if (m_game.link().role() == Role::Host) {
         m_starter = drawn.starter();
         m_game.TCPSend(MessageTag::WhoStarts, starterText(m_starter));
+        m_table->randomnessForNextSet();
     }
     m_waiting->startIfDue();
 }

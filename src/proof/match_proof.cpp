@@ -85,7 +85,8 @@ rules::HandSlots MatchProof::handSlots(Role side) const
 
 std::optional<DealRandomness> MatchProof::randomnessForPeer(int turn)
 {
-    if (!m_peerSeal)
+    // Once a turn: randomness sent again would change the card the peer may have dealt already.
+    if (!m_peerSeal || (m_sentRandomness && m_sentRandomness->turn == turn))
         return std::nullopt;
     m_sentRandomness = DealRandomness { fresh(), turn };
     return m_sentRandomness;

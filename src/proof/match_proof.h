@@ -47,7 +47,8 @@ public:
     const QStringList& sideDeck() const { return m_sideDeck; }
 
     // The peer's turn `turn` (its count in the match) begins with a deal to come: fresh
-    // randomness for it. Nothing while the peer has no deal sealed.
+    // randomness for it. Nothing while the peer has no deal sealed, and nothing a second time for
+    // the same turn.
     std::optional<DealRandomness> randomnessForPeer(int turn);
     // This side's card in its turn `turn`, once the peer's randomness for that turn is in.
     std::optional<int> ownDeal(int turn) const;

@@ -111,6 +111,9 @@ void TestMatchProof::dealsFollowBothSecrets()
     QVERIFY(!sides.join.ownDeal(32));
     QVERIFY(!sides.join.takeRandomness(*sides.host.randomnessForPeer(32)));
     QVERIFY(sides.join.ownDeal(32));
+    // Sent once a turn: a second lot would change a card the peer may have dealt already.
+    QVERIFY(!sides.host.randomnessForPeer(32));
+    QVERIFY(!sides.host.takeDeal(sides.join.revealDeal(), 32));
 }
 
 void TestMatchProof::handCardsAsSealed()
