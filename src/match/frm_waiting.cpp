@@ -35,7 +35,8 @@ void FrmWaiting::startWaiting()
 void FrmWaiting::receivePlay()
 {
     m_lblWaitingTag = true;
-    if (isWaiting())
+    // A proving peer still owes its seed (and a host the starter): the count goes on until then.
+    if (isWaiting() && m_match.readyToStart())
         m_game.link().peerWatch().stop();
     Q_EMIT changed();
 }
@@ -57,6 +58,8 @@ void FrmWaiting::tmrTagCheck_Timer()
     table.drawHand();
     table.setEnabled(true);
     m_game.hideScreen(Screen::Waiting);
+    // Nothing more is owed for the set-up; the set's first turn starts its own count.
+    m_game.link().peerWatch().stop();
     Q_EMIT changed();
     table.StartAfterReset();
 }

@@ -10,10 +10,13 @@
 
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
+#include "match/frm_waiting.h"
+#include "net/peer_move_watch.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -141,6 +144,7 @@ private Q_SLOTS:
     void forgedMoves();
     void forgedStarter_data();
     void forgedStarter();
+    void seedNeverRevealed();
 };
 
 // Two copies that prove their cards, playing at random with hand and flip cards: match after match,
@@ -271,6 +275,31 @@ void TestFairPlay::forgedStarter()
     QCOMPARE(bob.boxes->shown.size(), 1);
     QCOMPARE(bob.boxes->shown.first().request.text, forgeryText(Forgery::Starter));
     QCOMPARE(linked::record(bob.saved()->lstPlayerDetails), linked::record(200 + kStake, 1, 0, 0, "Bob"));
+}
+
+// A peer that seals its deck and says it is ready but never reveals its seed holds the player on
+// the waiting screen only until the watch lets the player leave, with the stake back.
+void TestFairPlay::seedNeverRevealed()
+{
+    ProvingPeer peer(Role::Host, 0.01);
+    QVERIFY(peer.greet());
+    QVERIFY(peer.agree(kStake));
+    QVERIFY(peer.confirm(false));
+    // Alive all the while, as a real peer keeps its link.
+    QTimer keepAlive;
+    QObject::connect(&keepAlive, &QTimer::timeout, [&peer] { peer.link.peer->write("Dud\x87"); });
+    keepAlive.start(Timing(0.01).interval(10000) / 3);
+    Game& game = peer.game();
+    QTRY_VERIFY(game.currentOrNewMatch().waiting().lblWaitingTag());
+    QVERIFY(!game.link().peerWatch().overdue());
+    QTRY_VERIFY_WITH_TIMEOUT(game.link().peerWatch().overdue(), 20000);
+    QVERIFY(game.isShowing(Screen::Waiting));
+    QVERIFY(!peer.table().setRunning());
+    game.link().leaveIdlePeer();
+    linked::Player& ann = peer.link.player;
+    QTRY_VERIFY(ann.backOnSetup());
+    // The closed-link rule: the stake back, one disconnect.
+    QCOMPARE(linked::record(ann.saved()->lstPlayerDetails), linked::record(200, 0, 0, 1, "Ann"));
 }
 
 QTEST_MAIN(TestFairPlay)

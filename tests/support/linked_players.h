@@ -111,9 +111,9 @@ using UnprovenPair = PairOf<UnprovenPlayer>;
 
 // A game on one side of the link and a bare socket on the other.
 struct WithRawPeer {
-    explicit WithRawPeer(Role role)
+    explicit WithRawPeer(Role role, double timeScale = 0.05)
         : port(freePort())
-        , player(port)
+        , player(port, timeScale)
     {
         if (role == Role::Host) {
             player.continueAs(QStringLiteral("Ann"), Role::Host);

@@ -18,8 +18,9 @@
 class ProvingPeer {
 public:
     // `gameRole` is the game's side; the socket takes the other.
-    explicit ProvingPeer(Role gameRole, QStringList deck = { "f1", "f2", "f3", "f4", "f5", "f6", "f1", "f2", "f3", "f4" })
-        : link(gameRole)
+    explicit ProvingPeer(Role gameRole, double timeScale = 0.05,
+        QStringList deck = { "f1", "f2", "f3", "f4", "f5", "f6", "f1", "f2", "f3", "f4" })
+        : link(gameRole, timeScale)
         , proof(gameRole == Role::Host ? Role::Join : Role::Host, random)
         , m_deck(std::move(deck))
         , m_gameRole(gameRole)
@@ -65,7 +66,7 @@ public:
 
     // Both decks confirmed and sealed, both seeds out; the set begins once the starter is known.
     // `starter` is what this side sends as "[1p2p]" when it hosts; none: the seeds' draw.
-    bool confirm()
+    bool confirm(bool revealSeed = true)
     {
         FrmCards& cards = link.player.cards();
         if (!QTest::qWaitFor([&] { return cards.buttonVisible(DeckButton::Continue); }, 10000))
@@ -76,6 +77,8 @@ public:
             return false;
         write(MessageTag::Seal, payloadText(proof.sealDeck(m_deck)));
         write(MessageTag::Play);
+        if (!revealSeed)
+            return true;
         write(MessageTag::Seed, payloadText(*proof.seedToReveal()));
         const std::optional<Message> seed = waitFor(MessageTag::Seed);
         return seed && !proof.takeSeed(std::get<ProofValue>(seed->payload));
