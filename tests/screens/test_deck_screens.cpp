@@ -129,8 +129,9 @@ void TestDeckScreens::wager(Pair& pair)
     QCOMPARE(hostScreen.moveText(), QStringLiteral("Bob's move"));
     QTRY_COMPARE(pair.bob.wager().state(), WagerState::Considering);
     QCOMPARE(guestScreen.amountField()->text(), QStringLiteral("50"));
-    QVERIFY(guestScreen.acceptButton()->isVisibleTo(&guestScreen));
     QCOMPARE(guestScreen.offerButton()->caption(), QStringLiteral("counter"));
+    // Accept takes a click once the offer has been on the screen for a moment.
+    QTRY_VERIFY(guestScreen.acceptButton()->isVisibleTo(&guestScreen));
     saveScreenshot(&guestScreen, "wager-considering");
 
     QTest::mouseClick(guestScreen.acceptButton(), Qt::LeftButton);
@@ -250,7 +251,8 @@ void TestDeckScreens::wagerAboveCredits()
     QTest::keyClick(&amount, Qt::Key_Return);
     QTRY_COMPARE(pair.ann.wager().state(), WagerState::Considering);
     FrmWagerScreen& host = *pair.ann.wagerScreen();
-    QVERIFY(host.acceptButton()->isVisibleTo(&host) && host.offerButton()->isVisibleTo(&host));
+    QTRY_VERIFY(host.acceptButton()->isVisibleTo(&host));
+    QVERIFY(host.offerButton()->isVisibleTo(&host));
     QCOMPARE(host.offerButton()->geometry().topLeft(), counterAlone.topLeft());
     // Each side's own offer is in its own log too.
     QVERIFY(pair.bob.chat().contains(QStringLiteral("[Bob proposes a wager of 20.]")));

@@ -498,6 +498,8 @@ void TestTableScreens::opponentWhoDoesNotMove()
 
     // The wager: this player has offered and the opponent does not answer.
     TableScreens w("0", { "m3", "g2", "p1", "p5" }, 0.002);
+    // A peer that proves its cards, so that a stake is open.
+    w.peer("[Fair]1");
     FrmWager& wager = w.game->currentOrNewMatch().loadWager();
     w.game->showScreen(Screen::Wager);
     wager.enterScreen(QStringLiteral("200"));
