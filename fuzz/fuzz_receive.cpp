@@ -107,6 +107,8 @@ private:
 
     void wager()
     {
+        // The peer speaks only the older messages: its wagers are allowed, as a player may allow them.
+        (void)game().settings().setValue(QStringLiteral("Network/WagerUnproven"), QStringLiteral("on"));
         peer("[Name]Peer");
         peer("[Chat][Peer: 200 credits, 0 wins, 0 losses, 0 disconnects]");
         settle();
@@ -127,10 +129,13 @@ private:
 
     void deck()
     {
-        if (m_role == Role::Host)
+        if (m_role == Role::Host) {
             peer("[Acc.]");
-        else
+        } else {
+            // The offer has been on the screen for its moment.
+            settle();
             match().wager()->cmdaccept_Click();
+        }
         settle(2);
         if (match().wager()->state() != WagerState::Agreed || !match().cards()->buttonVisible(DeckButton::Continue))
             fail("the deck screen was not reached");

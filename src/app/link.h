@@ -84,6 +84,10 @@ public:
     // Tears the link down and goes back to the setup screen.
     void Disconnected();
 
+Q_SIGNALS:
+    // The message after the peer's name has decided peerProof().
+    void peerProofDecided(PeerProof proof);
+
 private:
     void setUpDispatcher();
     // Whether a hosting game answers the search for games on the local network (setting

@@ -175,16 +175,19 @@ bool ComputerPlayer::wager()
     const qint64 credits = m_game.lists().number(Detail::Credits);
     switch (wager->state()) {
     case WagerState::Editing:
-        if (wager->offerShow() == ButtonShow::Shown && wager->offerCaption() == FrmWager::kOffer) {
-            wager->setTxtWager(QString::number(std::min(credits, offerFor(credits))));
+        if (wager->offerCaption() == FrmWager::kOffer) {
+            // The amount is set afresh each time: a wager refused meanwhile leaves a match for 0.
+            wager->setTxtWager(QString::number(std::min({ credits, offerFor(credits), wager->largestStake() })));
             wager->cmdcontinue_Click();
         }
         return true;
     case WagerState::Considering: {
         const qint64 offered = wager->txtWager().toLongLong();
-        const qint64 limit = std::min(credits, limitFor(credits));
+        const qint64 limit = std::min({ credits, limitFor(credits), wager->largestStake() });
         if (offered <= limit && wager->acceptVisible()) {
-            wager->cmdaccept_Click();
+            // An offer is taken once it has been on the screen for its moment, as a player's would be.
+            if (wager->acceptReady())
+                wager->cmdaccept_Click();
         } else {
             wager->setTxtWager(QString::number(limit));
             wager->cmdcontinue_Click();

@@ -177,6 +177,7 @@ void Link::notePeerProof(const Message& message)
     m_peerProof = proves ? PeerProof::Proven : PeerProof::Unproven;
     if (m_connect)
         m_connect->setPeerProof(m_peerProof);
+    Q_EMIT peerProofDecided(m_peerProof);
     // A host already at the wager waited for this to know how the starter is drawn.
     if (Match* match = m_game.currentMatch())
         match->drawStarterIfDue();

@@ -4,6 +4,7 @@
 #include "common/numeric_text.h"
 #include "profile/player_file.h"
 #include "profile/profile_faults.h"
+#include "profile/save_check.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -278,6 +279,14 @@ bool PlayerArchive::isIdle() const
     return !m_saving && !m_pendingSave;
 }
 
+QString PlayerArchive::unsaveable() const
+{
+    if (!m_lastFailure.isEmpty())
+        return m_lastFailure;
+    const QString blocker = save_check::blocker(m_folder, m_settings);
+    return blocker.isEmpty() ? QString() : QStringLiteral("Your profile cannot be saved: %1.").arg(blocker);
+}
+
 void PlayerArchive::WritePlayerFile(const PlayerLists& lists)
 {
     if (m_saving) {
@@ -348,6 +357,7 @@ void PlayerArchive::onAdded(ProfileArchiver::Result result)
         failSave(profile_faults::notSaved(kArchiveNotWritten));
         return;
     }
+    m_lastFailure.clear();
     if (m_settings.setValue(key(QStringLiteral("Save")), m_savingStamp)) {
         (void)setPendingStamps({});
         // The settlement is on record: the mark goes, and with it the reserved stamp.
@@ -362,6 +372,7 @@ void PlayerArchive::failSave(const QString& text)
     // A player.tmp the next start would take holds the newest profile on disk (or a copy of what the
     // archive holds): it stays until a save is confirmed. Any other is not left lying about.
     removeStalePlainFile();
+    m_lastFailure = text;
     Q_EMIT saveFailed(text);
     saveEnded();
 }

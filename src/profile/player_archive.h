@@ -88,6 +88,10 @@ public:
     // still runs waits for it; only the newest waiting one is kept.
     void WritePlayerFile(const PlayerLists& lists);
     bool isIdle() const;
+    // Why a save would not reach the disk now, in the player's words: the last save failed and no
+    // save has been confirmed since, or the settings file or the folder cannot be written. Empty
+    // when nothing says so; a save still under way counts as one that will succeed.
+    QString unsaveable() const;
 
     QString password() const;
 
@@ -158,4 +162,6 @@ private:
     bool m_settlementInLists = false;
     bool m_savingSettlement = false;
     QString m_readStamp;
+    // Why the last save failed, until a save is confirmed.
+    QString m_lastFailure;
 };

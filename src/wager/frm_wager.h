@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <optional>
 
 class Game;
 
@@ -22,6 +25,11 @@ enum class ButtonShow { Hidden, CaptionOnly, Shown };
 // counters, until one side accepts; it then tells the match (agreed), which takes the stake.
 // Loaded by the match: at the lobby's continue, or earlier by an offer that reaches a joiner
 // still in the lobby. Dropped with the match.
+//
+// Only a match for 0 credits is open to a player whose stake could not be kept fair or kept at
+// all: against a peer that cannot prove its cards (unless the setting Network/WagerUnproven
+// allows it), or with a profile that cannot be saved. An offer is accepted only once the player
+// has had it before their eyes for a moment; one that replaces another is shown as changed.
 class FrmWager : public QObject {
     Q_OBJECT
 
@@ -34,6 +42,9 @@ public:
     static inline const QString kWaiting = QStringLiteral("Waiting...");
     static inline const QString kAccept = QStringLiteral("accept");
     static inline const QString kJoinerAmount = QStringLiteral("?");
+    static inline const QString kOnlyZero = QStringLiteral("Only a match for 0 credits can be played.");
+    // How long an offer shows before it can be accepted.
+    static constexpr int kOfferSeenMs = 1000;
 
     explicit FrmWager(Game& game);
     ~FrmWager() override;
@@ -50,10 +61,21 @@ public:
     QString offerCaption() const;
     ButtonShow offerShow() const;
     bool acceptVisible() const;
+    // Accept is there and takes a click: the offer has been on the screen for kOfferSeenMs.
+    bool acceptReady() const;
     // The lobby's continue has brought the player here; before that nothing can be clicked.
     bool entered() const { return m_entered; }
-    // Why there is no button to press: an amount above the player's credits. Empty otherwise.
+    // Why there is no button to press: an amount above the player's credits, or above 0 while
+    // only 0 may be staked. Empty otherwise.
     QString hint() const;
+    // Why only a match for 0 credits can be played, while the negotiation runs on the screen;
+    // empty when any amount the player can pay may be staked.
+    QString refusal() const;
+    // The most this player may offer or accept now.
+    qint64 largestStake() const;
+    // "The offer changed from 5 to 45.": a received offer replaced one this player had not
+    // answered. Empty otherwise, and again once this player offers.
+    QString offerChange() const { return m_offerChange; }
 
     // The lobby's continue: the real credits, then the screen is entered. A joiner who
     // already holds an offer sees it judged against those credits.
@@ -82,6 +104,15 @@ Q_SIGNALS:
 private:
     // The amount in the field is one this player can pay (as the credits shown say).
     bool affordable() const;
+    // The amount in the field is 0, or stakes above 0 are open to this player.
+    bool allowed() const;
+    // Looks again at the peer's proof and the profile's saving; true when the refusal changed.
+    bool updateRefusal();
+    // Whether the setting Network/WagerUnproven lets this player wager with a peer that cannot
+    // prove its cards (off unless "true", "1", "yes" or "on").
+    bool wagersUnprovenAllowed() const;
+    // The received offer is on the screen from now: accept waits its moment again.
+    void showOffer();
     qint64 amount() const;
     qint64 credits() const;
 
@@ -95,4 +126,11 @@ private:
     bool m_offered = false;
     // An offer has arrived in this negotiation: from then on this player counters.
     bool m_countering = false;
+    QString m_refusal;
+    // Runs from the moment a received offer is on the screen; accept waits for it.
+    QTimer m_tmrOfferSeen;
+    bool m_offerSeen = false;
+    // The last offer received since this player's own last offer.
+    std::optional<qint64> m_lastOffer;
+    QString m_offerChange;
 };

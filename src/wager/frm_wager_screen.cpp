@@ -18,8 +18,10 @@
 namespace {
 
 constexpr int kMaxAmountLength = 12;
-// Without the notice of an opponent who does not move.
+// Without the notice of an opponent who does not move, a changed offer or a refusal.
 constexpr QSize kSize(320, 270);
+constexpr int kMarginX = 18;
+constexpr int kSpacingY = 6;
 
 QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold = false)
 {
@@ -37,6 +39,16 @@ void showMover(QLabel& name, const QString& text, bool moving)
     name.setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
 }
 
+QString colourStyle(const QColor& colour) { return QStringLiteral("color: %1;").arg(colour.name(QColor::HexRgb)); }
+
+// A path breaks after any of its slashes, so a long one wraps inside the screen.
+QString breakablePaths(QString text) { return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B")); }
+
+int shownHeight(const QLabel& label, int width)
+{
+    return label.isHidden() ? 0 : label.heightForWidth(width) + kSpacingY;
+}
+
 } // namespace
 
 FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
@@ -51,7 +63,10 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     , m_offer(new LabelButton(FrmWager::kOffer, LabelButtonKind::Full, this))
     , m_lblWaiting(label(QString(), this))
     , m_accept(new LabelButton(FrmWager::kAccept, LabelButtonKind::Full, this))
+    , m_lblAcceptSoon(label(FrmWager::kAccept, this))
+    , m_lblChange(label(QString(), this, 10, true))
     , m_lblHint(label(QString(), this, 9))
+    , m_lblRefusal(label(QString(), this))
 {
     setWindowTitle(FrmWager::kCaption);
     colours::applyLook(*this);
@@ -77,27 +92,43 @@ void FrmWagerScreen::setUpFields()
     m_lblHint->setObjectName(QStringLiteral("lblHint"));
     m_lblHint->setWordWrap(true);
     m_lblHint->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
+    // A button that cannot be clicked yet: the same caption and frame, dimmed.
+    m_lblAcceptSoon->setObjectName(QStringLiteral("lblAcceptSoon"));
+    m_lblAcceptSoon->setFont(m_accept->font());
+    m_lblAcceptSoon->setFixedSize(m_accept->sizeHint());
+    m_lblAcceptSoon->setStyleSheet(
+        QStringLiteral("color: %1; border: 1px solid %1;").arg(colours::dimmed.name(QColor::HexRgb)));
+    m_lblChange->setObjectName(QStringLiteral("lblChange"));
+    m_lblChange->setWordWrap(true);
+    m_lblChange->setStyleSheet(colourStyle(colours::hover));
+    // Read at length, and paths keep their case.
+    m_lblRefusal->setFont(colours::textFont(10));
+    m_lblRefusal->setObjectName(QStringLiteral("lblRefusal"));
+    m_lblRefusal->setWordWrap(true);
+    m_lblRefusal->setStyleSheet(colourStyle(colours::normal));
     // Buttons keep their places when one of them goes: a hidden one still holds its room.
-    for (QWidget* part :
-        { static_cast<QWidget*>(m_offer), static_cast<QWidget*>(m_lblWaiting), static_cast<QWidget*>(m_accept) }) {
+    for (QWidget* part : { static_cast<QWidget*>(m_offer), static_cast<QWidget*>(m_lblWaiting),
+             static_cast<QWidget*>(m_accept), static_cast<QWidget*>(m_lblAcceptSoon) }) {
         QSizePolicy policy = part->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         part->setSizePolicy(policy);
     }
 }
 
-// The header, both names, the amount, the credits, the buttons, the hint, and the peer's notice.
+// The header, both names, the amount, the credits, a changed offer, the buttons, the hint, a
+// refusal, and the peer's notice.
 void FrmWagerScreen::layOut()
 {
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(18, 12, 18, 14);
-    grid->setVerticalSpacing(6);
+    grid->setContentsMargins(kMarginX, 12, kMarginX, 14);
+    grid->setVerticalSpacing(kSpacingY);
     grid->addWidget(label(FrmWager::kHeader, this, 14, true), 0, 0, 1, 2);
     grid->addWidget(m_lblYou, 1, 0);
     grid->addWidget(m_lblThem, 1, 1);
     grid->addWidget(m_lblMove, 2, 0, 1, 2);
     grid->addWidget(m_txtWager, 3, 0, 1, 2, Qt::AlignHCenter);
     grid->addWidget(m_lblCredits, 4, 0, 1, 2);
+    grid->addWidget(m_lblChange, 5, 0, 1, 2);
     // The offer button (or its "Waiting..." alone) on the left, accept on the right, each in its place.
     auto* buttons = new QGridLayout;
     buttons->setHorizontalSpacing(24);
@@ -106,18 +137,17 @@ void FrmWagerScreen::layOut()
     buttons->addWidget(m_offer, 0, 1, Qt::AlignCenter);
     buttons->addWidget(m_lblWaiting, 0, 1, Qt::AlignCenter);
     buttons->addWidget(m_accept, 0, 2, Qt::AlignCenter);
-    grid->addLayout(buttons, 5, 0, 1, 2);
-    grid->setRowMinimumHeight(5, m_offer->sizeHint().height());
-    grid->addWidget(m_lblHint, 6, 0, 1, 2);
-    grid->setRowMinimumHeight(6, 2 * QFontMetrics(m_lblHint->font()).lineSpacing());
+    buttons->addWidget(m_lblAcceptSoon, 0, 2, Qt::AlignCenter);
+    grid->addLayout(buttons, 6, 0, 1, 2);
+    grid->setRowMinimumHeight(6, m_offer->sizeHint().height());
+    grid->addWidget(m_lblHint, 7, 0, 1, 2);
+    grid->setRowMinimumHeight(7, 2 * QFontMetrics(m_lblHint->font()).lineSpacing());
+    grid->addWidget(m_lblRefusal, 8, 0, 1, 2);
     // The screen grows by the notice while it shows.
     auto* notice = new PeerNoticeStrip(m_game, this);
-    grid->addWidget(notice, 7, 0, 1, 2);
-    const auto fit = [this, notice](bool shown) {
-        setFixedSize(kSize.width(), kSize.height() + (shown ? notice->sizeHint().height() : 0));
-    };
-    connect(notice, &PeerNoticeStrip::shownChanged, this, fit);
-    fit(!notice->isHidden());
+    m_notice = notice;
+    grid->addWidget(notice, 9, 0, 1, 2);
+    connect(notice, &PeerNoticeStrip::shownChanged, this, &FrmWagerScreen::fit);
     grid->setRowStretch(3, 1);
     setTabOrder(m_txtWager, m_offer);
     setTabOrder(m_offer, m_accept);
@@ -186,10 +216,24 @@ void FrmWagerScreen::refresh()
     showbutton(*m_offer, model.offerShow() == ButtonShow::Shown);
     m_lblWaiting->setText(model.offerCaption());
     m_lblWaiting->setVisible(model.offerShow() == ButtonShow::CaptionOnly);
-    showbutton(*m_accept, model.acceptVisible());
+    showbutton(*m_accept, model.acceptReady());
+    m_lblAcceptSoon->setVisible(model.acceptVisible() && !model.acceptReady());
+    m_lblChange->setText(model.offerChange());
+    m_lblChange->setVisible(!model.offerChange().isEmpty());
     m_lblHint->setText(model.hint());
+    m_lblRefusal->setText(breakablePaths(model.refusal()));
+    m_lblRefusal->setVisible(!model.refusal().isEmpty());
+    fit();
     if (model.txtWagerEnabled() && isVisible() && !focusWidget())
         m_txtWager->setFocus();
+}
+
+void FrmWagerScreen::fit()
+{
+    const int width = kSize.width() - 2 * kMarginX;
+    const int notice = m_notice && !m_notice->isHidden() ? m_notice->sizeHint().height() : 0;
+    setFixedSize(
+        kSize.width(), kSize.height() + notice + shownHeight(*m_lblChange, width) + shownHeight(*m_lblRefusal, width));
 }
 
 bool FrmWagerScreen::eventFilter(QObject* watched, QEvent* event)

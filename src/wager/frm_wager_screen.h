@@ -10,7 +10,8 @@ class QLabel;
 class QLineEdit;
 
 // The wager screen, borderless over the deck screen: whose move it is, the amount,
-// the player's credits, and the offer and accept buttons.
+// the player's credits, and the offer and accept buttons; below them why a button is not
+// there and why only 0 can be staked.
 class FrmWagerScreen : public QWidget {
     Q_OBJECT
 
@@ -33,6 +34,8 @@ private:
     void layOut();
     void connectInputs();
     void refresh();
+    // The fixed size: the width stays, the height takes the lines that show.
+    void fit();
 
     Game& m_game;
     QPointer<FrmWager> m_model;
@@ -45,5 +48,12 @@ private:
     // The offer button's caption alone ("Waiting..."): text without anything to click.
     QLabel* m_lblWaiting;
     LabelButton* m_accept;
+    // Accept's caption, dimmed in its frame, while the offer has not been shown for its moment.
+    QLabel* m_lblAcceptSoon;
+    // "The offer changed from 5 to 45."
+    QLabel* m_lblChange;
     QLabel* m_lblHint;
+    // Why only a match for 0 credits can be played.
+    QLabel* m_lblRefusal;
+    QWidget* m_notice = nullptr;
 };

@@ -162,8 +162,7 @@ void TestFairPlay::honestPairPlaysWholeMatches()
         FrmWager& offer = pair.ann.wager();
         offer.setTxtWager(QStringLiteral("5"));
         offer.cmdcontinue_Click();
-        QTRY_VERIFY(pair.bob.wager().acceptVisible());
-        pair.bob.wager().cmdaccept_Click();
+        QVERIFY(pair.bob.acceptOffer());
         for (linked::Player* player : { &pair.ann, &pair.bob }) {
             FrmCards& cards = player->cards();
             QTRY_VERIFY(cards.buttonVisible(DeckButton::Continue));

@@ -38,7 +38,8 @@ FrmEndMatch* endMatch(Player& player)
     return match ? match->endMatch() : nullptr;
 }
 
-bool playToTheEnd(Pair& pair)
+template <class Both>
+bool playToTheEnd(Both& pair)
 {
     QElapsedTimer clock;
     clock.start();
@@ -59,8 +60,8 @@ bool agree(Pair& pair, const QString& stake)
     pair.ann.wager().cmdcontinue_Click();
     if (!QTest::qWaitFor([&] { return pair.bob.wager().state() == WagerState::Considering; }, 10000))
         return false;
-    pair.bob.wager().cmdaccept_Click();
-    return QTest::qWaitFor([&] { return pair.ann.wager().state() == WagerState::Agreed; }, 10000);
+    return pair.bob.acceptOffer()
+        && QTest::qWaitFor([&] { return pair.ann.wager().state() == WagerState::Agreed; }, 10000);
 }
 
 bool confirm(Player& player)
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void deckScreenChat();
     void linkLost_data();
     void linkLost();
+    void olderGamePlaysForNothing();
 };
 
 void TestRoad::twoMatchesWithTheShopBetween()
@@ -152,7 +154,7 @@ void TestRoad::twoMatchesWithTheShopBetween()
     endMatch(bob)->cmdcontinue_Click();
     QVERIFY(bob.start());
     QVERIFY(bob.wager().acceptVisible());
-    bob.wager().cmdaccept_Click();
+    QVERIFY(bob.acceptOffer());
     QTRY_COMPARE(ann.wager().state(), WagerState::Agreed);
 
     // Second match: the deck screen starts from the profile as it now is; Ann sells her +1.
@@ -269,6 +271,43 @@ void TestRoad::linkLost()
         QCOMPARE(saved->lstSideDeck.at(1), QStringLiteral("0"));
         QCOMPARE(saved->lstCards, QStringList({ "p1", "p6" }));
     }
+}
+
+// A copy that speaks only the older messages hosts and offers a stake: the offer is shown and
+// refused with the reason, and the match is played to its end for 0.
+void TestRoad::olderGamePlaysForNothing()
+{
+    PairOf<OlderGame, Player> pair;
+    QVERIFY(pair.greeted());
+    OlderGame& ann = pair.ann;
+    Player& bob = pair.bob;
+    // Ann is dealt fives, Bob tens; both stand on their first card.
+    *ann.random = ScriptedRandom({ 0.45 });
+    *bob.random = ScriptedRandom({ 0.95 });
+    QTRY_COMPARE(bob.lobby().proofNote(), FrmConnect::kUnprovenPeer);
+    QVERIFY(ann.start());
+    QVERIFY(bob.start());
+
+    ann.wager().setTxtWager("40");
+    ann.wager().cmdcontinue_Click();
+    QTRY_COMPARE(bob.wager().state(), WagerState::Considering);
+    QCOMPARE(bob.wager().txtWager(), QStringLiteral("40"));
+    QVERIFY(bob.wager().refusal().startsWith(FrmConnect::kUnprovenPeer));
+    QVERIFY(!bob.wager().acceptVisible());
+    bob.wager().setTxtWager("0");
+    bob.wager().cmdcontinue_Click();
+    QTRY_COMPARE(ann.wager().state(), WagerState::Considering);
+    QVERIFY(ann.acceptOffer());
+    QTRY_COMPARE(bob.wager().state(), WagerState::Agreed);
+
+    QVERIFY(confirm(ann));
+    QVERIFY(confirm(bob));
+    QVERIFY(playToTheEnd(pair));
+    QCOMPARE(endMatch(bob)->lblEnd(), FrmEndMatch::kWon);
+    QCOMPARE(endMatch(ann)->lblEnd(), FrmEndMatch::kLost);
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), record(200, 0, 1, 0, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), record(200, 1, 0, 0, "Bob"));
+    QVERIFY(ann.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRoad)

@@ -68,6 +68,19 @@ struct Pair : linked::PairOf<Side> {
 
 QPoint centreIn(QWidget& widget, QWidget& window) { return widget.mapTo(&window, widget.rect().center()); }
 
+// A line of the screen shown, whole, inside it; its text as the player reads it.
+QString shownLine(QWidget& screen, const QString& name)
+{
+    auto* line = screen.findChild<QLabel*>(name);
+    if (!line || !line->isVisibleTo(&screen) || !screen.rect().contains(line->geometry())
+        || line->height() < line->heightForWidth(line->width()))
+        return {};
+    return line->text().remove(QChar(0x200B));
+}
+
+// Longer than an offer takes to become acceptable.
+void waitPastTheMoment() { QTest::qWait(3 * Timing(0.05).interval(FrmWager::kOfferSeenMs)); }
+
 } // namespace
 
 class TestDeckScreens : public QObject {
@@ -78,6 +91,9 @@ private Q_SLOTS:
     void wagerAndDeckThroughTheWidgets();
     void screensGoWithTheLink();
     void wagerAboveCredits();
+    void olderGameRefused();
+    void unsaveableRefused();
+    void offerChanged();
 
 private:
     void wager(Pair& pair);
@@ -131,8 +147,9 @@ void TestDeckScreens::wager(Pair& pair)
     QCOMPARE(hostScreen.moveText(), QStringLiteral("Bob's move"));
     QTRY_COMPARE(pair.bob.wager().state(), WagerState::Considering);
     QCOMPARE(guestScreen.amountField()->text(), QStringLiteral("50"));
-    QVERIFY(guestScreen.acceptButton()->isVisibleTo(&guestScreen));
     QCOMPARE(guestScreen.offerButton()->caption(), QStringLiteral("counter"));
+    // Accept takes a click once the offer has been on the screen for a moment.
+    QTRY_VERIFY(guestScreen.acceptButton()->isVisibleTo(&guestScreen));
     saveScreenshot(&guestScreen, "wager-considering");
 
     QTest::mouseClick(guestScreen.acceptButton(), Qt::LeftButton);
@@ -262,7 +279,8 @@ void TestDeckScreens::wagerAboveCredits()
     QTest::keyClick(&amount, Qt::Key_Return);
     QTRY_COMPARE(pair.ann.wager().state(), WagerState::Considering);
     FrmWagerScreen& host = *pair.ann.wagerScreen();
-    QVERIFY(host.acceptButton()->isVisibleTo(&host) && host.offerButton()->isVisibleTo(&host));
+    QTRY_VERIFY(host.acceptButton()->isVisibleTo(&host));
+    QVERIFY(host.offerButton()->isVisibleTo(&host));
     QCOMPARE(host.offerButton()->geometry().topLeft(), counterAlone.topLeft());
     // Each side's own offer is in its own log too.
     QVERIFY(pair.bob.chat().contains(QStringLiteral("[Bob proposes a wager of 20.]")));
@@ -278,6 +296,92 @@ void TestDeckScreens::screensGoWithTheLink()
     QTRY_VERIFY(!pair.ann.flow->widget(Screen::Cards) && !pair.ann.flow->widget(Screen::Wager));
     QTRY_VERIFY(pair.bob.game->isShowing(Screen::Player));
     QTRY_VERIFY(!wagerScreen && !pair.bob.flow->widget(Screen::Cards));
+}
+
+// A copy that speaks only the older messages: the lobby says so in one line, and its offer
+// above 0 shows with the reason it cannot be accepted.
+void TestDeckScreens::olderGameRefused()
+{
+    linked::PairOf<linked::OlderGame, Side> pair;
+    Side& bob = pair.bob;
+    QVERIFY(pair.greeted());
+    QWidget& lobby = *bob.flow->widget(Screen::Connect);
+    QTRY_COMPARE(shownLine(lobby, QStringLiteral("lblProof")), FrmConnect::kUnprovenPeer);
+    saveScreenshot(&lobby, "lobby-unproven-peer");
+
+    QVERIFY(pair.ann.start());
+    QVERIFY(bob.start());
+    pair.ann.wager().setTxtWager("50");
+    pair.ann.wager().cmdcontinue_Click();
+    QTRY_COMPARE(bob.wager().state(), WagerState::Considering);
+    FrmWagerScreen& screen = *bob.wagerScreen();
+    waitPastTheMoment();
+    QCOMPARE(screen.amountField()->text(), QStringLiteral("50"));
+    QCOMPARE(shownLine(screen, QStringLiteral("lblRefusal")),
+        FrmConnect::kUnprovenPeer + QStringLiteral(" ") + FrmWager::kOnlyZero);
+    QCOMPARE(shownLine(screen, QStringLiteral("lblHint")), QStringLiteral("Type 0 to counter."));
+    QVERIFY(!screen.acceptButton()->isVisibleTo(&screen));
+    QVERIFY(!screen.findChild<QLabel*>(QStringLiteral("lblAcceptSoon"))->isVisibleTo(&screen));
+    QVERIFY(!screen.offerButton()->isVisibleTo(&screen));
+    saveScreenshot(&screen, "wager-unproven-refused");
+
+    // 0 can be countered.
+    QLineEdit& amount = *screen.amountField();
+    amount.selectAll();
+    QTest::keyClicks(&amount, "0");
+    QVERIFY(screen.offerButton()->isVisibleTo(&screen));
+    QCOMPARE(shownLine(screen, QStringLiteral("lblHint")), QString());
+    QTest::keyClick(&amount, Qt::Key_Return);
+    QTRY_COMPARE(pair.ann.wager().state(), WagerState::Considering);
+    QCOMPARE(pair.ann.wager().txtWager(), QStringLiteral("0"));
+}
+
+// A profile whose last save failed: the refusal says what could not be saved and where, paths
+// and all, inside the screen.
+void TestDeckScreens::unsaveableRefused()
+{
+    Pair pair;
+    Side& bob = pair.bob;
+    QVERIFY(pair.greeted());
+    bob.platform.installScriptArchiver("exit 3");
+    bob.game->WritePlayerFile();
+    QTRY_VERIFY(!bob.boxes->shown.isEmpty() && bob.game->archive().isIdle());
+    QVERIFY(pair.enterWager());
+    pair.ann.wager().setTxtWager("50");
+    pair.ann.wager().cmdcontinue_Click();
+    QTRY_COMPARE(bob.wager().state(), WagerState::Considering);
+    FrmWagerScreen& screen = *bob.wagerScreen();
+    QCOMPARE(shownLine(screen, QStringLiteral("lblRefusal")),
+        QStringLiteral("Your profile could not be saved: the disk holding %1 is full. ").arg(bob.platform.dir.path())
+            + FrmWager::kOnlyZero);
+    saveScreenshot(&screen, "wager-unsaveable-refused");
+}
+
+// An offer replaced under the accept button: the screen says so, and accept shows dimmed, with
+// nothing to click, until the new offer has been on the screen for its moment.
+void TestDeckScreens::offerChanged()
+{
+    Pair pair;
+    Side& bob = pair.bob;
+    QVERIFY(pair.enterWager());
+    FrmWagerScreen& screen = *bob.wagerScreen();
+    // As a changed peer sends them: one offer, and another at once.
+    bob.game->link().pump().dataArrived("[Wage]5\x87[Wage]45\x87");
+    QTRY_COMPARE(screen.amountField()->text(), QStringLiteral("45"));
+    QCOMPARE(shownLine(screen, QStringLiteral("lblChange")), QStringLiteral("The offer changed from 5 to 45."));
+    auto* soon = screen.findChild<QLabel*>(QStringLiteral("lblAcceptSoon"));
+    QVERIFY(soon->isVisibleTo(&screen));
+    QVERIFY(!screen.acceptButton()->isVisibleTo(&screen));
+    QCOMPARE(soon->geometry(), screen.acceptButton()->geometry());
+    saveScreenshot(&screen, "wager-offer-changed");
+    QTest::mouseClick(soon, Qt::LeftButton);
+    QCOMPARE(bob.wager().state(), WagerState::Considering);
+
+    QTRY_VERIFY(screen.acceptButton()->isVisibleTo(&screen));
+    QVERIFY(!soon->isVisibleTo(&screen));
+    QTest::mouseClick(screen.acceptButton(), Qt::LeftButton);
+    QCOMPARE(bob.wager().state(), WagerState::Agreed);
+    QCOMPARE(bob.game->currentOrNewMatch().stake(), qint64(45));
 }
 
 QTEST_MAIN(TestDeckScreens)

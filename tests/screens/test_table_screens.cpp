@@ -47,8 +47,9 @@ namespace {
 // A game in a lobby with Bob, holding a match whose table has its hand.
 class TableScreens : public TableDriver {
 public:
+    // `proves`: Bob's game proves its cards (a stake can be offered); otherwise the cards follow `random`.
     explicit TableScreens(const QString& starter = QStringLiteral("0"),
-        const QStringList& hand = { "m3", "g2", "p1", "p5" }, double timeScale = 0.05)
+        const QStringList& hand = { "m3", "g2", "p1", "p5" }, double timeScale = 0.05, bool proves = false)
         : platform(timeScale)
     {
         platform.installArchiver();
@@ -65,6 +66,8 @@ public:
         lobby.TCPConnected();
         // Through the pump, as a peer greets: the lobby then takes the rest of what is fed.
         feedPeer(*game, QStringLiteral("[Name]Bob"));
+        if (proves)
+            feedPeer(*game, QStringLiteral("[Fair]1"));
         feedPeer(*game, QStringLiteral("[Chat]Bob: good luck, Ann"));
         game->currentOrNewMatch().setStarter(starterFromText(starter));
         table().setLstYourDeck(hand);
@@ -503,7 +506,8 @@ void TestTableScreens::opponentWhoDoesNotMove()
     QVERIFY(notice(bustScreen)->isHidden());
 
     // The wager: this player has offered and the opponent does not answer.
-    TableScreens w("0", { "m3", "g2", "p1", "p5" }, 0.002);
+    // A peer that proves its cards, so that a stake is open.
+    TableScreens w("0", { "m3", "g2", "p1", "p5" }, 0.002, true);
     FrmWager& wager = w.game->currentOrNewMatch().loadWager();
     w.game->showScreen(Screen::Wager);
     wager.enterScreen(QStringLiteral("200"));

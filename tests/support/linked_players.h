@@ -59,6 +59,14 @@ struct Player {
         return true;
     }
     FrmWager& wager() { return *game->currentOrNewMatch().wager(); }
+    // Accept, once the offer has been on the screen for its moment; true when the wager is agreed.
+    bool acceptOffer()
+    {
+        if (!QTest::qWaitFor([this] { return wager().acceptReady(); }, 10000))
+            return false;
+        wager().cmdaccept_Click();
+        return wager().state() == WagerState::Agreed;
+    }
     FrmCards& cards() { return *game->currentOrNewMatch().cards(); }
     bool backOnSetup() const { return game->isShowing(Screen::Player) && !game->link().lobby(); }
     std::optional<PlayerLists> saved()
@@ -76,8 +84,8 @@ struct Player {
     std::unique_ptr<Game> game;
 };
 
-// A host and a joiner, linked and greeted; a test may bring its own kind of player.
-template <class P>
+// A host and a joiner, linked and greeted; a test may bring its own kind of player for each.
+template <class P, class Q = P>
 struct PairOf {
     PairOf()
         : port(freePort())
@@ -95,7 +103,7 @@ struct PairOf {
 
     quint16 port;
     P ann;
-    P bob;
+    Q bob;
 };
 
 using Pair = PairOf<Player>;
@@ -109,11 +117,22 @@ struct UnprovenPlayer : Player {
 };
 using UnprovenPair = PairOf<UnprovenPlayer>;
 
-// A game on one side of the link and a bare socket on the other.
+// A copy that speaks only the older messages and, as those did, wagers with anyone.
+struct OlderGame : UnprovenPlayer {
+    explicit OlderGame(quint16 port)
+        : UnprovenPlayer(port)
+    {
+        (void)game->settings().setValue(QStringLiteral("Network/WagerUnproven"), QStringLiteral("on"));
+    }
+};
+
+// A game on one side of the link and a bare socket on the other, which greets as a game that
+// proves its cards unless told otherwise.
 struct WithRawPeer {
-    explicit WithRawPeer(Role role, double timeScale = 0.05)
+    explicit WithRawPeer(Role role, bool proves = true, double timeScale = 0.05)
         : port(freePort())
         , player(port, timeScale)
+        , proves(proves)
     {
         if (role == Role::Host) {
             player.continueAs(QStringLiteral("Ann"), Role::Host);
@@ -134,7 +153,7 @@ struct WithRawPeer {
         } else if (!peer->waitForConnected(5000)) {
             return false;
         }
-        peer->write("[Name]Mallory\x87");
+        peer->write(proves ? "[Name]Mallory\x87[Fair]1\x87" : "[Name]Mallory\x87");
         return QTest::qWaitFor([this] { return player.game->opponentName() == QStringLiteral("Mallory"); }, 10000);
     }
 
@@ -156,6 +175,7 @@ struct WithRawPeer {
 
     quint16 port;
     Player player;
+    bool proves;
     QTcpServer server;
     std::unique_ptr<QTcpSocket> peer;
     QByteArray heard;

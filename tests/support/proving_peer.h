@@ -20,7 +20,7 @@ public:
     // `gameRole` is the game's side; the socket takes the other.
     explicit ProvingPeer(Role gameRole, double timeScale = 0.05,
         QStringList deck = { "f1", "f2", "f3", "f4", "f5", "f6", "f1", "f2", "f3", "f4" })
-        : link(gameRole, timeScale)
+        : link(gameRole, true, timeScale)
         , proof(gameRole == Role::Host ? Role::Join : Role::Host, random)
         , m_deck(std::move(deck))
         , m_gameRole(gameRole)
@@ -37,9 +37,9 @@ public:
         QTest::qWaitFor([this] { return link.peer || link.server.hasPendingConnections(); }, 10000);
         if (!link.peer && link.server.hasPendingConnections())
             link.peer.reset(link.server.nextPendingConnection());
+        // Its name, then "[Fair]".
         if (!link.linked())
             return false;
-        write(MessageTag::Fair, QStringLiteral("1"));
         return QTest::qWaitFor([this] { return game().link().peerProof() == PeerProof::Proven; }, 10000);
     }
 
@@ -56,10 +56,8 @@ public:
             write(MessageTag::Accept);
         } else {
             write(MessageTag::Wage, QString::number(stake));
-            FrmWager& wager = link.player.wager();
-            if (!QTest::qWaitFor([&] { return wager.acceptVisible(); }, 10000))
+            if (!link.player.acceptOffer())
                 return false;
-            wager.cmdaccept_Click();
         }
         return QTest::qWaitFor([&] { return g.currentOrNewMatch().wager()->state() == WagerState::Agreed; }, 10000);
     }
