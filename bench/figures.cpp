@@ -23,12 +23,12 @@ std::optional<double> Figure::ratio() const
 
 namespace {
 
-QString number(std::optional<double> value, const QString& unit)
+QString number(std::optional<double> value, const QString& unit, std::optional<int> decimals = {})
 {
     if (!value)
         return QStringLiteral("-");
-    const int decimals = *value >= 100 ? 0 : *value >= 10 ? 1 : 2;
-    return QStringLiteral("%1 %2").arg(*value, 0, 'f', decimals).arg(unit);
+    const int places = decimals.value_or(*value >= 100 ? 0 : *value >= 10 ? 1 : 2);
+    return QStringLiteral("%1 %2").arg(*value, 0, 'f', places).arg(unit).trimmed();
 }
 
 } // namespace
@@ -40,7 +40,8 @@ QString table(const QList<Figure>& figures)
     QList<QStringList> rows { head };
     for (const Figure& f : figures) {
         const std::optional<double> ratio = f.ratio();
-        rows.append({ f.name, number(f.median(), f.unit), f.floor ? number(f.floor, f.unit) : QStringLiteral("-"),
+        rows.append({ f.name, number(f.median(), f.unit, f.decimals),
+            f.floor ? number(f.floor, f.unit, f.decimals) : QStringLiteral("-"),
             ratio ? QStringLiteral("%1x").arg(*ratio, 0, 'f', 2) : QStringLiteral("-"),
             f.target.isEmpty() ? QStringLiteral("-") : f.target,
             !f.met       ? QStringLiteral("-")

@@ -23,6 +23,7 @@ struct Figure {
     std::optional<double> floor; // the floor's median, measured in the same run
     QString target; // as the table shows it; empty when there is none
     std::optional<bool> met; // empty when there is no target or no samples
+    std::optional<int> decimals; // empty: by the size of the value
 
     std::optional<double> median() const;
     std::optional<double> ratio() const;

@@ -2,6 +2,7 @@
 // prints one table. Run through ./scripts/bench, which builds both first.
 
 #include "computer.h"
+#include "fair.h"
 #include "figures.h"
 #include "processes.h"
 #include "profiles.h"
@@ -27,6 +28,7 @@ struct Options {
     qsizetype streamBytes = 64 * 1024 * 1024;
     QStringList only; // empty: every part
     ComputerBench computer;
+    FairBench fair;
     QString work; // empty: a temporary folder
 };
 
@@ -326,6 +328,13 @@ QList<Figure> Bench::run()
                 .arg(m_options.computer.seed));
         figures.append(measureComputer(m_options.computer));
     }
+    if (wanted(QStringLiteral("fair"))) {
+        say(QStringLiteral("fair: %1 matches of %2 deals through the proof's exchange, %3 sets with and without it")
+                .arg(m_options.fair.matches)
+                .arg(m_options.fair.dealsPerMatch)
+                .arg(m_options.fair.sets));
+        figures.append(measureFair(m_options.fair));
+    }
     // Only when asked for by name: it takes some 30 minutes.
     if (m_options.only.contains(QStringLiteral("best"))) {
         say(QStringLiteral("best: the best share any player can reach against the plain players, worked out"));
@@ -352,8 +361,8 @@ int main(int argc, char** argv)
         QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"),
         QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-        QStringLiteral("Measure only these parts: save, start, lobby, receive, computer, and best, which runs only when "
-                       "named (comma-separated)."),
+        QStringLiteral("Measure only these parts: save, start, lobby, receive, computer, fair, and best, which runs "
+                       "only when named (comma-separated)."),
         QStringLiteral("PARTS"));
     const QCommandLineOption work(QStringLiteral("work"),
         QStringLiteral(
@@ -362,7 +371,8 @@ int main(int argc, char** argv)
     const QCommandLineOption sets(QStringLiteral("sets"),
         QStringLiteral("Sets of each level against each plain player (default 10000)."), QStringLiteral("N"),
         QStringLiteral("10000"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("The seed of those sets (default 1)."),
+    const QCommandLineOption seed(QStringLiteral("seed"),
+        QStringLiteral("The seed of those sets, and of the fair part's simulated sets (default 1)."),
         QStringLiteral("S"), QStringLiteral("1"));
     parser.addOptions({ game, floor, runs, lobbyRuns, only, work, sets, seed });
     parser.process(app);
@@ -379,6 +389,7 @@ int main(int argc, char** argv)
         options.work = QFileInfo(parser.value(work)).absoluteFilePath();
     options.computer.sets = qMax(qint64(1), parser.value(sets).toLongLong());
     options.computer.seed = parser.value(seed).toULongLong();
+    options.fair.seed = options.computer.seed;
     if (parser.isSet(only))
         options.only = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 

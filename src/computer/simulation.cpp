@@ -62,9 +62,10 @@ QString SimulationResult::row(const QString& against) const
         .arg(matches);
 }
 
-Simulation::Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent, QObject* parent)
+Simulation::Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent, CardProof proof, QObject* parent)
     : QObject(parent)
     , m_sets(sets)
+    , m_proof(proof)
 {
     m_computer = makeGame(QStringLiteral("computer"), seed * 2 + 1);
     m_plain = makeGame(QStringLiteral("plain"), seed * 2 + 2);
@@ -84,6 +85,8 @@ Simulation::Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent
     // The two links joined directly: what one pump sends, the other receives.
     connect(&m_computer->link().pump(), &MessagePump::sendData, &m_plain->link().pump(), &MessagePump::dataArrived);
     connect(&m_plain->link().pump(), &MessagePump::sendData, &m_computer->link().pump(), &MessagePump::dataArrived);
+    for (Game* game : { m_computer.get(), m_plain.get() })
+        connect(&game->link().pump(), &MessagePump::sendData, this, &Simulation::sent);
 }
 
 Simulation::~Simulation() = default;
@@ -109,6 +112,7 @@ std::unique_ptr<Game> Simulation::makeGame(const QString& name, quint64 seed)
     platform.folder = folder;
     // Scratch profiles, thrown away with the run: nothing to protect.
     platform.archiver = std::make_unique<PlainArchiver>(folder);
+    platform.provesCards = m_proof == CardProof::Proven;
     auto game = std::make_unique<Game>(std::move(platform));
     game->setYourName(name);
     return game;
@@ -118,10 +122,11 @@ void Simulation::start()
 {
     m_computer->link().pump().start();
     m_plain->link().pump().start();
-    // Greeted as over a socket, so the two prove every card to each other as real games do.
+    // Greeted as over a socket: games that prove their cards say so, and then prove every card.
     for (Game* game : { m_computer.get(), m_plain.get() }) {
         game->TCPSend(MessageTag::Name, game->yourName());
-        game->TCPSend(MessageTag::Fair, proof_text::kVersion.toString());
+        if (game->provesCards())
+            game->TCPSend(MessageTag::Fair, proof_text::kVersion.toString());
     }
     // The greetings are through before the first deck is confirmed.
     for (int tick = 0; tick < 64 && !greeted(); ++tick) {

@@ -31,6 +31,10 @@ struct SimulationResult {
     QString row(const QString& against) const;
 };
 
+// Whether the two games prove their cards to each other, or speak only the older messages (the
+// cards then come from their random sources).
+enum class CardProof { Proven, Unproven };
+
 // One player against another, whole matches through two Games whose links are joined message
 // to message in this process, until the given number of sets is played. The timers run at
 // scale 0 and the random numbers come from the seed, so a seed always gives the same figures.
@@ -39,7 +43,8 @@ class Simulation : public QObject {
 
 public:
     // `computer` is measured, `opponent` is the plain player it meets; both use the new player's side deck.
-    Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent, QObject* parent = nullptr);
+    Simulation(qint64 sets, quint64 seed, Brain computer, Brain opponent, CardProof proof = CardProof::Proven,
+        QObject* parent = nullptr);
     ~Simulation() override;
 
     void start();
@@ -48,6 +53,8 @@ public:
 
 Q_SIGNALS:
     void finished();
+    // Each framed message either game sends, as it goes on the wire.
+    void sent(const QByteArray& frame);
 
 private:
     // Profiles are saved after every match: a folder in memory keeps the disk's syncs out of the run.
@@ -59,6 +66,7 @@ private:
     void countMatch(bool won);
 
     qint64 m_sets;
+    CardProof m_proof;
     QTemporaryDir m_folder { scratchTemplate() };
     std::unique_ptr<Game> m_computer;
     std::unique_ptr<Game> m_plain;

@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/link.h"
+#include "common/windows1252.h"
 #include "computer/computer_player.h"
 #include "computer/decision.h"
 #include "computer/headless_platform.h"
@@ -12,6 +13,7 @@
 #include "fake_platform.h"
 #include "match/frm_main.h"
 #include "match/match.h"
+#include "net/message_catalogue.h"
 #include "net/peer_move_watch.h"
 #include "run_tests.h"
 
@@ -21,6 +23,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <set>
 
 using namespace computer;
 
@@ -309,6 +313,24 @@ private:
 
     static QString program() { return QDir(qEnvironmentVariable("KELVEX_GAME_DIR")).filePath(QStringLiteral("kelvex-computer")); }
 
+    // The tags of every message the two games sent, and the sets they played.
+    static std::pair<std::set<MessageTag>, qint64> tagsSent(CardProof proof)
+    {
+        Simulation simulation(12, 5, brainOf(Baseline::Hand20), brainOf(Baseline::Hand20), proof);
+        std::set<MessageTag> tags;
+        connect(&simulation, &Simulation::sent, &simulation, [&tags](const QByteArray& frame) {
+            QString text = windows1252::decode(frame);
+            text.chop(1);
+            if (const std::optional<Message> message = readMessage(text))
+                tags.insert(message->tag);
+        });
+        QSignalSpy done(&simulation, &Simulation::finished);
+        simulation.start();
+        if (!done.wait(120000))
+            return {};
+        return { tags, simulation.result().sets };
+    }
+
     // kelvex-computer with these arguments: its exit code and standard output.
     static std::pair<int, QString> computer(const QStringList& arguments)
     {
@@ -331,6 +353,27 @@ private Q_SLOTS:
         // 60 sets make a handful of whole matches: three to five decided sets each, and the ties.
         QVERIFY(first.matches >= 1 && first.matches <= 20);
         QVERIFY(first.matchesWon <= first.matches);
+    }
+
+    // A proving pair proves every card; a pair that speaks only the older messages sends none of the
+    // proof's and plays all the same.
+    void provingOrNot()
+    {
+        const std::set<MessageTag> proof { MessageTag::Fair, MessageTag::Seal, MessageTag::Seed, MessageTag::Rand,
+            MessageTag::Deal };
+        const auto [proving, provingSets] = tagsSent(CardProof::Proven);
+        const auto [older, olderSets] = tagsSent(CardProof::Unproven);
+        QCOMPARE(provingSets, qint64(12));
+        QCOMPARE(olderSets, qint64(12));
+        for (const MessageTag tag : proof) {
+            QVERIFY2(proving.contains(tag), qPrintable(tagText(tag)));
+            QVERIFY2(!older.contains(tag), qPrintable(tagText(tag)));
+        }
+        QVERIFY(!older.contains(MessageTag::Show));
+        for (const std::set<MessageTag>& tags : { proving, older }) {
+            QVERIFY(tags.contains(MessageTag::Card));
+            QVERIFY(tags.contains(MessageTag::WhoStarts));
+        }
     }
 
     void interval()
