@@ -100,16 +100,18 @@ double JointDraw::next()
 
 int JointDraw::below(int count)
 {
-    // A byte at or above the last whole multiple of count is drawn again, so every value is as likely.
+    // A draw at or above the last whole multiple of count is drawn again, so every value is as likely:
+    // one byte for a small count, four for a larger one.
     if (count <= 1)
         return 0;
-    if (count <= 256) {
-        const int limit = 256 - 256 % count;
-        for (;;) {
-            const int byte = nextByte();
-            if (byte < limit)
-                return byte % count;
-        }
+    const bool small = count <= 256;
+    const quint64 range = small ? 256 : quint64(1) << 32;
+    const quint64 limit = range - range % quint64(count);
+    for (;;) {
+        quint64 drawn = nextByte();
+        for (int i = 1; !small && i < 4; ++i)
+            drawn = drawn << 8 | nextByte();
+        if (drawn < limit)
+            return int(drawn % quint64(count));
     }
-    return int(next() * count);
 }

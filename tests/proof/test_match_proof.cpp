@@ -272,7 +272,15 @@ void TestMatchProof::drawsStayInRange()
         QVERIFY(d >= 0.0 && d < 1.0);
     }
     QVERIFY(!seen.contains(0));
-    QCOMPARE(JointDraw(value(6), "test").below(1000000) < 1000000, true);
+    // A count above a byte's reach, too: every value of a range that a byte cannot cover comes up.
+    JointDraw wide(value(6), "wide");
+    QList<int> thirds(3, 0);
+    for (int i = 0; i < 3000; ++i) {
+        const int v = wide.below(999);
+        QVERIFY(v >= 0 && v < 999);
+        ++thirds[v / 333];
+    }
+    QVERIFY2(*std::min_element(thirds.begin(), thirds.end()) > 800, "each third of the range about as likely");
 }
 
 QTEST_GUILESS_MAIN(TestMatchProof)
