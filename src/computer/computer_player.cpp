@@ -6,6 +6,7 @@
 #include "computer/policies.h"
 #include "lobby/frm_connect.h"
 #include "match/frm_main.h"
+#include "match/frm_waiting.h"
 #include "match/match.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -36,10 +37,9 @@ ComputerPlayer::ComputerPlayer(Game& game, PlayerOptions options, Brain brain, Q
     connect(&m_seat, &TableSeat::setEnded, this, &ComputerPlayer::onSetEnded);
     connect(&m_seat, &TableSeat::matchLeft, this, &ComputerPlayer::onMatchLeft);
     // A peer that stops moving is left as a player would leave it: the link ends as a closed one.
-    // A player still choosing a deck (the computer waits for its "[Play]") is given all the time
-    // the shop takes.
+    // A player still choosing a deck (no "[Play]" yet) is given all the time the shop takes.
     connect(&m_game.link().peerWatch(), &PeerMoveWatch::overdueChanged, this, [this](bool overdue) {
-        if (overdue && !m_game.isShowing(Screen::Waiting)) {
+        if (overdue && !peerStillChoosingDeck()) {
             Q_EMIT line(PeerMoveWatch::kNotice);
             m_game.link().leaveIdlePeer();
         }
@@ -274,6 +274,12 @@ void ComputerPlayer::finish()
                                   : QStringLiteral("no link was made"));
     }
     m_game.endProgram();
+}
+
+bool ComputerPlayer::peerStillChoosingDeck()
+{
+    Match* match = m_game.currentMatch();
+    return m_game.isShowing(Screen::Waiting) && match && !match->waiting().lblWaitingTag();
 }
 
 } // namespace computer

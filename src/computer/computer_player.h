@@ -69,6 +69,8 @@ Q_SIGNALS:
     void finished(int exitCode);
 
 private:
+    // On the waiting screen before the peer's "[Play]": it is still at its deck screen.
+    bool peerStillChoosingDeck();
     void setUp();
     void inLobby();
     bool wager();

@@ -206,7 +206,7 @@ std::optional<int> FrmMain::drawnValue()
 void FrmMain::Deal_Timer()
 {
     m_deal.stop();
-    m_dealAwaitsRandomness = false;
+    const bool awaited = std::exchange(m_dealAwaitsRandomness, false);
     // Nothing more is dealt once the link is going: the peer would never see the card.
     if (!m_core.running() || m_game.link().linkEnding())
         return;
@@ -220,6 +220,10 @@ void FrmMain::Deal_Timer()
         return;
     const std::optional<int> value = drawnValue();
     if (!value) {
+        // The card waits for the peer's randomness: a peer that never sends it is watched like one
+        // that does not move.
+        if (!awaited)
+            m_game.link().peerWatch().waitForPeer();
         m_dealAwaitsRandomness = true;
         emitChanged();
         return;
@@ -497,8 +501,11 @@ void FrmMain::receiveRandomness(const DealRandomness& randomness)
 {
     if (!m_match.proven() || m_match.refuse(m_match.proof().takeRandomness(randomness)))
         return;
-    if (m_dealAwaitsRandomness)
-        Deal_Timer();
+    if (!m_dealAwaitsRandomness)
+        return;
+    Deal_Timer();
+    if (!m_dealAwaitsRandomness)
+        m_game.link().peerWatch().stop();
 }
 
 void FrmMain::randomnessForNextSet()
@@ -512,7 +519,8 @@ void FrmMain::randomnessForNextSet()
 
 void FrmMain::receiveDeal(const DealReveal& reveal)
 {
-    if (m_match.proven())
+    // A set both sides are ready for starts first, so its turns are counted as the peer's are.
+    if (m_match.proven() && peerMayMove())
         m_match.refuse(m_match.proof().takeDeal(reveal, m_core.turnsBegun(Side::Opp)));
 }
 

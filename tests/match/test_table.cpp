@@ -8,6 +8,7 @@
 #include "common/numeric_text.h"
 #include "net/peer_move_watch.h"
 #include "profile/player_archive.h"
+#include "proof/match_proof.h"
 #include "wager/frm_wager.h"
 
 namespace {
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void setResults();
     void endOfSetAndNextSet_data();
     void endOfSetAndNextSet();
+    void provenPeerDealsAsSoonAsTheSetIsDue();
+    void cardAwaitingRandomnessIsWatched();
     void thirdSetWinEndsMatch_data();
     void thirdSetWinEndsMatch();
     void waitingScreen_data();
@@ -606,6 +609,88 @@ void TestTable::endOfSetAndNextSet()
     QVERIFY(t.ownTurn(2));
     table.imgYourDeck_DblClick(1);
     QCOMPARE(table.lblYourTotal(), 3);
+}
+
+// What this table sent last with `tag`, read as a peer reads it.
+template <class Value> Value lastSent(const TableFixture& t, MessageTag tag)
+{
+    const QStringList sent = t.sends();
+    for (auto at = sent.crbegin(); at != sent.crend(); ++at) {
+        const std::optional<Message> message = readMessage(*at);
+        if (message && message->tag == tag)
+            return std::get<Value>(message->payload);
+    }
+    return {};
+}
+
+// A proving pair's seals and seeds exchanged with `bob` through the table's own pump.
+void sealAndDraw(TableFixture& t, MatchProof& bob)
+{
+    const QStringList deck { "p1", "p2", "p3", "p4", "p5", "p6", "m1", "m2", "f3", "f4" };
+    t.peer("[Name]Bob");
+    t.peer("[Fair]1");
+    QVERIFY(!bob.takeSeal(t.match().proof().sealDeck(deck)));
+    t.peer("[Seal]" + payloadText(bob.sealDeck(deck)));
+    QVERIFY(!bob.takeSeed(lastSent<ProofValue>(t, MessageTag::Seed)));
+    t.peer("[Seed]" + payloadText(*bob.seedToReveal()));
+    QVERIFY(t.match().proof().drawn());
+}
+
+// A card that waits for randomness the peer never sends (or sends for another turn) is the peer's
+// move: the watch runs from the turn's start and offers Leave.
+void TestTable::cardAwaitingRandomnessIsWatched()
+{
+    TableFixture t(Role::Join, "1", { "p1", "p2", "p3", "p4" }, 0.002);
+    ScriptedRandom random;
+    MatchProof bob(Role::Host, random);
+    sealAndDraw(t, bob);
+    PeerMoveWatch& watch = t.game->link().peerWatch();
+    t.startSet();
+    QTRY_VERIFY(t.table().dealPending() && watch.waiting());
+    QVERIFY(!watch.overdue());
+    // Randomness for a later turn deals nothing and does not start the count again.
+    t.peer("[Rand]" + payloadText(*bob.randomnessForPeer(5)));
+    QVERIFY(t.table().dealPending());
+    QTRY_VERIFY(watch.overdue());
+    QVERIFY(t.table().lstYourPlay().isEmpty());
+    QVERIFY(!t.game->link().linkEnding());
+}
+
+// A proving peer that begins every set deals the moment its "[Rset]" is out, before this table's
+// poll has started the set: the set starts first, and its turns are counted as the peer's are.
+void TestTable::provenPeerDealsAsSoonAsTheSetIsDue()
+{
+    TableFixture t(Role::Join, "0", { "p1", "p2", "p3", "p4" });
+    ScriptedRandom random;
+    MatchProof bob(Role::Host, random);
+    sealAndDraw(t, bob);
+
+    // Set 1: Bob deals and stands; this player deals and stands.
+    t.startSet();
+    const auto bobDeals = [&] {
+        const DealRandomness randomness = lastSent<DealRandomness>(t, MessageTag::Rand);
+        QVERIFY(!bob.takeRandomness(randomness));
+        const int card = *bob.ownDeal(randomness.turn);
+        t.peer("[Deal]" + payloadText(bob.revealDeal()));
+        t.peer(QStringLiteral("[Card]n%1").arg(card));
+    };
+    bobDeals();
+    t.peer(kStnd);
+    t.peer(kTurn);
+    t.peer("[Rand]" + payloadText(*bob.randomnessForPeer(1)));
+    QVERIFY(t.waitDeal());
+    t.table().cmdStand_Click();
+    FrmBust* bust = t.match().bust();
+    QVERIFY(bust);
+    QTRY_VERIFY(bust->continueVisible());
+    bust->cmdcontinue_Click();
+
+    // Bob's reset and, at once, his first card of set 2: the poll has had no chance to run.
+    t.peer("[Rset]");
+    bobDeals();
+    QVERIFY2(!t.game->link().linkEnding(), "an honest peer taken for a forger");
+    QVERIFY(t.table().setRunning());
+    QCOMPARE(t.table().lstOppPlay().size(), 1);
 }
 
 void TestTable::thirdSetWinEndsMatch_data()
