@@ -109,9 +109,9 @@ bool Exchange::start()
     const MatchSeal hostSeal = m_host.sealDeck(kSideDeck);
     const MatchSeal joinSeal = m_join.sealDeck(kSideDeck);
     if (const auto seal = overWire<MessageTag::Seal>(payloadText(hostSeal)))
-        check(m_join.takeSeal(*seal), "the host's [Seal]");
+        check(m_join.takeSeal(**seal), "the host's [Seal]");
     if (const auto seal = overWire<MessageTag::Seal>(payloadText(joinSeal)))
-        check(m_host.takeSeal(*seal), "the joiner's [Seal]");
+        check(m_host.takeSeal(**seal), "the joiner's [Seal]");
     for (const Role role : { Role::Host, Role::Join }) {
         const std::optional<ProofValue> seed = side(role).seedToReveal();
         expect(seed.has_value(), "a seed to reveal once both seals are out");

@@ -20,9 +20,9 @@ void registerSetUpHandlers(Game& game, Dispatcher& dispatcher)
             game.matchForSetUp().waiting().receivePlay();
     });
     // The peer's seals and seed come with its "[Play]", and may be for the next match too.
-    dispatcher.on<MessageTag::Seal>([&game](const MatchSeal& seal) {
-        if (!game.link().linkEnding())
-            game.matchForSetUp().takeSeal(seal);
+    dispatcher.on<MessageTag::Seal>([&game](const SharedSeal& seal) {
+        if (!game.link().linkEnding() && seal)
+            game.matchForSetUp().takeSeal(*seal);
     });
     dispatcher.on<MessageTag::Seed>([&game](const ProofValue& seed) {
         if (!game.link().linkEnding())

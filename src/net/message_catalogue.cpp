@@ -182,3 +182,6 @@ std::optional<Message> readMessage(QString message)
     }
     return std::nullopt;
 }
+
+// Up to 10,000 read messages may wait in the pump: a payload stays small, large ones go by pointer.
+static_assert(sizeof(Payload) <= 72, "a payload this large makes every waiting message as large");

@@ -34,7 +34,7 @@
 //
 //   [Fair]  the sender proves its cards: "1", sent right after its [Name]                   std::monostate
 //   [Seal]  the match's seals, sent just before [Play]: the match seed's, the ten side-deck slots'
-//           in order, the first deal's; 12 values, 768 digits                                MatchSeal
+//           in order, the first deal's; 12 values, 768 digits                                SharedSeal
 //   [Seed]  the sender's match seed, sent once both [Seal]s are out                          ProofValue
 //   [Rand]  fresh randomness for the receiver's deal, sent as its turn begins, then the number of
 //           that turn in the match (1 to 9 digits, no leading zero)                          DealRandomness
@@ -78,7 +78,7 @@ struct HandPlay {
     bool operator==(const HandPlay&) const = default;
 };
 
-using Payload = std::variant<std::monostate, QString, qint64, Role, CardCode, HandPlay, SetResult, MatchSeal,
+using Payload = std::variant<std::monostate, QString, qint64, Role, CardCode, HandPlay, SetResult, SharedSeal,
     ProofValue, DealRandomness, DealReveal, SlotReveal>;
 
 // What each tag's payload is read to.
@@ -107,7 +107,7 @@ template <> struct PayloadType<MessageTag::Bust> {
     using type = SetResult;
 };
 template <> struct PayloadType<MessageTag::Seal> {
-    using type = MatchSeal;
+    using type = SharedSeal;
 };
 template <> struct PayloadType<MessageTag::Seed> {
     using type = ProofValue;

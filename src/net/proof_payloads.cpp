@@ -50,7 +50,7 @@ QString ProofValue::hex() const
 
 namespace proof_text {
 
-std::optional<MatchSeal> readSeal(const QString& payload)
+std::optional<SharedSeal> readSeal(const QString& payload)
 {
     if (payload.size() != kSealLength)
         return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<MatchSeal> readSeal(const QString& payload)
     }
     if (!next(seal.firstDeal))
         return std::nullopt;
-    return seal;
+    return std::make_shared<const MatchSeal>(seal);
 }
 
 std::optional<DealRandomness> readRand(const QString& payload)

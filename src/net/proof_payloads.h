@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The payloads of the messages that prove a match's cards: 32-byte values written as 64 lowercase
@@ -33,6 +34,10 @@ struct MatchSeal {
 
     bool operator==(const MatchSeal&) const = default;
 };
+
+// A received "[Seal]" is held by pointer: the largest payload by far, it would otherwise make every
+// message waiting in the pump as large as itself.
+using SharedSeal = std::shared_ptr<const MatchSeal>;
 
 // "[Rand]": fresh randomness for the receiver's deal in its turn number `turn` of the match (both
 // tables count a side's turns alike), so randomness meant for a turn without a deal is never used
@@ -66,7 +71,7 @@ inline constexpr qsizetype kSealLength = ProofValue::kHexLength * (rules::kSideD
 inline constexpr qsizetype kDealLength = ProofValue::kHexLength * 2;
 inline constexpr QLatin1StringView kVersion("1");
 
-std::optional<MatchSeal> readSeal(const QString& payload);
+std::optional<SharedSeal> readSeal(const QString& payload);
 std::optional<DealRandomness> readRand(const QString& payload);
 std::optional<DealReveal> readDeal(const QString& payload);
 std::optional<SlotReveal> readShow(const QString& payload);

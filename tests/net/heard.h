@@ -37,9 +37,9 @@ inline QString written(SetResult result)
 
 // Values of the proof by their first four bytes.
 inline QString written(const ProofValue& value) { return QStringLiteral("v:") + value.hex().left(8); }
-inline QString written(const MatchSeal& seal)
+inline QString written(const SharedSeal& seal)
 {
-    return QStringLiteral("seal ") + written(seal.seed) + QStringLiteral(" deal ") + written(seal.firstDeal);
+    return QStringLiteral("seal ") + written(seal->seed) + QStringLiteral(" deal ") + written(seal->firstDeal);
 }
 inline QString written(const DealRandomness& randomness)
 {

@@ -71,7 +71,7 @@ public:
             return false;
         cards.cmdcontinue_Click();
         const std::optional<Message> seal = waitFor(MessageTag::Seal);
-        if (!seal || proof.takeSeal(std::get<MatchSeal>(seal->payload)))
+        if (!seal || proof.takeSeal(*std::get<SharedSeal>(seal->payload)))
             return false;
         write(MessageTag::Seal, payloadText(proof.sealDeck(m_deck)));
         write(MessageTag::Play);
