@@ -172,6 +172,9 @@ void Match::enterWager()
         QStringLiteral("[%1 has continued to the wager screen.]").arg(MessagePump::sanitizeTypedText(m_game.yourName())));
     m_enteredWager = true;
     drawStarterIfDue();
+    // Saved now, before any stake is offered: a profile that cannot reach the disk (a full disk, a
+    // file size limit) is known before a wager is, and the wager screen refuses the stake.
+    m_game.WritePlayerFile();
 }
 
 FrmWager& Match::loadWager()

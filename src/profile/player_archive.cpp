@@ -281,10 +281,11 @@ bool PlayerArchive::isIdle() const
 
 QString PlayerArchive::unsaveable() const
 {
-    if (!m_lastFailure.isEmpty())
-        return m_lastFailure;
+    // What stands in the way now says more than the failure it caused.
     const QString blocker = save_check::blocker(m_folder, m_settings);
-    return blocker.isEmpty() ? QString() : QStringLiteral("Your profile cannot be saved: %1.").arg(blocker);
+    if (!blocker.isEmpty())
+        return QStringLiteral("Your profile cannot be saved: %1.").arg(blocker);
+    return m_lastFailure;
 }
 
 void PlayerArchive::WritePlayerFile(const PlayerLists& lists)

@@ -260,7 +260,8 @@ void TestRoad::linkLost()
     if (stage == "wager") {
         // No wager yet: nothing counted, nothing paid.
         QCOMPARE(record(saved->lstPlayerDetails), record(200, 0, 0, 0, "Ann"));
-        QVERIFY(!bob.saved()); // nothing was ever saved there
+        // Saved at the lobby's continue, as it was: nothing paid there either.
+        QCOMPARE(record(bob.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Bob"));
         return;
     }
     // The stake comes back with the disconnect; what was bought stays bought.

@@ -447,7 +447,7 @@ void TestWager::unsaveableProfile_data()
         << false;
     QTest::newRow("folder read-only")
         << "folder read-only" << "Your profile cannot be saved: the folder {folder} is read-only." << false;
-    QTest::newRow("last save failed: disk full")
+    QTest::newRow("the continue's save failed: disk full")
         << "save failed" << "Your profile could not be saved: the disk holding {folder} is full." << true;
 }
 
@@ -474,14 +474,13 @@ void TestWager::unsaveableProfile()
         QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner));
     if (fault == "folder read-only")
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
-    if (fault == "save failed") {
-        // The archiver reports a full disk.
+    // The archiver reports a full disk: the profile, never saved before, fails its first save, the
+    // one the lobby's continue makes before any stake is offered.
+    if (fault == "save failed")
         bob.platform.installScriptArchiver("exit 3");
-        bob.game->WritePlayerFile();
-        QTRY_VERIFY(!bob.boxes->shown.isEmpty() && bob.game->archive().isIdle());
-    }
     QVERIFY(pair.ann.start());
     QVERIFY(bob.start());
+    QTRY_VERIFY(bob.game->archive().isIdle());
     pair.ann.wager().setTxtWager("30");
     pair.ann.wager().cmdcontinue_Click();
     QTRY_COMPARE(bob.wager().state(), WagerState::Considering);
