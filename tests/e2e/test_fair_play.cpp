@@ -195,11 +195,7 @@ void TestFairPlay::honestPairPlaysWholeMatches()
 void TestFairPlay::honestPeerPlaysOn()
 {
     ProvingPeer peer(Role::Host);
-    QVERIFY(peer.greet());
-    QVERIFY(peer.agree(kStake));
-    QVERIFY(peer.confirm());
-    QVERIFY(peer.setRunning());
-    const std::optional<DealRandomness> randomness = peer.untilOwnTurn();
+    const std::optional<DealRandomness> randomness = peer.toFirstTurn(kStake);
     QVERIFY(randomness);
     peer.deal(*randomness);
     peer.write(MessageTag::Show, payloadText(peer.proof.revealHand(4)));
@@ -229,11 +225,7 @@ void TestFairPlay::forgedMoves()
     QFETCH(Lie, lie);
     QFETCH(Forgery, caught);
     ProvingPeer peer(Role::Host);
-    QVERIFY(peer.greet());
-    QVERIFY(peer.agree(kStake));
-    QVERIFY(peer.confirm());
-    QVERIFY(peer.setRunning());
-    const std::optional<DealRandomness> randomness = peer.untilOwnTurn();
+    const std::optional<DealRandomness> randomness = peer.toFirstTurn(kStake);
     QVERIFY(randomness);
     lie(peer, *randomness);
 

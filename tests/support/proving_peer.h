@@ -107,6 +107,15 @@ public:
         return randomness;
     }
 
+    // Greeted, a wager of `stake` agreed, both decks sealed and the first set begun, up to this
+    // side's first turn: the randomness for its deal, once everything before went right.
+    std::optional<DealRandomness> toFirstTurn(int stake)
+    {
+        if (!greet() || !agree(stake) || !confirm() || !setRunning())
+            return std::nullopt;
+        return untilOwnTurn();
+    }
+
     // This side's honest deal in the turn the randomness was for: its secret, then its card.
     void deal(const DealRandomness& randomness)
     {
