@@ -41,8 +41,11 @@ QString FrmMain::resultReason(SetResult result) const
 {
     const int own = lblYourTotal();
     const int opp = lblOppTotal();
-    if (result == SetResult::Lost && own > rules::kTwenty)
-        return QStringLiteral("You ended your turn on %1.").arg(own);
+    if (result == SetResult::Lost && own > rules::kTwenty) {
+        // A stand above twenty is still a stand: say so, and why it lost.
+        return youStood() ? QStringLiteral("You stood on %1: over 20 loses the set.").arg(own)
+                          : QStringLiteral("You ended your turn on %1.").arg(own);
+    }
     if (result == SetResult::Won && opp > rules::kTwenty)
         return QStringLiteral("Your opponent ended the turn on %1.").arg(opp);
     if (result == SetResult::Tied)

@@ -3,6 +3,7 @@
 // folder, and a match between two installed computer players. Player folders live under a
 // temporary XDG_DATA_HOME; nothing may be written into the prefix or the working folder.
 
+#include "common/window_title.h"
 #include "fake_platform.h"
 #include "folder_snapshot.h"
 #include "profile/kvxdata_process.h"
@@ -207,6 +208,9 @@ private Q_SLOTS:
         const QByteArray entry = desktop.readAll();
         QVERIFY(entry.contains("\nIcon=" + kAppId.toUtf8() + "\n"));
         QVERIFY(entry.contains("\nExec=kelvex\n"));
+        // The window class X11 gives the game's windows is the application's name: the desktop
+        // groups them under this entry.
+        QVERIFY(entry.contains("\nStartupWMClass=" + window_title::program().toUtf8() + "\n"));
     }
 
     // Without a display.

@@ -472,7 +472,7 @@ void TestTable::setResults_data()
                                     << "You ended your turn on 22.";
     QTest::newRow("stood above 20") << "d10 e [Card]n5 [Turn] d9 e [Card]n5 [Turn] d3 s"
                                     << QStringList({ kStnd, "[Bust]1", "♪lose.wav" }) << FrmBust::kLost << 0 << 1
-                                    << "You ended your turn on 22.";
+                                    << "You stood on 22: over 20 loses the set.";
     QTest::newRow("minus card brings 23 back to 20")
         << "d10 e [Card]n9 [Stnd] [Turn] d9 e [Turn] d4 h1"
         << QStringList({ "♪play.wav", "[Hand]m31", kStnd, "[Bust]0", "♪win.wav" }) << FrmBust::kWon << 1 << 0
