@@ -59,6 +59,16 @@ Move hand20Move(const Position& position)
     return { Action::EndTurn };
 }
 
+Move normalMove(const Position& position)
+{
+    const Move move = hand20Move(position);
+    const bool losesForSure
+        = position.oppStood && position.oppTotal <= rules::kTwenty && position.ownTotal < position.oppTotal;
+    if (move.action == Action::Stand && losesForSure)
+        return { Action::EndTurn };
+    return move;
+}
+
 Brain brainOf(Baseline baseline)
 {
     return baseline == Baseline::Stand17 ? Brain(stand17Move) : Brain(hand20Move);
@@ -70,7 +80,7 @@ Brain brainOf(Level level, const Weights& weights)
     case Level::Easy:
         return stand17Move;
     case Level::Normal:
-        return hand20Move;
+        return normalMove;
     case Level::Hard:
         break;
     }

@@ -16,6 +16,10 @@ Move stand17Move(const Position& position);
 // stands from 17, or when the opponent has stood and it is ahead; otherwise ends the turn.
 Move hand20Move(const Position& position);
 
+// The normal level: as hand20, but it never stands on a total that loses for sure against an
+// opponent who has stood (below the opponent's 20 or less); another card can only do better.
+Move normalMove(const Position& position);
+
 // The plain players of the simulation.
 enum class Baseline { Stand17, Hand20 };
 

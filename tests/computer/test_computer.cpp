@@ -30,6 +30,7 @@ using namespace computer;
 
 Q_DECLARE_METATYPE(computer::Position)
 Q_DECLARE_METATYPE(computer::Move)
+Q_DECLARE_METATYPE(std::optional<computer::Move>)
 
 namespace {
 
@@ -251,27 +252,33 @@ private Q_SLOTS:
         QTest::addColumn<Position>("position");
         QTest::addColumn<Move>("stand17");
         QTest::addColumn<Move>("hand20");
-        QTest::newRow("17 stands") << at(17, 3, false, { plus(3) }) << Move { Action::Stand } << Move { Action::Play, 1 };
-        QTest::newRow("16 draws") << at(16, 3, false, { plus(5) }) << Move { Action::EndTurn } << Move { Action::EndTurn };
+        QTest::addColumn<std::optional<Move>>("normal"); // none: as hand20
+        QTest::newRow("17 stands") << at(17, 3, false, { plus(3) }) << Move { Action::Stand } << Move { Action::Play, 1 } << std::optional<Move>();
+        QTest::newRow("16 draws") << at(16, 3, false, { plus(5) }) << Move { Action::EndTurn } << Move { Action::EndTurn } << std::optional<Move>();
         QTest::newRow("a card to 20") << at(15, 3, false, { plus(2), plus(5) }) << Move { Action::EndTurn }
-                                      << Move { Action::Play, 2 };
+                                      << Move { Action::Play, 2 } << std::optional<Move>();
         QTest::newRow("a flip card turned to 20") << at(23, 3, false, { flip(3) }) << Move { Action::EndTurn }
-                                                  << Move { Action::Play, 1, true };
+                                                  << Move { Action::Play, 1, true } << std::optional<Move>();
         QTest::newRow("back under 20, as close as it goes")
             << at(25, 3, false, { minus(6), minus(2), minus(5), plus(5) }) << Move { Action::EndTurn }
-            << Move { Action::Play, 3, true };
+            << Move { Action::Play, 3, true } << std::optional<Move>();
         QTest::newRow("ahead of a player who has stood") << at(15, 14, true) << Move { Action::EndTurn }
-                                                         << Move { Action::Stand };
+                                                         << Move { Action::Stand } << std::optional<Move>();
         QTest::newRow("behind, from 17, stands all the same") << at(17, 19, true) << Move { Action::Stand }
-                                                              << Move { Action::Stand };
+                                                              << Move { Action::Stand }
+                                                              << std::optional(Move { Action::EndTurn });
+        QTest::newRow("behind a player who stood above 20: standing wins")
+            << at(17, 22, true) << Move { Action::Stand } << Move { Action::Stand } << std::optional<Move>();
+        QTest::newRow("level with a player who has stood: a tie") << at(19, 19, true) << Move { Action::Stand }
+                                                                  << Move { Action::Stand } << std::optional<Move>();
         Position played = at(15, 3, false, { plus(5) });
         played.handPlayedThisTurn = true;
-        QTest::newRow("one hand card a turn") << played << Move { Action::EndTurn } << Move { Action::EndTurn };
+        QTest::newRow("one hand card a turn") << played << Move { Action::EndTurn } << Move { Action::EndTurn } << std::optional<Move>();
         Position full = at(15, 3, false, { plus(5) });
         full.ownCardsOnTable = 9;
-        QTest::newRow("no hand card on a full row") << full << Move { Action::EndTurn } << Move { Action::EndTurn };
+        QTest::newRow("no hand card on a full row") << full << Move { Action::EndTurn } << Move { Action::EndTurn } << std::optional<Move>();
         QTest::newRow("above 20 without a card") << at(22, 3, false, { plus(1) }) << Move { Action::EndTurn }
-                                                 << Move { Action::EndTurn };
+                                                 << Move { Action::EndTurn } << std::optional<Move>();
     }
 
     void baselines()
@@ -279,11 +286,13 @@ private Q_SLOTS:
         QFETCH(Position, position);
         QFETCH(Move, stand17);
         QFETCH(Move, hand20);
+        QFETCH(std::optional<Move>, normal);
         QCOMPARE(stand17Move(position), stand17);
         QCOMPARE(hand20Move(position), hand20);
-        // The two easier levels play exactly as the two plain players.
+        // The easy level plays exactly as stand17; the normal one as hand20 but for a stand that
+        // loses for sure.
         QCOMPARE(brainOf(Level::Easy)(position), stand17);
-        QCOMPARE(brainOf(Level::Normal)(position), hand20);
+        QCOMPARE(brainOf(Level::Normal)(position), normal.value_or(hand20));
     }
 
     void names()
