@@ -41,6 +41,11 @@ QString text(qint64 value)
     return QString::number(clamp(value));
 }
 
+QString counted(const QString& number, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(number, number == QStringLiteral("1") ? one : many);
+}
+
 QString addTo(const QString& text, qint64 delta)
 {
     return numeric::text(add(valueOf(text), delta));

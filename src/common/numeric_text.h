@@ -24,4 +24,7 @@ QString text(qint64 value);
 // valueOf(text) + delta, written back as text.
 QString addTo(const QString& text, qint64 delta);
 
+// A number as stored and what it counts, in the singular for one: "1 loss", "3 losses".
+QString counted(const QString& number, const QString& one, const QString& many);
+
 } // namespace numeric

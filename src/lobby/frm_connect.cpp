@@ -37,9 +37,7 @@ void FrmConnect::setHostAddresses(const QStringList& addresses)
 QString FrmConnect::statisticsLine(const QString& opening) const
 {
     const PlayerLists& lists = m_game.lists();
-    return QStringLiteral("%1%2: %3 credits, %4 wins, %5 losses, %6 disconnects]")
-        .arg(opening, m_game.yourName(), lists.detail(Detail::Credits), lists.detail(Detail::Wins),
-            lists.detail(Detail::Losses), lists.detail(Detail::Disconnects));
+    return QStringLiteral("%1%2: %3]").arg(opening, m_game.yourName(), lists.recordText());
 }
 
 void FrmConnect::cmdCancel_Click()

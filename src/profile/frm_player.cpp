@@ -114,9 +114,7 @@ void FrmPlayer::setStats(const QString& text)
 void FrmPlayer::refreshStats()
 {
     const PlayerLists& lists = m_game.lists();
-    QString stats = QStringLiteral("Stats: %1 credits, %2 wins, %3 losses, %4 disconnects")
-                        .arg(lists.detail(Detail::Credits), lists.detail(Detail::Wins), lists.detail(Detail::Losses),
-                            lists.detail(Detail::Disconnects));
+    QString stats = QStringLiteral("Stats: ") + lists.recordText();
     if (lists.detail(Detail::Name) == PlayerLists::kDefaultName)
         stats += QStringLiteral(" (%1)").arg(PlayerLists::kDefaultName);
     setStats(stats);

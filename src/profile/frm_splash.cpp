@@ -1,6 +1,7 @@
 #include "profile/frm_splash.h"
 
 #include "app/game.h"
+#include "common/numeric_text.h"
 #include "common/window_title.h"
 #include "profile/frm_player.h"
 #include "profile/player_archive.h"
@@ -17,12 +18,6 @@ namespace {
 const QString kInvalidPlayer = QStringLiteral("Invalid Player");
 const QString kCorrupted = QStringLiteral("Player file corrupted!");
 
-// "1 loss", "3 losses".
-QString counted(const QString& number, const QString& one, const QString& many)
-{
-    return QStringLiteral("%1 %2").arg(number, number == QStringLiteral("1") ? one : many);
-}
-
 // An archive that reads whole but is not the one last saved: most likely a backup put back.
 QString restoredCopyQuestion(const QString& archive, const QDateTime& lastSaved, const PlayerLists& copy)
 {
@@ -33,9 +28,9 @@ QString restoredCopyQuestion(const QString& archive, const QDateTime& lastSaved,
                           "It holds %3 with %4, %5 and %6. Load it? From now on your credits "
                           "and records are those of this copy.\n\nNo ends the game and changes nothing.")
         .arg(archive, when, copy.detail(Detail::Name),
-            counted(copy.detail(Detail::Credits), QStringLiteral("credit"), QStringLiteral("credits")),
-            counted(copy.detail(Detail::Wins), QStringLiteral("win"), QStringLiteral("wins")),
-            counted(copy.detail(Detail::Losses), QStringLiteral("loss"), QStringLiteral("losses")));
+            numeric::counted(copy.detail(Detail::Credits), QStringLiteral("credit"), QStringLiteral("credits")),
+            numeric::counted(copy.detail(Detail::Wins), QStringLiteral("win"), QStringLiteral("wins")),
+            numeric::counted(copy.detail(Detail::Losses), QStringLiteral("loss"), QStringLiteral("losses")));
 }
 
 // The words every player of the game knows, then the file and what to do.

@@ -20,6 +20,15 @@ QString PlayerLists::detail(Detail which) const
     return lstPlayerDetails.value(int(which));
 }
 
+QString PlayerLists::recordText() const
+{
+    return QStringLiteral("%1, %2, %3, %4")
+        .arg(numeric::counted(detail(Detail::Credits), QStringLiteral("credit"), QStringLiteral("credits")),
+            numeric::counted(detail(Detail::Wins), QStringLiteral("win"), QStringLiteral("wins")),
+            numeric::counted(detail(Detail::Losses), QStringLiteral("loss"), QStringLiteral("losses")),
+            numeric::counted(detail(Detail::Disconnects), QStringLiteral("disconnect"), QStringLiteral("disconnects")));
+}
+
 void PlayerLists::setDetail(Detail which, const QString& value)
 {
     const int index = int(which);

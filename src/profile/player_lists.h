@@ -21,6 +21,8 @@ struct PlayerLists {
     static PlayerLists defaults();
 
     QString detail(Detail which) const;
+    // "200 credits, 1 win, 0 losses, 0 disconnects": each in the singular for one.
+    QString recordText() const;
     void setDetail(Detail which, const QString& value);
     qint64 number(Detail which) const;
     void setNumber(Detail which, qint64 value);

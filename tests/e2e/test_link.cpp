@@ -685,7 +685,7 @@ void TestLink::killedProgramCountsTheMatch()
                       "recorded." }));
     QCOMPARE(record(ann.game->lists().lstPlayerDetails), record(175, 0, 0, 1, "Ann"));
     QCOMPARE(record(ann.saved()->lstPlayerDetails), record(175, 0, 0, 1, "Ann"));
-    QVERIFY(ann.game->player().stats().contains("1 disconnects"));
+    QVERIFY(ann.game->player().stats().endsWith("1 disconnect"));
 
     // Counted once: the start after that has nothing to tell.
     ann.game.reset();

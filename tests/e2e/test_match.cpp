@@ -149,10 +149,15 @@ bool hostForRawPeer(Player& ann, QTcpSocket& peer, quint16 port)
         && QTest::qWaitFor([&] { return ann.game->opponentName() == QStringLiteral("Mallory"); });
 }
 
+// Written out here, one for one: "1 win", "0 losses".
 QString statistics(const QString& opening, const QStringList& r)
 {
-    return QStringLiteral("%1%2: %3 credits, %4 wins, %5 losses, %6 disconnects]")
-        .arg(opening, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4));
+    const auto count = [](const QString& n, const char* one, const char* many) {
+        return n + QLatin1Char(' ') + QLatin1String(n == QStringLiteral("1") ? one : many);
+    };
+    return QStringLiteral("%1%2: %3, %4, %5, %6]")
+        .arg(opening, r.at(0), count(r.at(1), "credit", "credits"), count(r.at(2), "win", "wins"),
+            count(r.at(3), "loss", "losses"), count(r.at(4), "disconnect", "disconnects"));
 }
 
 const QStringList kAnnHand = { "m3", "g2", "p1", "p2" };

@@ -146,5 +146,5 @@ void TestSetup::statsFollowTheProfile()
     game.lists().setNumber(Detail::Credits, 260);
     game.lists().add(Detail::Wins, 1);
     game.showScreen(Screen::Player);
-    QCOMPARE(game.player().stats(), QStringLiteral("Stats: 260 credits, 1 wins, 0 losses, 0 disconnects"));
+    QCOMPARE(game.player().stats(), QStringLiteral("Stats: 260 credits, 1 win, 0 losses, 0 disconnects"));
 }

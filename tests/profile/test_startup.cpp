@@ -169,7 +169,7 @@ void TestStartup::savedProfileLoads()
         QTRY_VERIFY(game->splash().loadComplete());
         QVERIFY(boxes->shown.isEmpty());
         QCOMPARE(game->lists(), saved);
-        const QString stats = QStringLiteral("Stats: 35 credits, 4 wins, 2 losses, 1 disconnects");
+        const QString stats = QStringLiteral("Stats: 35 credits, 4 wins, 2 losses, 1 disconnect");
         QCOMPARE(game->player().stats(), name == "Ann" ? stats : stats + " (New Player)");
         QCOMPARE(game->player().address(), QStringLiteral("192.168.1.9"));
         QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
