@@ -3,11 +3,36 @@
 #include "app/game.h"
 #include "app/link.h"
 #include "lobby/frm_connect.h"
+#include "match/frm_main.h"
 #include "match/match.h"
 #include "net/message_pump.h"
+#include "profile/player_lists.h"
 
 namespace {
 constexpr int kButtonAppearMs = 1000;
+
+// "1 win", "3 wins".
+QString counted(qint64 number, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(number).arg(number == 1 ? one : many);
+}
+
+QStringList summaryOf(Game& game, Match& match, bool won)
+{
+    const rules::TableCore& core = match.table().core();
+    QStringList lines { QStringLiteral("Sets: you %1, your opponent %2.")
+                            .arg(core.wins(rules::Side::You))
+                            .arg(core.wins(rules::Side::Opp)) };
+    const QString credits = counted(match.stake(), QStringLiteral("credit"), QStringLiteral("credits"));
+    if (match.stake() > 0)
+        lines << (won ? QStringLiteral("You won %1.") : QStringLiteral("You lost %1.")).arg(credits);
+    const PlayerLists& lists = game.lists();
+    lines << QStringLiteral("Your record: %1, %2; %3.")
+                 .arg(counted(lists.number(Detail::Wins), QStringLiteral("win"), QStringLiteral("wins")),
+                     counted(lists.number(Detail::Losses), QStringLiteral("loss"), QStringLiteral("losses")),
+                     counted(lists.number(Detail::Credits), QStringLiteral("credit"), QStringLiteral("credits")));
+    return lines;
+}
 }
 
 FrmEndMatch::FrmEndMatch(Game& game, Match& match)
@@ -23,9 +48,12 @@ FrmEndMatch::~FrmEndMatch() = default;
 
 void FrmEndMatch::SaveDetails(bool won) { m_match.recordResult(won); }
 
-void FrmEndMatch::showResult(const QString& text)
+void FrmEndMatch::showResult(const QString& text, const QString& setText, const QString& reason)
 {
     m_lblEnd = text;
+    m_lblSet = setText;
+    m_lblReason = reason;
+    m_summary = summaryOf(m_game, m_match, text == kWon);
     m_game.showScreen(Screen::EndMatch);
     m_tmrButtonAppear.start();
     Q_EMIT changed();

@@ -372,7 +372,10 @@ void FrmMain::Bust(ResultFrom from)
         tellPeer();
         const bool won = result == SetResult::Won;
         if (m_core.matchOver()) {
-            m_match.finish(won);
+            // The deciding set is told like any other, on the end-of-match screen over the
+            // table, whose markers and score now count it.
+            emitChanged();
+            m_match.finish(won, FrmBust::caption(result), reason);
             return;
         }
         m_game.PlayWav(won ? sounds::win : sounds::lose);
@@ -381,10 +384,9 @@ void FrmMain::Bust(ResultFrom from)
     m_match.showBust(FrmBust::caption(result), reason);
 }
 
-// The deciding set lights no marker: the end of the match stands in for it.
-int FrmMain::yourWins() const { return std::min(m_core.wins(Side::You), rules::kWinsToTakeMatch - 1); }
+int FrmMain::yourWins() const { return m_core.wins(Side::You); }
 
-int FrmMain::oppWins() const { return std::min(m_core.wins(Side::Opp), rules::kWinsToTakeMatch - 1); }
+int FrmMain::oppWins() const { return m_core.wins(Side::Opp); }
 
 CardPicture FrmMain::imgOppDeck(int i) const { return { m_core.oppHolds(i) ? QString(picture::Silver) : QString() }; }
 

@@ -254,13 +254,13 @@ void Match::unloadBust()
     m_bust.release()->deleteLater();
 }
 
-void Match::finish(bool won)
+void Match::finish(bool won, const QString& setText, const QString& reason)
 {
     m_finished = true;
     m_endMatch = std::make_unique<FrmEndMatch>(m_game, *this);
     m_endMatch->SaveDetails(won);
     m_game.PlayWav(won ? sounds::victory : sounds::defeat);
-    m_endMatch->showResult(won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
+    m_endMatch->showResult(won ? FrmEndMatch::kWon : FrmEndMatch::kLost, setText, reason);
     m_game.unload(Screen::Cards);
 }
 

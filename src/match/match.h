@@ -97,8 +97,9 @@ public:
     FrmBust& showBust(const QString& text, const QString& reason = {});
     // The next set starts: the end-of-set screen goes.
     void unloadBust();
-    // The third set win: the end-of-match screen records the result and is shown.
-    void finish(bool won);
+    // The third set win: the end-of-match screen records the result and is shown with the
+    // deciding set's result (`setText`, why it ended) above the match's.
+    void finish(bool won, const QString& setText = {}, const QString& reason = {});
 
     // A peer's move that arrives while this table's next set is due but not yet started (both
     // players are ready, the poll has not fired) starts it first.

@@ -6,6 +6,7 @@
 #include "ui/peer_notice_strip.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -18,6 +19,8 @@ constexpr QSize kSize(380, 180);
 
 ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_heading(new QLabel(this))
+    , m_headingDetail(new QLabel(this))
     , m_text(new QLabel(this))
     , m_detail(new QLabel(this))
     , m_button(new LabelButton(buttonCaption, LabelButtonKind::HoverOnly, this))
@@ -26,6 +29,15 @@ ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
     colours::applyLook(*this);
     setFixedSize(kSize);
     setFocusPolicy(Qt::StrongFocus);
+    m_heading->setObjectName(QStringLiteral("lblHeading"));
+    m_heading->setFont(colours::gameFont(12, true));
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_heading->hide();
+    m_headingDetail->setObjectName(QStringLiteral("lblHeadingReason"));
+    m_headingDetail->setFont(colours::textFont(11));
+    m_headingDetail->setAlignment(Qt::AlignCenter);
+    m_headingDetail->setWordWrap(true);
+    m_headingDetail->hide();
     m_text->setFont(colours::gameFont(15, true));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
@@ -54,11 +66,14 @@ ResultScreen::ResultScreen(const QString& buttonCaption, QWidget* parent)
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
+    column->addWidget(m_heading);
+    column->addWidget(m_headingDetail);
     column->addWidget(m_text, 1);
     column->addWidget(m_detail);
     column->addWidget(place);
     auto* reset = new ButtonHoverReset(*this);
-    for (QWidget* part : { static_cast<QWidget*>(m_text), static_cast<QWidget*>(m_detail), place, buttonRow,
+    for (QWidget* part : { static_cast<QWidget*>(m_heading), static_cast<QWidget*>(m_headingDetail),
+             static_cast<QWidget*>(m_text), static_cast<QWidget*>(m_detail), place, buttonRow,
              static_cast<QWidget*>(m_plainCaption) })
         reset->addBackground(*part);
 
@@ -90,6 +105,15 @@ void ResultScreen::present(
     if (m_plainCaption->text() != caption)
         m_plainCaption->setText(caption);
     m_plainCaption->setVisible(captionVisible && !buttonVisible);
+}
+
+void ResultScreen::presentHeading(const QString& heading, const QString& detail, int height)
+{
+    m_heading->setText(heading);
+    m_heading->setVisible(!heading.isEmpty());
+    m_headingDetail->setText(detail);
+    m_headingDetail->setVisible(!heading.isEmpty() && !detail.isEmpty());
+    setFixedSize(kSize.width(), heading.isEmpty() ? kSize.height() : std::max(height, kSize.height()));
 }
 
 void ResultScreen::paintEvent(QPaintEvent*)

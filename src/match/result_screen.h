@@ -25,6 +25,9 @@ protected:
     // `detail`, under the text, says why (empty: no line).
     void present(const QString& text, const QString& caption, bool buttonVisible, bool captionVisible,
         const QString& detail = {});
+    // Above the text: an earlier result and why (the deciding set's over the match's); the screen
+    // grows to `height` for it. Empty: no heading.
+    void presentHeading(const QString& heading, const QString& detail, int height);
     virtual void pressed() = 0;
 
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +35,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLabel* m_heading;
+    QLabel* m_headingDetail;
     QLabel* m_text;
     QLabel* m_detail;
     LabelButton* m_button;

@@ -239,10 +239,22 @@ void TestMatch::wholeMatchThenAnother()
         return pair.bothFinished();
     }));
     QVERIFY(mirrored);
-    QCOMPARE(markers, QList<QList<int>>({ { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 2 }, { 2, 2 } }));
+    QCOMPARE(markers, QList<QList<int>>({ { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 2 }, { 2, 2 }, { 3, 2 } }));
     QVERIFY(ann.moves.isEmpty() && bob.moves.isEmpty());
     QCOMPARE(ann.endMatch()->lblEnd(), FrmEndMatch::kWon);
     QCOMPARE(bob.endMatch()->lblEnd(), FrmEndMatch::kLost);
+    // Both sides are told the deciding set, the sets, the credits and the record after the match.
+    QCOMPARE(bob.table()->yourWins(), 2);
+    QCOMPARE(bob.table()->oppWins(), 3);
+    QCOMPARE(ann.endMatch()->lblSet(), FrmBust::kWon);
+    QCOMPARE(bob.endMatch()->lblSet(), FrmBust::kLost);
+    // One set told from both sides: Ann's "You stood on…" is Bob's "Your opponent stood on…".
+    QCOMPARE(QString(bob.endMatch()->lblReason()).replace("Your opponent", "You").replace("your ", "your opponent's "),
+        ann.endMatch()->lblReason());
+    QCOMPARE(ann.endMatch()->summary(),
+        QStringList({ "Sets: you 3, your opponent 2.", "You won 50 credits.", "Your record: 1 win, 0 losses; 250 credits." }));
+    QCOMPARE(bob.endMatch()->summary(),
+        QStringList({ "Sets: you 2, your opponent 3.", "You lost 50 credits.", "Your record: 0 wins, 1 loss; 150 credits." }));
     QCOMPARE(ann.table()->lstYourPlay().size(), 2);
     QVERIFY(!ann.table()->enabled() && !bob.table()->enabled());
 

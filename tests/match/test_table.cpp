@@ -722,17 +722,27 @@ void TestTable::thirdSetWinEndsMatch()
         t.match().bust()->cmdcontinue_Click();
         QTRY_VERIFY(table.setRunning());
     }
-    // No end-of-set screen and no third marker: the match screen instead.
+    // The match screen tells the deciding set as the end-of-set screen would, and the table
+    // counts it: the third marker lights.
     QVERIFY(t.match().finished());
     QVERIFY(!t.match().bust());
     QVERIFY(!t.game->isShowing(Screen::Bust));
     QVERIFY(t.game->isShowing(Screen::EndMatch));
-    QCOMPARE(won ? table.yourWins() : table.oppWins(), 2);
+    QCOMPARE(won ? table.yourWins() : table.oppWins(), 3);
+    QCOMPARE(table.setScore(), won ? QStringLiteral("3 \u2013 0") : QStringLiteral("0 \u2013 3"));
     QCOMPARE(table.core().wins(won ? rules::Side::You : rules::Side::Opp), rules::kWinsToTakeMatch);
     QCOMPARE(t.log().last(), won ? QStringLiteral("♪victory.wav") : QStringLiteral("♪defeat.wav"));
     FrmEndMatch* end = t.match().endMatch();
     QVERIFY(end);
     QCOMPARE(end->lblEnd(), won ? FrmEndMatch::kWon : FrmEndMatch::kLost);
+    QCOMPARE(end->lblSet(), won ? FrmBust::kWon : FrmBust::kLost);
+    QCOMPARE(end->lblReason(),
+        won ? QStringLiteral("You stood on 10 against your opponent's 9.")
+            : QStringLiteral("Your opponent stood on 9 against your 8."));
+    const QStringList summary = won
+        ? QStringList { "Sets: you 3, your opponent 0.", "You won 100 credits.", "Your record: 1 win, 0 losses; 300 credits." }
+        : QStringList { "Sets: you 0, your opponent 3.", "You lost 100 credits.", "Your record: 0 wins, 1 loss; 100 credits." };
+    QCOMPARE(end->summary(), summary);
     QVERIFY(table.lastSetResult() == (won ? SetResult::Won : SetResult::Lost));
     QVERIFY(!end->continueVisible());
     QCOMPARE(t.game->lists().number(Detail::Credits), won ? 300 : 100);

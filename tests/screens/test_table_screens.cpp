@@ -115,6 +115,18 @@ private Q_SLOTS:
     void forgedCardEndsTheMatch();
 };
 
+namespace {
+// Every line the labels of a screen show.
+QStringList shownText(const QWidget& screen)
+{
+    QStringList lines;
+    for (const QLabel* label : screen.findChildren<QLabel*>())
+        if (label->isVisibleTo(&screen))
+            lines += label->text().split(QLatin1Char('\n'));
+    return lines;
+}
+}
+
 void TestTableScreens::initTestCase() { colours::applyLook(*qApp); }
 
 // A match to three set wins, seen on the table: every screenshot state on the way.
@@ -252,7 +264,8 @@ void TestTableScreens::wholeMatch()
     FrmEndMatch* end = t.game->currentOrNewMatch().endMatch();
     QVERIFY(end);
     QCOMPARE(end->lblEnd(), FrmEndMatch::kWon);
-    QCOMPARE(table.yourWins(), 2); // the third win ends the match without lighting a marker
+    QCOMPARE(table.yourWins(), 3); // the deciding set lights its marker too
+    QCOMPARE(end->lblSet(), FrmBust::kWon);
     QTRY_VERIFY(end->continueVisible());
     QWidget* endScreen = t.screen(Screen::EndMatch);
     QVERIFY(endScreen && endScreen->isVisible());
@@ -260,6 +273,10 @@ void TestTableScreens::wholeMatch()
     QVERIFY(!t.screen(Screen::Bust));
     QTRY_VERIFY(t.part<QPlainTextEdit>("txtOutput")->toPlainText().startsWith("[(You) Ann"));
     saveScreenshot(overlaid(main, endScreen), "end-of-match");
+    // The deciding set's result, the sets, credits and record all show on the screen.
+    for (const QString& line : QStringList { FrmBust::kWon, end->lblReason(), FrmEndMatch::kWon } + end->summary())
+        QVERIFY2(shownText(*endScreen).contains(line), qPrintable(line));
+    saveScreenshot(overlaid(main, endScreen), "match-end-deciding-set");
 
     // "ok" goes back to the lobby and the match's screens go.
     QTest::mouseClick(endScreen->findChild<LabelButton*>(), Qt::LeftButton);
