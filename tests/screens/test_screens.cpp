@@ -528,7 +528,8 @@ void TestScreens::linkBoxes()
     std::unique_ptr<QMessageBox> box(QtMessageBoxes::build(request));
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    saveScreenshot(overlaid(host.flow.widget(Screen::Player), box.get()), name);
+    // The box alone: it is wider than the setup screen behind it.
+    saveScreenshot(box.get(), name);
 }
 
 void TestScreens::startBoxes()
