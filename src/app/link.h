@@ -78,8 +78,13 @@ public:
     // The player gives up a link that has not come up: back to the setup screen, nothing to tell.
     void cancelLink();
     // A match window closed (table, deck or wager screen, Alt+F4): a wagered match is left only
-    // once the player has confirmed; otherwise it goes as "/quit" does.
+    // once the player has confirmed, and the setup screen follows; otherwise it goes as "/quit" does.
     void closeMatchWindow();
+    // Escape on a match screen: as closing its window, but the setup screen follows either way.
+    void escapeMatch();
+    // "Back" in the lobby: the link closes as closing the lobby's window closes it, and the setup
+    // screen follows. While nobody has come yet, as cancelLink.
+    void leaveLobby();
     static QString leaveMatchText(qint64 stake);
     // Tears the link down and goes back to the setup screen.
     void Disconnected();
@@ -124,11 +129,22 @@ private:
     // Shows a box while the pump holds every further message, then tears the link down.
     void boxThenDisconnect(const BoxRequest& request);
     void receiveQuit();
+    // What the peer's going means to a player with nothing at stake, and what to do next.
+    QString peerLeftText() const;
+    // The line under a join that never came up.
+    void explainFailedJoin(BoxRequest& box, int number) const;
+    // Tells the peer this player quits and records a wagered match as lost.
+    void sayQuit();
+    // This player leaves the match: the quit goes out, and the setup screen follows.
+    void leaveMatch();
+    void askToLeave();
     void stopTimers();
 
     Game& m_game;
     Role m_role = Role::Host;
     bool m_practice = false;
+    // As typed on the setup screen, to name it when a join fails.
+    QString m_address;
     MessagePump m_pump;
     Dispatcher m_dispatcher;
     PeerMoveWatch m_peerWatch;

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -402,4 +403,19 @@ void FrmCardsScreen::closeEvent(QCloseEvent* event)
     // The window stays until the game has its answer: a wagered match is left only on purpose.
     event->ignore();
     m_game.link().closeMatchWindow();
+}
+
+void FrmCardsScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Escape in the chat line only leaves the line: a half-typed message is no reason to go.
+    if (event->key() == Qt::Key_Escape && qobject_cast<QLineEdit*>(focusWidget())) {
+        setFocus();
+        return;
+    }
+    // Escape leaves the match for the setup screen, asking first when a wager is at stake.
+    if (event->key() == Qt::Key_Escape) {
+        m_game.link().escapeMatch();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -13,6 +13,8 @@
 #include "profile/player_lists.h"
 #include "proof/forgery.h"
 
+#include <QAbstractSocket>
+
 #include <algorithm>
 
 namespace {
@@ -24,12 +26,12 @@ constexpr int kQuitDelayMs = 1000;
 // A game greets at once; whatever has not within this time is some other program.
 constexpr int kGreetingMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
-const QString kJoinFailedHint = QStringLiteral("\n\nIs the other player hosting?");
 
+// The system's number 0 (a refused connection) tells the player nothing: only the words are shown.
 BoxRequest problemBox(int number, const QString& description)
 {
-    return { QStringLiteral("Connection Problem (%1 - %2)").arg(number).arg(description), kSocketErrorTitle,
-        BoxIcon::Critical };
+    const QString problem = number == 0 ? description : QStringLiteral("%1 - %2").arg(number).arg(description);
+    return { QStringLiteral("Connection Problem (%1)").arg(problem), kSocketErrorTitle, BoxIcon::Critical };
 }
 
 } // namespace
@@ -84,6 +86,7 @@ void Link::open(Role role, bool practice, const QString& address)
 {
     m_role = role;
     m_practice = practice;
+    m_address = address;
     m_linkEnding = false;
     m_peerProof = PeerProof::Unknown;
     m_awaitingProof = false;
@@ -123,8 +126,14 @@ void Link::host(Connection& socket)
     }
     // Nothing to save: no link ever came up.
     m_linkEnding = true;
-    boxThenDisconnect({ QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
-        BoxIcon::Critical });
+    BoxRequest box { QStringLiteral("Could not host a game: %1").arg(socket.errorString()), kSocketErrorTitle,
+        BoxIcon::Critical };
+    // Most often the other copy took the port first: nothing is broken, the player joins it instead.
+    if (socket.portInUse()) {
+        box.text += QStringLiteral("\nA game is already hosted on this computer: choose Join.");
+        box.icon = BoxIcon::Information;
+    }
+    boxThenDisconnect(box);
 }
 
 bool Link::announces() const
@@ -244,17 +253,50 @@ void Link::boxThenDisconnect(const BoxRequest& request)
 void Link::linkClosed()
 {
     // A closed link gives back the stake taken at the wager; a failed one does not.
-    linkLost(true, { QStringLiteral("Connection Closed"), kSocketErrorTitle, BoxIcon::Critical });
+    BoxRequest box { QStringLiteral("Connection Closed"), kSocketErrorTitle, BoxIcon::Critical };
+    // Without a wager at stake the peer only went away, as players do: nothing went wrong.
+    if (!matchUnderWay() && m_connect && m_connect->chatEnabled()) {
+        box.text += QLatin1Char('\n') + peerLeftText();
+        box.icon = BoxIcon::Information;
+    }
+    linkLost(true, box);
+}
+
+QString Link::peerLeftText() const
+{
+    const QString name = m_game.opponentName().isEmpty() ? QStringLiteral("The other player") : m_game.opponentName();
+    const bool atMatch = std::any_of(
+        kMatchScreens.begin(), kMatchScreens.end(), [this](Screen s) { return m_game.isShowing(s); });
+    return (atMatch ? QStringLiteral("%1 left. Choose Host or Join to play again.")
+                    : QStringLiteral("%1 left the lobby. Choose Host or Join to play again."))
+        .arg(name);
 }
 
 void Link::linkFailed(int number, const QString& description)
 {
     // An error the system reports keeps the stake: nobody can tell whose side broke.
     BoxRequest box = problemBox(number, description);
-    // A join that never came up: say what to check.
+    // A join that never came up: say what happened and what to do.
     if (m_connect && m_connect->role() == Role::Join && !m_connect->chatEnabled())
-        box.text += kJoinFailedHint;
+        explainFailedJoin(box, number);
     linkLost(false, box);
+}
+
+void Link::explainFailedJoin(BoxRequest& box, int number) const
+{
+    const QString host = host_addresses::splitHostAndPort(m_address, m_game.port()).first;
+    const QString where = host.isEmpty() ? QStringLiteral("that address") : host;
+    // Refused: the computer answered and nobody hosts there, an ordinary turn of events.
+    if (number == int(QAbstractSocket::ConnectionRefusedError)) {
+        box.text += QStringLiteral("\nNobody hosts a game at %1 yet: ask the other player to choose Host, then "
+                                   "join again.")
+                        .arg(where);
+        box.icon = BoxIcon::Information;
+        return;
+    }
+    box.text += QStringLiteral("\nThe game at %1 could not be reached: check the address, and that the other "
+                               "player is hosting, then join again.")
+                    .arg(where);
 }
 
 void Link::linkCutOff(int number, const QString& description)
@@ -377,6 +419,7 @@ void Link::receiveQuit()
         return;
     m_linkEnding = true;
     const bool wagered = matchUnderWay();
+    const QString left = peerLeftText();
     // Only a wagered match has a result to record; a quit in the lobby moves nothing.
     if (wagered)
         m_game.SaveDetails(true);
@@ -386,21 +429,71 @@ void Link::receiveQuit()
             BoxIcon::Information });
         return;
     }
-    boxThenDisconnect({ wagered ? QStringLiteral("Opponent has quit! You Win!") : QStringLiteral("Opponent has quit!"),
-        QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
+    if (wagered) {
+        boxThenDisconnect(
+            { QStringLiteral("Opponent has quit! You Win!"), QStringLiteral("Connection Terminated"), BoxIcon::Exclamation });
+        return;
+    }
+    boxThenDisconnect({ QStringLiteral("Opponent has quit!\n") + left, QStringLiteral("Connection Terminated"),
+        BoxIcon::Information });
 }
 
 void Link::send(MessageTag tag, const QString& payload) { m_pump.TCPSend(messageText(tag, payload)); }
 
-void Link::quitCommand()
+void Link::sayQuit()
 {
     m_linkEnding = true;
     m_peerWatch.stop();
     send(MessageTag::Quit);
     if (matchUnderWay())
         m_game.SaveDetails(false);
+}
+
+void Link::quitCommand()
+{
+    sayQuit();
     m_game.HideAllWindows();
     m_tmrOff.start();
+}
+
+void Link::leaveMatch()
+{
+    if (m_linkEnding || !m_connect)
+        return;
+    sayQuit();
+    // The quit leaves before the socket closes behind it.
+    m_pump.sendAllQueued();
+    Disconnected();
+}
+
+void Link::leaveLobby()
+{
+    if (m_linkEnding || !m_connect)
+        return;
+    if (!m_connect->chatEnabled()) {
+        cancelLink();
+        return;
+    }
+    m_linkEnding = true;
+    // As when the lobby's window closes the program: the peer sees the link close, and a wagered
+    // match under way counts as a disconnect with its stake lost.
+    if (matchUnderWay()) {
+        m_game.lists().add(Detail::Disconnects, 1);
+        setMatchUnderWay(false);
+        m_game.WritePlayerFile();
+    }
+    Disconnected();
+}
+
+void Link::escapeMatch()
+{
+    if (m_linkEnding || m_game.isEnding())
+        return;
+    if (matchUnderWay()) {
+        askToLeave();
+        return;
+    }
+    leaveMatch();
 }
 
 QString Link::leaveMatchText(qint64 stake)
@@ -416,6 +509,11 @@ void Link::closeMatchWindow()
         quitCommand();
         return;
     }
+    askToLeave();
+}
+
+void Link::askToLeave()
+{
     // One question at a time: a second close while it is open changes nothing.
     if (m_leaveAsked)
         return;
@@ -425,8 +523,9 @@ void Link::closeMatchWindow()
         [this](BoxAnswer answer) {
             m_leaveAsked = false;
             // The match may have ended while the question was open; then there is nothing to lose.
+            // Leaving the match is not leaving the program: the setup screen follows.
             if (answer == BoxAnswer::Yes && !m_linkEnding)
-                quitCommand();
+                leaveMatch();
         });
 }
 

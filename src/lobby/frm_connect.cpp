@@ -48,6 +48,22 @@ void FrmConnect::cmdCancel_Click()
     m_game.link().cancelLink();
 }
 
+void FrmConnect::cmdBack_Click()
+{
+    if (!backVisible())
+        return;
+    m_game.PlayWav(sounds::click);
+    m_game.link().leaveLobby();
+}
+
+void FrmConnect::escape()
+{
+    if (cancelVisible())
+        cmdCancel_Click();
+    else
+        cmdBack_Click();
+}
+
 QString FrmConnect::waitingText() const
 {
     if (m_chatEnabled)

@@ -53,6 +53,11 @@ public:
     // While nobody has come yet, the player may give up waiting and go back to the setup screen.
     bool cancelVisible() const { return !m_chatEnabled; }
     void cmdCancel_Click();
+    // Once linked, the way back to the setup screen; the link closes as closing the lobby closes it.
+    bool backVisible() const { return m_chatEnabled; }
+    void cmdBack_Click();
+    // Escape: cancel while waiting, back once linked.
+    void escape();
     // What the waiting player sees above the chat, empty once the link is up.
     QString waitingText() const;
 

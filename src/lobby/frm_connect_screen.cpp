@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     , m_lblAddresses(new QLabel(this))
     , m_continue(new LabelButton(QStringLiteral("start"), LabelButtonKind::Full, this))
     , m_cancel(new LabelButton(QStringLiteral("cancel"), LabelButtonKind::Full, this))
+    , m_back(new LabelButton(QStringLiteral("back"), LabelButtonKind::Full, this))
     , m_lblWaiting(new QLabel(this))
     , m_lblProof(new QLabel(this))
 {
@@ -44,6 +46,8 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     m_lblProof->setObjectName(QStringLiteral("lblProof"));
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setToolTip(QStringLiteral("Stop waiting and go back to the setup screen (Escape)"));
+    m_back->setObjectName(QStringLiteral("cmdBack"));
+    m_back->setToolTip(QStringLiteral("Leave the lobby and go back to the setup screen (Escape)"));
     m_lblAddresses->setFont(colours::textFont());
     m_lblAddresses->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lblAddresses->setObjectName(QStringLiteral("lblAddresses"));
@@ -51,9 +55,13 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 10, 12, 10);
     grid->addWidget(m_lblRole, 0, 0);
-    // Start and cancel share the corner: cancel while waiting, start once the link is up.
-    grid->addWidget(m_continue, 0, 1, Qt::AlignRight);
-    grid->addWidget(m_cancel, 0, 1, Qt::AlignRight);
+    // Start and cancel share the corner: cancel while waiting, back and start once the link is up.
+    auto* corner = new QHBoxLayout;
+    corner->setSpacing(12);
+    corner->addWidget(m_back);
+    corner->addWidget(m_continue);
+    corner->addWidget(m_cancel);
+    grid->addLayout(corner, 0, 1, Qt::AlignRight);
     // Rows under the role belong to the waiting: what is happening, where to be found.
     grid->addWidget(m_lblWaiting, 1, 0, 1, 2);
     grid->addWidget(m_lblAddresses, 2, 0, 1, 2);
@@ -73,6 +81,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     });
     connect(m_continue, &LabelButton::clicked, &model, &FrmConnect::cmdcontinue_Click);
     connect(m_cancel, &LabelButton::clicked, &model, &FrmConnect::cmdCancel_Click);
+    connect(m_back, &LabelButton::clicked, &model, &FrmConnect::cmdBack_Click);
     connect(&model, &FrmConnect::changed, this, &FrmConnectScreen::refresh);
     m_txtOutput->setLog(&model.chatLog());
     refresh();
@@ -94,6 +103,7 @@ void FrmConnectScreen::refresh()
         m_txtSend->setText(m_model->txtSend());
     showbutton(*m_continue, m_model->continueVisible());
     showbutton(*m_cancel, m_model->cancelVisible());
+    showbutton(*m_back, m_model->backVisible());
     m_lblWaiting->setText(m_model->waitingText());
     m_lblWaiting->setVisible(!m_model->waitingText().isEmpty());
     m_lblProof->setText(m_model->proofNote());
@@ -102,9 +112,9 @@ void FrmConnectScreen::refresh()
 
 void FrmConnectScreen::keyPressEvent(QKeyEvent* event)
 {
-    // Escape gives up waiting, as the cancel button does.
-    if (event->key() == Qt::Key_Escape && m_model && m_model->cancelVisible()) {
-        m_model->cmdCancel_Click();
+    // Escape gives up waiting, as the cancel button does, and once linked goes back, as back does.
+    if (event->key() == Qt::Key_Escape && m_model) {
+        m_model->escape();
         return;
     }
     QWidget::keyPressEvent(event);

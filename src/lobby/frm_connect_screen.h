@@ -32,6 +32,7 @@ private:
     QLabel* m_lblAddresses;
     LabelButton* m_continue;
     LabelButton* m_cancel;
+    LabelButton* m_back;
     QLabel* m_lblWaiting;
     QLabel* m_lblProof;
 };

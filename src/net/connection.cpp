@@ -26,13 +26,15 @@ bool Connection::listen(quint16 port, bool loopbackOnly)
     close();
     m_matchUnderWay = false;
     m_errorString.clear();
+    m_portInUse = false;
     if (m_server.listen(loopbackOnly ? QHostAddress::LocalHost : QHostAddress::Any, port)) {
         // A host that cannot answer the search is still reached by its address.
         if (m_announcePort != 0)
             m_responder.start(m_announcePort, { m_announceName, m_server.serverPort(), discovery::programVersion() });
         return true;
     }
-    m_errorString = m_server.serverError() == QAbstractSocket::AddressInUseError
+    m_portInUse = m_server.serverError() == QAbstractSocket::AddressInUseError;
+    m_errorString = m_portInUse
         ? QStringLiteral("Port %1 is in use by another program").arg(port)
         : QStringLiteral("Port %1 cannot be used (%2)").arg(port).arg(m_server.errorString());
     return false;

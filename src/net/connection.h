@@ -43,6 +43,8 @@ public:
     QHostAddress serverAddress() const { return m_server.serverAddress(); }
     bool isListening() const { return m_server.isListening(); }
     QString errorString() const { return m_errorString; }
+    // The last listen failed because something else listens on the port (another copy, most often).
+    bool portInUse() const { return m_portInUse; }
 
     // While listening, answer the search for games on the local network on udpPort under this
     // name (from the next listen() on); the answering stops when a peer is taken or on close().
@@ -97,5 +99,6 @@ private:
     int m_silenceLimitMs = 0;
     int m_silentChecks = 0;
     QString m_errorString;
+    bool m_portInUse = false;
     bool m_matchUnderWay = false;
 };

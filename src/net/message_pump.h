@@ -76,6 +76,9 @@ public:
     bool isRunning() const { return m_tmrNet.isActive(); }
     // One tick of tmrNet: count, send, cut, handle.
     void tick();
+    // Hands every queued frame to the socket now: the link is about to close and its last words
+    // (a quit) must leave before it does.
+    void sendAllQueued() { sendQueued(); }
 
     // Cuts and handles at once every complete message received, in order, as the ticks would:
     // the link is ending and what arrived before its end must not be lost. Stops early when a

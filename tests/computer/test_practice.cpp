@@ -147,14 +147,15 @@ private Q_SLOTS:
         QCOMPARE(Game(std::move(others)).player().computerLevel(), computer::Level::Hard);
     }
 
-    // The computer leaving between matches is a plain notice, not a warning; a human quitting stays one.
+    // Leaving between matches is a plain notice, not a warning; a human's says who left and what next.
     void theComputerLeavingIsANotice_data()
     {
         QTest::addColumn<bool>("practice");
         QTest::addColumn<BoxIcon>("icon");
         QTest::addColumn<QString>("text");
         QTest::newRow("practice") << true << BoxIcon::Information << "The computer player has left the game.";
-        QTest::newRow("a human") << false << BoxIcon::Exclamation << "Opponent has quit!";
+        QTest::newRow("a human") << false << BoxIcon::Information
+                                 << "Opponent has quit!\nComputer left the lobby. Choose Host or Join to play again.";
     }
 
     void theComputerLeavingIsANotice()

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void joinFails_data();
     void joinFails();
     void hostWithPortTaken();
+    void backFromLobby_data();
+    void backFromLobby();
     void rawPeer_data();
     void rawPeer();
     void keepAliveOnlyWhileLinked();
@@ -302,9 +304,13 @@ void TestLink::quit()
     QTRY_VERIFY(other.backOnSetup());
 
     const BoxRequest box = other.boxes->shown.last().request;
-    QCOMPARE(box.text, wagered ? QStringLiteral("Opponent has quit! You Win!") : QStringLiteral("Opponent has quit!"));
+    const QString leaver = hostQuits ? "Ann" : "Bob";
+    QCOMPARE(box.text,
+        wagered ? QStringLiteral("Opponent has quit! You Win!")
+                : QStringLiteral("Opponent has quit!\n%1 left the lobby. Choose Host or Join to play again.").arg(leaver));
     QCOMPARE(box.title, QStringLiteral("Connection Terminated"));
-    QCOMPARE(box.icon, BoxIcon::Exclamation);
+    // Nothing went wrong when a player leaves the lobby.
+    QCOMPARE(box.icon, wagered ? BoxIcon::Exclamation : BoxIcon::Information);
     QVERIFY(quitter.boxes->shown.isEmpty());
 
     const QString quitterName = hostQuits ? "Ann" : "Bob";
@@ -340,9 +346,10 @@ void TestLink::peerCloses()
     const BoxRequest box = pair.ann.boxes->shown.last().request;
     QCOMPARE(box.text,
         wagered ? QStringLiteral("Connection Closed\nYour stake of 30 credits was returned. A disconnect was recorded.")
-                : QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record."));
+                : QStringLiteral("Connection Closed\nBob left the lobby. Choose Host or Join to play again.\n"
+                                 "The lost link changed neither your credits nor your record."));
     QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
-    QCOMPARE(box.icon, BoxIcon::Critical);
+    QCOMPARE(box.icon, wagered ? BoxIcon::Critical : BoxIcon::Information);
     QCOMPARE(pair.ann.boxes->shown.size(), 1);
     QTRY_VERIFY(pair.ann.game->archive().isIdle());
     // The stake comes back with the disconnect.
@@ -361,21 +368,41 @@ void TestLink::peerCloses()
 void TestLink::joinFails_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("nobody listening") << "localhost";
-    QTest::newRow("no address") << "";
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("plainLine");
+    QTest::addColumn<BoxIcon>("icon");
+    // Refused: the system's number 0 is no help to the player and is left out.
+    QTest::newRow("nobody listening") << "localhost" << "Connection Problem (Connection refused)"
+                                      << "Nobody hosts a game at localhost yet: ask the other player to choose "
+                                         "Host, then join again."
+                                      << BoxIcon::Information;
+    QTest::newRow("no address") << "" << "Connection Problem ("
+                                << "The game at that address could not be reached: check the address, and that the "
+                                   "other player is hosting, then join again."
+                                << BoxIcon::Critical;
     // Not a host name at all, so it fails without asking a name server: tests stay on this machine.
-    QTest::newRow("not a host name") << "no such host";
+    QTest::newRow("not a host name") << "no such host" << "Connection Problem ("
+                                     << "The game at no such host could not be reached: check the address, and "
+                                        "that the other player is hosting, then join again."
+                                     << BoxIcon::Critical;
 }
 
 void TestLink::joinFails()
 {
     QFETCH(QString, address);
+    QFETCH(QString, problem);
+    QFETCH(QString, plainLine);
+    QFETCH(BoxIcon, icon);
     Player guest(freePort());
     guest.continueAs("Bob", Role::Join, address);
     QTRY_VERIFY(guest.backOnSetup());
     const BoxRequest box = guest.boxes->shown.last().request;
-    QVERIFY2(box.text.startsWith("Connection Problem (") && box.text.endsWith(")\n\nIs the other player hosting?"),
-        qPrintable(box.text));
+    const QStringList lines = box.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().startsWith(problem) && lines.first().endsWith(")"), qPrintable(box.text));
+    QVERIFY2(!lines.first().contains("(0 -"), qPrintable(box.text));
+    QCOMPARE(lines.last(), plainLine);
+    QCOMPARE(box.icon, icon);
     QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
     QCOMPARE(guest.game->lists().number(Detail::Disconnects), 0);
 }
@@ -388,14 +415,81 @@ void TestLink::hostWithPortTaken()
     host.continueAs("Ann", Role::Host);
     QTRY_VERIFY(host.backOnSetup());
     QCOMPARE(host.boxes->shown.size(), 1);
-    QVERIFY2(host.boxes->shown.first().request.text.contains(QString::number(squatter.serverPort())),
-        qPrintable(host.boxes->shown.first().request.text));
+    const BoxRequest box = host.boxes->shown.first().request;
+    QCOMPARE(box.text,
+        QStringLiteral("Could not host a game: Port %1 is in use by another program\n"
+                       "A game is already hosted on this computer: choose Join.")
+            .arg(squatter.serverPort()));
+    QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
+    QCOMPARE(box.icon, BoxIcon::Information);
 
     // Once the port is free the player can try again from the same screen.
     squatter.close();
     host.game->player().cmdcontinue_Click();
     QVERIFY(host.game->link().lobby());
     QVERIFY(host.game->link().lobby()->tcpSock().isListening());
+}
+
+void TestLink::backFromLobby_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("wagered");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("waiting, escape cancels") << false << false << true;
+    QTest::newRow("linked, back") << true << false << false;
+    QTest::newRow("linked, escape") << true << false << true;
+    QTest::newRow("wagered, back") << true << true << false;
+}
+
+void TestLink::backFromLobby()
+{
+    QFETCH(bool, linked);
+    QFETCH(bool, wagered);
+    QFETCH(bool, byEscape);
+    if (!linked) {
+        Player host(freePort());
+        host.continueAs("Ann", Role::Host);
+        QVERIFY(host.lobby().cancelVisible() && !host.lobby().backVisible());
+        host.lobby().escape();
+        QVERIFY(host.backOnSetup());
+        QVERIFY(!host.game->isEnding());
+        QVERIFY(host.boxes->shown.isEmpty());
+        return;
+    }
+    Pair pair;
+    QTRY_VERIFY(pair.greeted());
+    Player& bob = pair.bob;
+    QVERIFY(bob.lobby().backVisible() && !bob.lobby().cancelVisible());
+    if (wagered) {
+        pair.ann.wager(30);
+        bob.wager(30);
+    }
+    if (byEscape)
+        bob.lobby().escape();
+    else
+        bob.lobby().cmdBack_Click();
+
+    // Back on the setup screen, the program running: "/quit" and closing the window end it, back does not.
+    QVERIFY(bob.backOnSetup());
+    QVERIFY(!bob.game->isEnding());
+    QVERIFY(bob.boxes->shown.isEmpty());
+    // The peer sees the link close: a player who left, not a fault.
+    QTRY_VERIFY(pair.ann.backOnSetup());
+    const BoxRequest box = pair.ann.boxes->shown.last().request;
+    QCOMPARE(box.text.section('\n', 0, 0), QStringLiteral("Connection Closed"));
+    if (!wagered)
+        QCOMPARE(box.text.section('\n', 1, 1), QStringLiteral("Bob left the lobby. Choose Host or Join to play again."));
+    QCOMPARE(box.icon, wagered ? BoxIcon::Critical : BoxIcon::Information);
+    // A wager under way is left as closing the lobby leaves it: the stake lost, a disconnect.
+    QTRY_VERIFY(bob.game->archive().isIdle());
+    if (wagered)
+        QCOMPARE(record(bob.saved()->lstPlayerDetails), record(170, 0, 0, 1, "Bob"));
+    else
+        QCOMPARE(record(bob.game->lists().lstPlayerDetails), record(200, 0, 0, 0, "Bob"));
+
+    // A new link starts from the setup screen.
+    bob.game->player().cmdcontinue_Click();
+    QVERIFY(bob.game->link().lobby());
 }
 
 void TestLink::rawPeer_data()
@@ -491,7 +585,7 @@ void TestLink::noMessageHandledWhileBoxWaits()
 
     link.peer.write("[Quit]\x87[Chat]after the quit\x87[Name]Eve\x87");
     QTRY_COMPARE(host.boxes->open.size(), std::size_t(1));
-    QCOMPARE(host.boxes->open.front().first.text, QStringLiteral("Opponent has quit!"));
+    QCOMPARE(host.boxes->open.front().first.text.section('\n', 0, 0), QStringLiteral("Opponent has quit!"));
     // Many ticks later the messages behind "[Quit]" still wait for the box.
     QTest::qWait(40 * scaled(50));
     QCOMPARE(host.chat().size(), lines);
@@ -835,7 +929,7 @@ void TestLink::stopSignalLeavesAsTheWindowDoes()
         pair.ann.game.reset();
         QTRY_VERIFY(pair.bob.backOnSetup());
         QCOMPARE(pair.bob.boxes->texts(),
-            QStringList { QStringLiteral("Connection Closed\n"
+            QStringList { QStringLiteral("Connection Closed\nAnn left the lobby. Choose Host or Join to play again.\n"
                                          "The lost link changed neither your credits nor your record.") });
         QCOMPARE(record(pair.bob.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Bob"));
     }

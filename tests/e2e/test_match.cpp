@@ -368,7 +368,8 @@ void TestMatch::linkLost()
     QTRY_VERIFY(ann.backOnSetup());
     // The match had its result before the link went: the end took nothing.
     QCOMPARE(ann.boxes->shown.last().request.text,
-        atEnd ? QStringLiteral("Connection Closed\nThe lost link changed neither your credits nor your record.")
+        atEnd ? QStringLiteral("Connection Closed\nBob left. Choose Host or Join to play again.\n"
+                               "The lost link changed neither your credits nor your record.")
               : QStringLiteral("Connection Closed\nYour stake of 40 credits was returned. A disconnect was recorded."));
     QVERIFY(!ann.game->currentMatch());
     for (const Screen screen : { Screen::Main, Screen::EndMatch, Screen::Bust, Screen::Waiting })

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void linkLost_data();
     void linkLost();
     void olderGamePlaysForNothing();
+    void leaveForSetup_data();
+    void leaveForSetup();
 };
 
 void TestRoad::twoMatchesWithTheShopBetween()
@@ -313,3 +315,58 @@ void TestRoad::olderGamePlaysForNothing()
 
 QTEST_GUILESS_MAIN(TestRoad)
 #include "test_road.moc"
+
+void TestRoad::leaveForSetup_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<bool>("asked"); // a wager at stake: the player confirms before leaving
+    QTest::newRow("escape during the wager") << "wager" << false;
+    QTest::newRow("escape on the deck screen, wagered") << "deck" << true;
+    QTest::newRow("window closed at the table, wagered") << "table" << true;
+}
+
+void TestRoad::leaveForSetup()
+{
+    QFETCH(QString, stage);
+    QFETCH(bool, asked);
+    Pair pair;
+    QVERIFY(pair.greeted());
+    Player& ann = pair.ann;
+    Player& bob = pair.bob;
+    QVERIFY(ann.start());
+    QVERIFY(bob.start());
+    if (stage != "wager")
+        QVERIFY(agree(pair, "30"));
+    if (stage == "table") {
+        QVERIFY(confirm(ann));
+        QVERIFY(confirm(bob));
+        QTRY_VERIFY(ann.game->currentOrNewMatch().table().setRunning());
+    }
+    ann.boxes->closeAutomatically = false;
+    if (stage == "table")
+        ann.game->link().closeMatchWindow();
+    else
+        ann.game->link().escapeMatch();
+    if (asked) {
+        QCOMPARE(ann.boxes->open.size(), std::size_t(1));
+        QCOMPARE(ann.boxes->open.front().first.buttons, BoxButtons::LeaveStay);
+        ann.boxes->closeOldest(BoxAnswer::Yes);
+    }
+    // Leave goes back to the setup screen; the program goes on.
+    QTRY_VERIFY(ann.backOnSetup());
+    QVERIFY(!ann.game->isEnding());
+    QVERIFY(ann.boxes->open.empty());
+    // The quit reached the peer before the link closed.
+    QTRY_VERIFY(bob.backOnSetup());
+    const BoxRequest box = bob.boxes->shown.last().request;
+    QCOMPARE(box.text,
+        asked ? QStringLiteral("Opponent has quit! You Win!")
+              : QStringLiteral("Opponent has quit!\nAnn left. Choose Host or Join to play again."));
+    QTRY_VERIFY(ann.game->archive().isIdle());
+    QCOMPARE(record(ann.saved()->lstPlayerDetails), asked ? record(170, 0, 1, 0, "Ann") : record(200, 0, 0, 0, "Ann"));
+    QCOMPARE(record(bob.saved()->lstPlayerDetails), asked ? record(230, 1, 0, 0, "Bob") : record(200, 0, 0, 0, "Bob"));
+
+    // And from there a new game.
+    ann.game->player().cmdcontinue_Click();
+    QVERIFY(ann.game->link().lobby());
+}

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void initTestCase();
     void wagerAndDeckThroughTheWidgets();
     void screensGoWithTheLink();
+    void escapeOnTheDeckScreen();
     void wagerAboveCredits();
     void olderGameRefused();
     void unsaveableRefused();
@@ -296,6 +297,19 @@ void TestDeckScreens::screensGoWithTheLink()
     QTRY_VERIFY(!pair.ann.flow->widget(Screen::Cards) && !pair.ann.flow->widget(Screen::Wager));
     QTRY_VERIFY(pair.bob.game->isShowing(Screen::Player));
     QTRY_VERIFY(!wagerScreen && !pair.bob.flow->widget(Screen::Cards));
+}
+
+// Escape on the deck screen leaves the match for the setup screen, with no wager at stake at once,
+// and the program goes on.
+void TestDeckScreens::escapeOnTheDeckScreen()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    FrmCardsScreen* screen = pair.ann.cardsScreen();
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QVERIFY(pair.ann.backOnSetup());
+    QVERIFY(!pair.ann.game->isEnding());
+    QTRY_VERIFY(pair.bob.backOnSetup());
 }
 
 // A copy that speaks only the older messages: the lobby says so in one line, and its offer

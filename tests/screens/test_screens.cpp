@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTextDocument>
 
@@ -42,6 +43,10 @@ private Q_SLOTS:
     void lobby();
     void lobbyCancel_data();
     void lobbyCancel();
+    void lobbyBack_data();
+    void lobbyBack();
+    void linkBoxes_data();
+    void linkBoxes();
     void gamesOnTheNetwork();
     void lobbyShowsTheHostsAddresses();
     void chatLogViewAddsLineByLine();
@@ -435,6 +440,98 @@ void TestScreens::chatLogViewDrawsThePeersPartOfANotice()
 
 // The boxes a start can end in that name their cause: another copy holding the profile, and an
 // archive that is not the one saved last.
+namespace {
+
+// A game on the setup screen, hosting as Ann on `port`.
+struct HostingGame {
+    explicit HostingGame(quint16 port)
+        : game([this, port] {
+            Platform taken = platform.take();
+            taken.port = port;
+            return taken;
+        }())
+        , flow(game)
+    {
+        game.showScreen(Screen::Player);
+        game.player().setPlayerName("Ann");
+        game.player().cmdcontinue_Click();
+    }
+
+    // Bob joined and greeted.
+    void linkWithBob()
+    {
+        game.link().lobby()->TCPConnected();
+        feedPeer(game, QStringLiteral("[Name]Bob"));
+        feedPeer(game, QStringLiteral("[Chat][Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]"));
+    }
+
+    TestPlatform platform;
+    Game game;
+    ScreenFlow flow;
+};
+
+} // namespace
+
+// Once linked, back (or Escape) leaves the lobby for the setup screen without ending the program.
+void TestScreens::lobbyBack_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("back button") << false;
+    QTest::newRow("escape") << true;
+}
+
+void TestScreens::lobbyBack()
+{
+    QFETCH(bool, escape);
+    HostingGame host(freePort());
+    host.linkWithBob();
+    QWidget* screen = host.flow.widget(Screen::Connect);
+    auto* back = screen->findChild<LabelButton*>("cmdBack");
+    QVERIFY(back && back->isVisibleTo(screen));
+    QVERIFY(!screen->findChild<LabelButton*>("cmdCancel")->isVisibleTo(screen));
+    QTRY_VERIFY(host.game.link().lobby()->continueVisible());
+    if (!escape)
+        saveScreenshot(screen, "lobby-back");
+    if (escape)
+        QTest::keyClick(screen, Qt::Key_Escape);
+    else
+        QTest::mouseClick(back, Qt::LeftButton);
+    QVERIFY(host.game.isShowing(Screen::Player));
+    QVERIFY(!host.game.link().lobby());
+    QVERIFY(!host.game.isEnding());
+    QVERIFY(host.platform.boxes->shown.isEmpty());
+}
+
+// Ordinary turns of a link come as information with a plain line; shown over the setup screen.
+void TestScreens::linkBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("peer left") << "box-peer-left-lobby";
+    QTest::newRow("port taken") << "box-port-taken-by-game";
+}
+
+void TestScreens::linkBoxes()
+{
+    QFETCH(QString, name);
+    QTcpServer otherCopy;
+    QVERIFY(otherCopy.listen(QHostAddress::Any, 0));
+    const bool portTaken = name == "box-port-taken-by-game";
+    HostingGame host(portTaken ? otherCopy.serverPort() : freePort());
+    if (!portTaken) {
+        host.linkWithBob();
+        Q_EMIT host.game.link().lobby()->tcpSock().closed();
+    }
+    QTRY_VERIFY(host.game.isShowing(Screen::Player) && !host.game.link().lobby());
+    QCOMPARE(host.platform.boxes->shown.size(), 1);
+    const BoxRequest request = host.platform.boxes->shown.first().request;
+    QCOMPARE(request.icon, BoxIcon::Information);
+    std::unique_ptr<QMessageBox> box(QtMessageBoxes::build(request));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    // The box alone: it is wider than the setup screen behind it.
+    saveScreenshot(box.get(), name);
+}
+
 void TestScreens::startBoxes()
 {
     TestPlatform platform;

@@ -454,8 +454,11 @@ void TestTableScreens::closingTableQuits()
     QCOMPARE(t.sends().contains("[Quit]"), left);
     QCOMPARE(t.game->isShowing(Screen::Main), !left);
     QCOMPARE(t.game->lists().number(Detail::Losses), losses + (left && wagered ? 1 : 0));
-    if (left)
+    // Closing the window with nothing at stake ends the program; Leave goes back to the setup screen.
+    if (left && !wagered)
         QTRY_VERIFY(t.game->hasEnded());
+    else if (left)
+        QVERIFY(t.game->isShowing(Screen::Player) && !t.game->isEnding());
     else
         QVERIFY(t.screen(Screen::Main)->isVisible());
 }
