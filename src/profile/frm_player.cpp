@@ -142,10 +142,13 @@ void FrmPlayer::refreshStats()
 
 void FrmPlayer::remember()
 {
-    // Settings that cannot be written cost only the prefill at the next start.
+    // Settings that cannot be written cost only the prefill at the next start. A player who only
+    // ever hosts leaves the settings file as it was.
     SettingsStore& settings = m_game.settings();
-    (void)settings.setValue(kRoleSetting, m_role == Role::Join ? QStringLiteral("join") : QStringLiteral("host"));
-    if (m_role == Role::Join)
+    const QString role = m_role == Role::Join ? QStringLiteral("join") : QStringLiteral("host");
+    if (settings.value(kRoleSetting, QStringLiteral("host")) != role)
+        (void)settings.setValue(kRoleSetting, role);
+    if (m_role == Role::Join && settings.value(kAddressSetting, QString()) != m_address)
         (void)settings.setValue(kAddressSetting, m_address);
 }
 
