@@ -6,7 +6,7 @@
 
 class Game;
 
-// Developer-only hooks for ./scripts/bench. Each is off unless its environment
+// Developer-only hooks for ./scripts/bench and the tests. Each is off unless its environment
 // variable is set; a player never sees them.
 namespace dev_hooks {
 
@@ -17,6 +17,10 @@ void mark(const char* name);
 
 // KELVEX_DEV_HOST=PORT: the port to host on.
 std::optional<quint16> hostPort();
+
+// KELVEX_DEV_THIS_COMPUTER set: the search for games asks only this computer, never the network
+// (tests run kelvex-computer --find this way).
+bool searchOnlyThisComputer();
 
 // With a host port set: once the profile is loaded, passes the start and setup
 // screens as a player's clicks would and hosts; marks "hosting" once listening and

@@ -162,8 +162,10 @@ inline constexpr quint16 kGamePort = 3456;
 // port, a search sends them to the local network or, in tests and tools, only to given addresses.
 struct DiscoverySettings {
     quint16 port = kGamePort;
-    bool searchNetwork = false; // the broadcast and all-nodes addresses of every interface
-    QList<QHostAddress> searchAddresses { QHostAddress(QHostAddress::LocalHost),
+    bool searchNetwork = false; // also the broadcast and all-nodes addresses of every interface
+    // Always asked. The loopback broadcast reaches every game hosted on this computer, where a
+    // query to 127.0.0.1 would reach only the last one that bound the shared port.
+    QList<QHostAddress> searchAddresses { QHostAddress(QStringLiteral("127.255.255.255")),
         QHostAddress(QHostAddress::LocalHostIPv6) };
 };
 

@@ -1,5 +1,6 @@
 #include "computer/find_games.h"
 
+#include "app/dev_hooks.h"
 #include "net/discovery_browser.h"
 #include "net/host_addresses.h"
 
@@ -24,7 +25,7 @@ std::optional<QList<QHostAddress>> targetsOf(const QStringList& addresses)
     QList<QHostAddress> targets;
     for (const QString& text : addresses) {
         if (text == QStringLiteral("localhost")) {
-            targets << QHostAddress(QHostAddress::LocalHost) << QHostAddress(QHostAddress::LocalHostIPv6);
+            targets << DiscoverySettings().searchAddresses; // every game on this computer
             continue;
         }
         const QHostAddress address(text);
@@ -57,8 +58,10 @@ int findGames(const QStringList& addresses, const QString& discoveryPort)
     }
     DiscoverySettings settings;
     settings.port = *port;
-    settings.searchNetwork = targets->isEmpty();
-    settings.searchAddresses = *targets;
+    // No address: the local network and this computer, as the setup screen searches.
+    settings.searchNetwork = targets->isEmpty() && !dev_hooks::searchOnlyThisComputer();
+    if (!targets->isEmpty())
+        settings.searchAddresses = *targets;
     DiscoveryBrowser search(settings, Timing());
     QSet<QString> printed;
     QObject::connect(&search, &DiscoveryBrowser::gamesChanged, &search, [&search, &printed] {

@@ -39,6 +39,11 @@ std::optional<quint16> hostPort()
     return quint16(port);
 }
 
+bool searchOnlyThisComputer()
+{
+    return qEnvironmentVariableIsSet("KELVEX_DEV_THIS_COMPUTER");
+}
+
 void hostWhenLoaded(Game& game)
 {
     if (!hostPort())

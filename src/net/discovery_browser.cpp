@@ -1,6 +1,10 @@
 #include "net/discovery_browser.h"
 
+#include "net/host_addresses.h"
+
 #include <QNetworkInterface>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +23,12 @@ DiscoveryBrowser::DiscoveryBrowser(const DiscoverySettings& settings, const Timi
     connect(&m_refresh, &QTimer::timeout, this, &DiscoveryBrowser::sendQueries);
     m_sweep.setInterval(timing.interval(kSweepMs));
     connect(&m_sweep, &QTimer::timeout, this, &DiscoveryBrowser::dropSilent);
+    m_wait.setSingleShot(true);
+    m_wait.setInterval(timing.interval(kNothingFoundMs));
+    connect(&m_wait, &QTimer::timeout, this, [this] {
+        m_waited = true;
+        Q_EMIT gamesChanged();
+    });
 }
 
 void DiscoveryBrowser::start()
@@ -32,6 +42,9 @@ void DiscoveryBrowser::start()
     m_socket = std::move(socket);
     connect(m_socket.get(), &QUdpSocket::readyRead, this, &DiscoveryBrowser::readAnswers);
     m_searching = true;
+    m_waited = false;
+    m_ownAddresses = host_addresses::ofThisMachine();
+    m_wait.start();
     m_refresh.start();
     m_sweep.start();
     sendQueries();
@@ -44,6 +57,7 @@ void DiscoveryBrowser::stop()
     m_searching = false;
     m_refresh.stop();
     m_sweep.stop();
+    m_wait.stop();
     m_socket.reset();
     if (!m_games.isEmpty()) {
         m_games.clear();
@@ -53,7 +67,9 @@ void DiscoveryBrowser::stop()
 
 void DiscoveryBrowser::sendQueries()
 {
-    const QList<QHostAddress> targets = m_settings.searchNetwork ? networkTargets() : m_settings.searchAddresses;
+    QList<QHostAddress> targets = m_settings.searchAddresses;
+    if (m_settings.searchNetwork)
+        targets += networkTargets();
     const QByteArray query = discovery::query();
     for (const QHostAddress& target : targets)
         m_socket->writeDatagram(query, target, m_settings.port);
@@ -73,8 +89,10 @@ void DiscoveryBrowser::takeAnswer(const QByteArray& datagram, const QHostAddress
     if (!host || sender.isNull())
         return;
     const qint64 now = m_clock.elapsed();
+    const bool here = isThisComputer(sender);
+    const QHostAddress address = here ? QHostAddress(QHostAddress::LocalHost) : sender;
     for (FoundGame& game : m_games) {
-        if (game.address.isEqual(sender, QHostAddress::TolerantConversion) && game.tcpPort == host->tcpPort) {
+        if (game.address.isEqual(address, QHostAddress::TolerantConversion) && game.tcpPort == host->tcpPort) {
             game.lastHeard = now;
             if (game.name != host->name || game.programVersion != host->programVersion) {
                 game.name = host->name;
@@ -86,8 +104,16 @@ void DiscoveryBrowser::takeAnswer(const QByteArray& datagram, const QHostAddress
     }
     if (m_games.size() >= kMaxGames)
         return;
-    m_games.append({ host->name, sender, host->tcpPort, host->programVersion, now });
+    m_games.append({ host->name, address, host->tcpPort, host->programVersion, now, here });
     Q_EMIT gamesChanged();
+}
+
+bool DiscoveryBrowser::isThisComputer(const QHostAddress& sender) const
+{
+    if (sender.isLoopback())
+        return true;
+    return std::any_of(m_ownAddresses.begin(), m_ownAddresses.end(),
+        [&sender](const QHostAddress& own) { return own.isEqual(sender, QHostAddress::TolerantConversion); });
 }
 
 void DiscoveryBrowser::dropSilent()

@@ -12,8 +12,10 @@
 
 #include <memory>
 
-// The search for games on the local network: while it runs it sends a query every kRefreshMs to
-// its targets and keeps a list of the hosts that answered. A host that stays silent for
+// The search for games on the local network and on this computer: while it runs it sends a query
+// every kRefreshMs to its targets and keeps a list of the hosts that answered. A game that answers
+// from a loopback address or one of this machine's own is on this computer, listed once however
+// many of its addresses answered. A host that stays silent for
 // kExpiryMs leaves the list; the list holds at most kMaxGames, so a flood of forged answers
 // cannot make it grow. It sends nothing while stopped.
 class DiscoveryBrowser : public QObject {
@@ -24,6 +26,8 @@ public:
     static constexpr int kExpiryMs = 6000;
     static constexpr int kMaxGames = 32;
     static constexpr int kSweepMs = 500;
+    // How long a search waits for a first answer before it says nothing was found.
+    static constexpr int kNothingFoundMs = 4000;
 
     struct FoundGame {
         QString name;
@@ -31,15 +35,18 @@ public:
         quint16 tcpPort = 0;
         QString programVersion;
         qint64 lastHeard = 0;
+        bool thisComputer = false; // then address is 127.0.0.1, whichever answered
     };
 
-    // Queries the given targets on udpPort; no targets means the local network (see
-    // networkTargets()). Intervals go through timing.
+    // Queries settings.searchAddresses on settings.port, and with settings.searchNetwork also the
+    // local network (see networkTargets()). Intervals go through timing.
     DiscoveryBrowser(const DiscoverySettings& settings, const Timing& timing, QObject* parent = nullptr);
 
     void start();
     void stop();
     bool isSearching() const { return m_searching; }
+    // The search has waited kNothingFoundMs and the list is empty.
+    bool nothingFound() const { return m_searching && m_waited && m_games.isEmpty(); }
 
     const QList<FoundGame>& games() const { return m_games; }
 
@@ -57,11 +64,15 @@ private:
     void sendQueries();
     void readAnswers();
     void dropSilent();
+    bool isThisComputer(const QHostAddress& sender) const;
 
     DiscoverySettings m_settings;
     std::unique_ptr<QUdpSocket> m_socket; // one per search
     QTimer m_refresh;
     QTimer m_sweep;
+    QTimer m_wait; // until nothingFound() may say so
+    bool m_waited = false;
+    QList<QHostAddress> m_ownAddresses; // read at start()
     QElapsedTimer m_clock;
     int m_expiryMs;
     QList<FoundGame> m_games;

@@ -18,6 +18,7 @@ NetworkGamesView::NetworkGamesView(const DiscoveryBrowser& search, AddressOf add
     caption->setFont(colours::gameFont(9, true));
     m_list->setFont(colours::textFont());
     m_list->setObjectName(QStringLiteral("lstGames"));
+    m_list->setWordWrap(true); // the line that says nothing was found is longer than the list is wide
     m_list->setStyleSheet(QStringLiteral("QListWidget { %1 }").arg(colours::outline()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,13 +45,14 @@ void NetworkGamesView::refresh()
     const auto& games = m_search.games();
     for (qsizetype i = 0; i < games.size(); ++i) {
         const QString address = m_addressOf(i);
-        auto* item = new QListWidgetItem(QStringLiteral("%1  —  %2").arg(games[i].name, address), m_list);
+        const QString where = games[i].thisComputer ? QStringLiteral("this computer") : address;
+        auto* item = new QListWidgetItem(QStringLiteral("%1  —  %2").arg(games[i].name, where), m_list);
         item->setData(Qt::UserRole, address);
         if (!current.isEmpty() && address == current)
             m_list->setCurrentItem(item);
     }
     if (games.isEmpty()) {
-        auto* searching = new QListWidgetItem(QStringLiteral("Searching . . ."), m_list);
-        searching->setFlags(Qt::NoItemFlags);
+        auto* status = new QListWidgetItem(m_search.nothingFound() ? kNothingFound : kSearching, m_list);
+        status->setFlags(Qt::NoItemFlags);
     }
 }

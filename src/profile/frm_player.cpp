@@ -31,6 +31,12 @@ FrmPlayer::FrmPlayer(Game& game)
 {
     const QString level = m_game.settings().value(kLevelSetting, QString());
     m_computerLevel = computer::levelNamed(level.toStdString()).value_or(computer::kDefaultLevel);
+    const QString address = m_game.settings().value(kAddressSetting, QString());
+    m_addressKept = !address.isEmpty() && !refused(address);
+    if (m_addressKept)
+        m_address = address;
+    if (m_game.settings().value(kRoleSetting, QString()) == QStringLiteral("join"))
+        m_role = Role::Join;
     connect(this, &FrmPlayer::changed, this, &FrmPlayer::updateSearch);
     connect(&game, &Game::screenVisibilityChanged, this, [this](Screen screen, bool) {
         if (screen == Screen::Player)
@@ -53,6 +59,9 @@ QString FrmPlayer::gameAddress(qsizetype index) const
     if (index < 0 || index >= games.size())
         return {};
     const DiscoveryBrowser::FoundGame& game = games[index];
+    if (game.thisComputer) // the screen refuses 127.0.0.1
+        return game.tcpPort == m_game.port() ? QStringLiteral("localhost")
+                                             : QStringLiteral("localhost:%1").arg(game.tcpPort);
     return host_addresses::forPlayers(game.address, game.tcpPort, m_game.port());
 }
 
@@ -74,8 +83,17 @@ void FrmPlayer::setPlayerName(const QString& text)
 void FrmPlayer::setAddress(const QString& text)
 {
     m_address = text;
+    m_addressTyped = true;
     m_hint.clear();
     m_selectAddress = false;
+    Q_EMIT changed();
+}
+
+void FrmPlayer::offerAddress(const QString& text)
+{
+    if (m_addressKept || text.isEmpty() || refused(text))
+        return;
+    m_address = text;
     Q_EMIT changed();
 }
 
@@ -84,7 +102,7 @@ void FrmPlayer::selectRole(Role role)
     m_role = role;
     m_practice = false;
     m_hint.clear();
-    m_selectAddress = role == Role::Join && m_address == kDefaultAddress;
+    m_selectAddress = role == Role::Join && !m_addressTyped;
     Q_EMIT changed();
 }
 
@@ -120,6 +138,18 @@ void FrmPlayer::refreshStats()
     setStats(stats);
 }
 
+void FrmPlayer::remember()
+{
+    // Settings that cannot be written cost only the prefill at the next start. A player who only
+    // ever hosts leaves the settings file as it was.
+    SettingsStore& settings = m_game.settings();
+    const QString role = m_role == Role::Join ? QStringLiteral("join") : QStringLiteral("host");
+    if (settings.value(kRoleSetting, QStringLiteral("host")) != role)
+        (void)settings.setValue(kRoleSetting, role);
+    if (m_role == Role::Join && settings.value(kAddressSetting, QString()) != m_address)
+        (void)settings.setValue(kAddressSetting, m_address);
+}
+
 void FrmPlayer::cmdcontinue_Click()
 {
     if (!continueVisible())
@@ -127,7 +157,7 @@ void FrmPlayer::cmdcontinue_Click()
     m_playerName = withoutBlanks(m_playerName);
     Q_EMIT changed();
     // Refusals without a box or a sound; the hint line says why.
-    if (m_role == Role::Join && m_address.startsWith(QStringLiteral("127"))) {
+    if (m_role == Role::Join && refused(m_address)) {
         m_hint = kHintLoopback;
         Q_EMIT changed();
         return;
@@ -139,6 +169,7 @@ void FrmPlayer::cmdcontinue_Click()
     }
     m_hint.clear();
 
+    remember();
     m_game.PlayWav(sounds::click);
     PlayerLists& lists = m_game.lists();
     if (m_role == Role::Join)

@@ -17,7 +17,11 @@ class FrmPlayer : public QObject {
 
 public:
     static inline const QString kCaption = window_title::of(QStringLiteral("Configure Network and Player"));
-    static inline const QString kDefaultAddress = QStringLiteral("127.0.0.1");
+    // The address offered until the player has joined somewhere.
+    static inline const QString kDefaultAddress = QStringLiteral("localhost");
+    // Join or Host, and the last address joined, kept for the next start.
+    static inline const QString kRoleSetting = QStringLiteral("Setup/Role");
+    static inline const QString kAddressSetting = QStringLiteral("Setup/Address");
     static inline const QString kHostHint = QStringLiteral("Host must have started before other player tries to join!");
     // Why continue did nothing; shown under the fields until the player changes them.
     static inline const QString kHintName = QStringLiteral("Choose your own name first.");
@@ -33,6 +37,8 @@ public:
 
     QString address() const { return m_address; }
     void setAddress(const QString& text);
+    // The profile's last address, when nothing was kept in the settings and the screen would take it.
+    void offerAddress(const QString& text);
     bool addressEnabled() const { return m_role == Role::Join; }
 
     Role role() const { return m_role; }
@@ -50,7 +56,7 @@ public:
     // "Games on your network": searched only while Join is chosen and this screen shows.
     const DiscoveryBrowser& search() const { return m_search; }
     DiscoveryBrowser& search() { return m_search; }
-    // A game of the list, as a player types its address.
+    // A game of the list, as a player types its address ("localhost" for one on this computer).
     QString gameAddress(qsizetype index) const;
     // Fills the address field with that game's address.
     void pickGame(qsizetype index);
@@ -64,7 +70,7 @@ public:
     QString hint() const { return m_hint; }
     // The hint for hosts is no use while the computer joins by itself.
     bool hostHintVisible() const { return !m_practice; }
-    // Join was chosen over the default address: the screen selects it so typing replaces it.
+    // Join was chosen over an address not typed since: the screen selects it so typing replaces it.
     bool selectAddress() const { return m_selectAddress; }
 
     // The name rule: continue shows exactly while the name is not blank.
@@ -79,6 +85,8 @@ Q_SIGNALS:
 
 private:
     void updateSearch();
+    void remember();
+    static bool refused(const QString& address) { return address.startsWith(QStringLiteral("127")); }
 
     Game& m_game;
     QString m_playerName = PlayerLists::kDefaultName;
@@ -89,5 +97,7 @@ private:
     QString m_stats = QStringLiteral("Stats: ");
     QString m_hint;
     bool m_selectAddress = false;
+    bool m_addressTyped = false; // a prefilled address is there to be replaced
+    bool m_addressKept = false;  // the settings' address, which the profile's does not replace
     DiscoveryBrowser m_search;
 };

@@ -254,7 +254,7 @@ void FrmSplash::LoadFromList()
     const PlayerLists& lists = m_game.lists();
     FrmPlayer& player = m_game.player();
     player.setPlayerName(lists.detail(Detail::Name));
-    player.setAddress(lists.detail(Detail::Address));
+    player.offerAddress(lists.detail(Detail::Address));
     player.refreshStats();
     // A recovered save's player.tmp stays until saving it again is confirmed.
     m_game.archive().removeStalePlainFile();

@@ -1,5 +1,6 @@
-// kelvex-computer --find: the games hosted on this machine, found over loopback only, and the
-// answers of kelvex-computer --host.
+// kelvex-computer --find: the games hosted on this machine, found over loopback only (with no
+// address, through the hook that keeps the search off the network), and the answers of
+// kelvex-computer --host.
 
 #include "app/game.h"
 #include "app/link.h"
@@ -86,6 +87,16 @@ private Q_SLOTS:
         lines.sort();
         QCOMPARE(lines,
             (QStringList { QStringLiteral("Ann\t127.0.0.1\t%1").arg(annPort), QStringLiteral("Hal\t127.0.0.1\t%1").arg(halPort) }));
+
+        // With no address it asks this computer as well as the network (which the hook leaves out here).
+        QProcess anywhere;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KELVEX_DEV_THIS_COMPUTER"), QStringLiteral("1"));
+        anywhere.setProcessEnvironment(environment);
+        QCOMPARE(run(anywhere, { "--find", "--discovery-port", QString::number(discoveryPort) }), 0);
+        QStringList found = QString::fromUtf8(anywhere.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        found.sort();
+        QCOMPARE(found, lines);
 
         // Asked only at an address where nobody answers: nothing, and still success.
         QCOMPARE(run(finder, { "--find", "127.0.0.1", "--discovery-port", QString::number(freeUdpPort()) }), 0);

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void answersStayWithinTheRates();
     void searchFindsAHost();
     void twoHostsOnOneMachineAndOneLeaves();
+    void gamesOnThisComputerAreListedOnce();
+    void saysWhenNothingWasFound();
     void listIsBounded();
     void addressesForPlayers_data();
     void addressesForPlayers();

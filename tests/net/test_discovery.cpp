@@ -283,7 +283,7 @@ void TestDiscovery::searchFindsAHost()
     DiscoveryBrowser overV6(searchAt(port, { QHostAddress(QHostAddress::LocalHostIPv6) }), often);
     overV6.start();
     QTRY_COMPARE_WITH_TIMEOUT(names(overV6), QStringList { "Ann:4000" }, DiscoveryBrowser::kRefreshMs);
-    QCOMPARE(host_addresses::forPlayers(overV6.games().first().address, 4000, 3456), QStringLiteral("[::1]:4000"));
+    QVERIFY(overV6.games().first().thisComputer);
 
     // Stopped, it forgets and sends nothing more.
     search.stop();
@@ -315,6 +315,54 @@ void TestDiscovery::twoHostsOnOneMachineAndOneLeaves()
     QTRY_COMPARE(names(search), QStringList { "Bob:4001" });
     QTest::qWait(int(DiscoveryBrowser::kExpiryMs * scale * 2));
     QCOMPARE(names(search), QStringList { "Bob:4001" });
+}
+
+// The search always asks this computer: every game hosted here answers, over IPv4 and IPv6, and
+// is listed once, as this computer, however many of the machine's addresses it answered from.
+void TestDiscovery::gamesOnThisComputerAreListedOnce()
+{
+    const quint16 port = freeUdpPort();
+    DiscoveryResponder first;
+    DiscoveryResponder second;
+    QVERIFY(first.start(port, ann(4000)));
+    QVERIFY(second.start(port, { QStringLiteral("Bob"), 4001, QStringLiteral("1.10") }));
+    DiscoverySettings settings;
+    settings.port = port;
+    const Timing timing(0.1);
+    DiscoveryBrowser search(settings, timing);
+    search.start();
+    QTRY_COMPARE_WITH_TIMEOUT(names(search), (QStringList { "Ann:4000", "Bob:4001" }), DiscoveryBrowser::kRefreshMs);
+    // By now the query to ::1 has been answered too, by one of them: still one line each.
+    QTest::qWait(4 * timing.interval(DiscoveryBrowser::kRefreshMs));
+    QVERIFY(first.answersSent() + second.answersSent() > 2 * 4);
+    QCOMPARE(names(search), (QStringList { "Ann:4000", "Bob:4001" }));
+    for (const QHostAddress& own : host_addresses::ofThisMachine())
+        search.takeAnswer(discovery::answer(ann(4000)), own);
+    QCOMPARE(search.games().size(), 2);
+    for (const DiscoveryBrowser::FoundGame& game : search.games())
+        QVERIFY(game.thisComputer);
+
+    // A neighbour is not this computer.
+    search.takeAnswer(discovery::answer(ann(4000)), QHostAddress(QStringLiteral("192.0.2.7")));
+    QCOMPARE(search.games().size(), 3);
+    QVERIFY(!search.games().last().thisComputer);
+}
+
+void TestDiscovery::saysWhenNothingWasFound()
+{
+    DiscoveryBrowser search(searchAt(freeUdpPort(), { kLoopback }), Timing(0.05));
+    QSignalSpy changed(&search, &DiscoveryBrowser::gamesChanged);
+    search.start();
+    QVERIFY(!search.nothingFound());
+    QTRY_VERIFY(search.nothingFound());
+    QCOMPARE(changed.size(), 1); // so that the list can say so
+    search.takeAnswer(forgedAnswer("Bob"), kLoopback);
+    QVERIFY(!search.nothingFound());
+    search.stop();
+    QVERIFY(!search.nothingFound());
+    search.start(); // a new search waits again
+    QVERIFY(!search.nothingFound());
+    QTRY_VERIFY(search.nothingFound());
 }
 
 void TestDiscovery::listIsBounded()
@@ -500,11 +548,20 @@ void TestDiscovery::pickingAGameFillsTheAddress()
     setup.search().takeAnswer(discovery::answer({ QStringLiteral("Ann"), game.port(), QString() }),
         QHostAddress(QStringLiteral("::ffff:192.168.1.5")));
     setup.search().takeAnswer(discovery::answer({ QStringLiteral("Bob"), 4000, QString() }),
-        QHostAddress(QStringLiteral("fd00::2")));
+        QHostAddress(QStringLiteral("2001:db8::2")));
     setup.pickGame(0);
     QCOMPARE(setup.address(), QStringLiteral("192.168.1.5"));
     setup.pickGame(1);
-    QCOMPARE(setup.address(), QStringLiteral("[fd00::2]:4000"));
+    QCOMPARE(setup.address(), QStringLiteral("[2001:db8::2]:4000"));
+    setup.pickGame(3);
+    QCOMPARE(setup.address(), QStringLiteral("[2001:db8::2]:4000"));
+
+    // A game on this computer is joined as the screen takes it, never as 127.0.0.1.
+    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Cleo"), game.port(), QString() }), kLoopback);
+    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Dee"), 4000, QString() }),
+        QHostAddress(QHostAddress::LocalHostIPv6));
     setup.pickGame(2);
-    QCOMPARE(setup.address(), QStringLiteral("[fd00::2]:4000"));
+    QCOMPARE(setup.address(), QStringLiteral("localhost"));
+    setup.pickGame(3);
+    QCOMPARE(setup.address(), QStringLiteral("localhost:4000"));
 }

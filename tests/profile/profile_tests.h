@@ -41,6 +41,9 @@ private Q_SLOTS:
     void continueRules_data();
     void continueRules();
     void hostKeepsLastAddress();
+    void prefilledAddress_data();
+    void prefilledAddress();
+    void remembersJoinAndTheAddress();
     void hints();
     void statsFollowTheProfile();
 };

@@ -5,6 +5,7 @@
 #include "profile/frm_player.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 void TestSetup::nameRule()
@@ -104,7 +105,68 @@ void TestSetup::hostKeepsLastAddress()
     QVERIFY(setup.addressEnabled());
 }
 
-// The hint goes as soon as the player changes what it was about; Join over the default address
+// The address offered: the one kept from the last join, else the profile's, else localhost; never
+// one the screen would refuse.
+void TestSetup::prefilledAddress_data()
+{
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("a new player") << QString() << "127.0.0.1" << "localhost";
+    QTest::newRow("the profile's") << QString() << "10.1.1.1" << "10.1.1.1";
+    QTest::newRow("the kept one first") << "10.2.2.2" << "10.1.1.1" << "10.2.2.2";
+    QTest::newRow("a kept loopback address") << "127.0.0.1" << "127.0.0.1" << "localhost";
+    QTest::newRow("a kept loopback address, the profile's") << "127.0.0.1" << "10.1.1.1" << "10.1.1.1";
+}
+
+void TestSetup::prefilledAddress()
+{
+    QFETCH(QString, kept);
+    QFETCH(QString, profile);
+    QFETCH(QString, offered);
+    TestPlatform platform;
+    if (!kept.isEmpty())
+        QVERIFY(SettingsStore::inFile(platform.settingsPath())->setValue(FrmPlayer::kAddressSetting, kept));
+    Game game(platform.take());
+    game.player().offerAddress(profile);
+    QCOMPARE(game.player().address(), offered);
+    game.player().optJoin_Click();
+    QVERIFY(game.player().selectAddress()); // offered, not typed: typing replaces it
+}
+
+// Join and the address joined are there at the next start; hosting later makes Host the choice again.
+void TestSetup::remembersJoinAndTheAddress()
+{
+    TestPlatform platform;
+    QTcpServer host;
+    QVERIFY(host.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("localhost:%1").arg(host.serverPort());
+    {
+        Game game(platform.take());
+        QVERIFY(game.player().role() == Role::Host);
+        game.player().setPlayerName("Ann");
+        game.player().optJoin_Click();
+        game.player().setAddress(address);
+        game.player().cmdcontinue_Click();
+        QVERIFY(!game.isShowing(Screen::Player));
+    }
+    FakeBoxes* boxes = nullptr;
+    {
+        Game game(platform.nextRun(boxes));
+        game.player().offerAddress("10.1.1.1");
+        QVERIFY(game.player().role() == Role::Join);
+        QCOMPARE(game.player().address(), address);
+        game.player().setPlayerName("Ann");
+        game.player().optServer_Click();
+        game.player().cmdcontinue_Click();
+        QVERIFY(!game.isShowing(Screen::Player));
+    }
+    Game game(platform.nextRun(boxes));
+    QVERIFY(game.player().role() == Role::Host);
+    QCOMPARE(game.player().address(), address);
+}
+
+// The hint goes as soon as the player changes what it was about; Join over the offered address
 // selects it; the hosts' hint is hidden while the computer joins by itself.
 void TestSetup::hints()
 {
@@ -119,6 +181,8 @@ void TestSetup::hints()
     QVERIFY(setup.hostHintVisible());
     setup.optJoin_Click();
     QVERIFY(setup.selectAddress());
+    QCOMPARE(setup.address(), FrmPlayer::kDefaultAddress);
+    setup.setAddress("127.0.0.1");
     setup.cmdcontinue_Click();
     QCOMPARE(setup.hint(), FrmPlayer::kHintLoopback);
     setup.setAddress("localhost");

@@ -10,6 +10,8 @@
 #include "net/chat_log.h"
 #include "net/chat_log_view.h"
 #include "net/discovery_message.h"
+#include "net/discovery_responder.h"
+#include "net/network_games_view.h"
 #include "peer_feed.h"
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void linkBoxes_data();
     void linkBoxes();
     void gamesOnTheNetwork();
+    void gamesOnThisComputer();
     void lobbyShowsTheHostsAddresses();
     void chatLogViewAddsLineByLine();
     void chatLogViewDrawsEachOrigin_data();
@@ -89,10 +92,12 @@ void TestScreens::startAndSetupScreens()
     QVERIFY(join && join->text() == QStringLiteral("Join"));
     join->click();
     auto* address = setup->findChild<QLineEdit*>("txtIP");
-    QCOMPARE(address->selectedText(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(address->selectedText(), QStringLiteral("localhost"));
+    QTest::keyClicks(address, "127.0.0.1");
     QTest::keyClick(setup, Qt::Key_Return);
     QCOMPARE(hint->text(), FrmPlayer::kHintLoopback);
     saveScreenshot(setup, "setup-hint-localhost");
+    address->selectAll();
     QTest::keyClicks(address, "192.168.1.20");
     QCOMPARE(game.player().address(), QStringLiteral("192.168.1.20"));
     QCOMPARE(hint->text(), QString());
@@ -224,6 +229,7 @@ void TestScreens::gamesOnTheNetwork()
 
     setup.optJoin_Click();
     QVERIFY(list->isVisibleTo(screen));
+    QCOMPARE(list->item(0)->text(), NetworkGamesView::kSearching);
     saveScreenshot(screen, "setup-join-searching");
     // Answers as they would come from three hosts (nothing is sent to these addresses).
     const std::initializer_list<std::tuple<const char*, quint16, const char*>> hosts = {
@@ -250,6 +256,31 @@ void TestScreens::gamesOnTheNetwork()
     setup.optServer_Click();
     QVERIFY(!list->isVisibleTo(screen));
     QCOMPARE(list->count(), 1); // the search forgets; "Searching . . ." when Join comes back
+}
+
+// Nobody answers: after a while the list says so and what to do. A game hosted on this computer
+// is found all the same and joined at localhost.
+void TestScreens::gamesOnThisComputer()
+{
+    TestPlatform platform;
+    Game game(platform.take());
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    FrmPlayer& setup = game.player();
+    setup.setPlayerName("Ann");
+    setup.optJoin_Click();
+    QWidget* screen = flow.widget(Screen::Player);
+    auto* list = screen->findChild<QListWidget*>("lstGames");
+    QTRY_COMPARE(list->item(0)->text(), NetworkGamesView::kNothingFound);
+    saveScreenshot(screen, "setup-join-nothing-found");
+
+    DiscoveryResponder bob;
+    QVERIFY(bob.start(game.discovery().port, { QStringLiteral("Bob"), game.port(), QStringLiteral("1.10") }));
+    QTRY_COMPARE(list->item(0)->text(), QStringLiteral("Bob  —  this computer"));
+    QCOMPARE(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(setup.address(), QStringLiteral("localhost"));
+    saveScreenshot(screen, "setup-join-this-computer");
 }
 
 void TestScreens::lobbyShowsTheHostsAddresses()
