@@ -319,6 +319,9 @@ QString Link::lostLinkOutcome(bool wagered, bool stakeBack) const
 {
     if (!wagered)
         return QStringLiteral("The lost link changed neither your credits nor your record.");
+    // A match for nothing has no stake to speak of.
+    if (stake() == 0)
+        return QStringLiteral("A disconnect was recorded.");
     return (stakeBack ? QStringLiteral("Your stake of %1 credits was returned. A disconnect was recorded.")
                       : QStringLiteral("Your stake of %1 credits was lost. A disconnect was recorded."))
         .arg(stake());

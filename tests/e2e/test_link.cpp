@@ -329,25 +329,31 @@ void TestLink::quit()
 void TestLink::peerCloses_data()
 {
     QTest::addColumn<bool>("wagered");
-    QTest::newRow("in the lobby") << false;
-    QTest::newRow("during a wagered match") << true;
+    QTest::addColumn<int>("stake");
+    QTest::addColumn<QString>("outcome"); // the last line of the box
+    QTest::newRow("in the lobby") << false << 0
+                                  << "The lost link changed neither your credits nor your record.";
+    QTest::newRow("during a wagered match") << true << 30
+                                            << "Your stake of 30 credits was returned. A disconnect was recorded.";
+    QTest::newRow("during a match for nothing") << true << 0 << "A disconnect was recorded.";
 }
 
 void TestLink::peerCloses()
 {
     QFETCH(bool, wagered);
+    QFETCH(int, stake);
+    QFETCH(QString, outcome);
     Pair pair;
     QTRY_VERIFY(pair.greeted());
     if (wagered)
-        pair.ann.wager(30);
+        pair.ann.wager(stake);
     pair.bob.game.reset(); // the other program is gone
 
     QTRY_VERIFY(pair.ann.backOnSetup());
     const BoxRequest box = pair.ann.boxes->shown.last().request;
     QCOMPARE(box.text,
-        wagered ? QStringLiteral("Connection Closed\nYour stake of 30 credits was returned. A disconnect was recorded.")
-                : QStringLiteral("Connection Closed\nBob left the lobby. Choose Host or Join to play again.\n"
-                                 "The lost link changed neither your credits nor your record."));
+        wagered ? QStringLiteral("Connection Closed\n") + outcome
+                : QStringLiteral("Connection Closed\nBob left the lobby. Choose Host or Join to play again.\n") + outcome);
     QCOMPARE(box.title, QStringLiteral("TCP/IP WinSock Error"));
     QCOMPARE(box.icon, wagered ? BoxIcon::Critical : BoxIcon::Information);
     QCOMPARE(pair.ann.boxes->shown.size(), 1);
