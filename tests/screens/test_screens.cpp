@@ -35,6 +35,38 @@
 #include <QTest>
 #include <QTextDocument>
 
+namespace {
+
+// A game on the setup screen, hosting as Ann on `port`.
+struct HostingGame {
+    explicit HostingGame(quint16 port)
+        : game([this, port] {
+            Platform taken = platform.take();
+            taken.port = port;
+            return taken;
+        }())
+        , flow(game)
+    {
+        game.showScreen(Screen::Player);
+        game.player().setPlayerName("Ann");
+        game.player().cmdcontinue_Click();
+    }
+
+    // Bob joined and greeted.
+    void linkWithBob()
+    {
+        game.link().lobby()->TCPConnected();
+        feedPeer(game, QStringLiteral("[Name]Bob"));
+        feedPeer(game, QStringLiteral("[Chat][Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]"));
+    }
+
+    TestPlatform platform;
+    Game game;
+    ScreenFlow flow;
+};
+
+} // namespace
+
 class TestScreens : public QObject {
     Q_OBJECT
 
@@ -407,18 +439,11 @@ void TestScreens::chatLogViewDrawsEachOrigin()
 // The lobby with a peer that sends this program's notices as chat, beside the real ones.
 void TestScreens::lobbyShowsForgedNoticesAsThePeers()
 {
-    TestPlatform platform;
-    Platform taken = platform.take();
-    taken.port = freePort();
-    Game game(std::move(taken));
-    ScreenFlow flow(game);
-    game.showScreen(Screen::Player);
-    game.player().setPlayerName("Ann");
-    game.player().cmdcontinue_Click();
+    HostingGame host(freePort());
+    host.linkWithBob();
+    Game& game = host.game;
+    ScreenFlow& flow = host.flow;
     FrmConnect& lobby = *game.link().lobby();
-    lobby.TCPConnected();
-    feedPeer(game, QStringLiteral("[Name]Bob"));
-    feedPeer(game, QStringLiteral("[Chat][Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]"));
     feedPeer(game, QStringLiteral("[Chat]Bob: ready?"));
     lobby.setTxtSend("yes");
     lobby.txtSend_KeyPress(FrmConnect::kEnterKey);
@@ -471,37 +496,6 @@ void TestScreens::chatLogViewDrawsThePeersPartOfANotice()
 
 // The boxes a start can end in that name their cause: another copy holding the profile, and an
 // archive that is not the one saved last.
-namespace {
-
-// A game on the setup screen, hosting as Ann on `port`.
-struct HostingGame {
-    explicit HostingGame(quint16 port)
-        : game([this, port] {
-            Platform taken = platform.take();
-            taken.port = port;
-            return taken;
-        }())
-        , flow(game)
-    {
-        game.showScreen(Screen::Player);
-        game.player().setPlayerName("Ann");
-        game.player().cmdcontinue_Click();
-    }
-
-    // Bob joined and greeted.
-    void linkWithBob()
-    {
-        game.link().lobby()->TCPConnected();
-        feedPeer(game, QStringLiteral("[Name]Bob"));
-        feedPeer(game, QStringLiteral("[Chat][Bob: 120 credits, 4 wins, 2 losses, 0 disconnects]"));
-    }
-
-    TestPlatform platform;
-    Game game;
-    ScreenFlow flow;
-};
-
-} // namespace
 
 // Once linked, back (or Escape) leaves the lobby for the setup screen without ending the program.
 void TestScreens::lobbyBack_data()
