@@ -40,6 +40,18 @@ QString SettingsStore::value(const QString& key, const QString& defaultValue) co
     return m_settings->value(key, defaultValue).toString();
 }
 
+bool SettingsStore::isOn(const QString& key, bool otherwise) const
+{
+    const QString value = this->value(key, QString()).trimmed().toLower();
+    if (QStringList { QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("on") }
+            .contains(value))
+        return true;
+    if (QStringList { QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("off") }
+            .contains(value))
+        return false;
+    return otherwise;
+}
+
 QString SettingsStore::blockingLock() const
 {
     // Qt waits for its lock file without end while anything but a file stands in its place.

@@ -84,6 +84,9 @@ public:
     ~SettingsStore();
 
     QString value(const QString& key, const QString& defaultValue) const;
+    // A switch: "true", "1", "yes" or "on" is on, "false", "0", "no" or "off" off (any case, blanks
+    // around it ignored); anything else, or nothing, is `otherwise`.
+    bool isOn(const QString& key, bool otherwise) const;
     // The file the values are kept in, to name it to the player.
     QString fileName() const;
     // The lock file beside the settings file when something other than a file stands there (a

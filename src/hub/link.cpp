@@ -138,10 +138,7 @@ void Link::host(Connection& socket)
 
 bool Link::announces() const
 {
-    const QString value
-        = m_game.settings().value(QStringLiteral("Network/Announce"), QStringLiteral("true")).trimmed().toLower();
-    return !QStringList { QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("off") }
-                .contains(value);
+    return m_game.settings().isOn(QStringLiteral("Network/Announce"), true);
 }
 
 void Link::startLinkTimers()
@@ -202,12 +199,7 @@ void Link::peerForged(Forgery forgery)
     if (matchUnderWay())
         m_game.SaveDetails(true);
     // Nothing more from a peer that lies.
-    stopTimers();
-    m_pump.stop();
-    m_pump.clear();
-    if (m_connect)
-        m_connect->tcpSock().close();
-    boxThenDisconnect({ forgeryText(forgery), QStringLiteral("Fair play"), BoxIcon::Exclamation });
+    closeDeadLink({ forgeryText(forgery), QStringLiteral("Fair play"), BoxIcon::Exclamation });
 }
 
 void Link::notAGame()

@@ -110,10 +110,7 @@ QString FrmWager::refusal() const { return m_entered && m_state != WagerState::A
 
 bool FrmWager::wagersUnprovenAllowed() const
 {
-    const QString value
-        = m_game.settings().value(QStringLiteral("Network/WagerUnproven"), QStringLiteral("false")).trimmed().toLower();
-    return QStringList { QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("on") }
-        .contains(value);
+    return m_game.settings().isOn(QStringLiteral("Network/WagerUnproven"), false);
 }
 
 bool FrmWager::updateRefusal()
