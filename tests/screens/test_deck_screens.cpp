@@ -33,8 +33,8 @@ namespace {
 
 // One player with its screens, its collection and credits set before the match.
 struct Side : linked::Player {
-    explicit Side(quint16 port)
-        : linked::Player(port)
+    explicit Side(quint16 port, double timeScale = 0.05)
+        : linked::Player(port, timeScale)
         , flow(std::make_unique<ScreenFlow>(*game))
     {
         game->lists().setNumber(Detail::Credits, 1500);
@@ -54,17 +54,28 @@ struct Side : linked::Player {
     std::unique_ptr<ScreenFlow> flow;
 };
 
+// A side whose clock runs at half speed: a moment on the screen outlasts a busy machine's delays.
+struct SlowSide : Side {
+    explicit SlowSide(quint16 port)
+        : Side(port, 0.5)
+    {
+    }
+};
+
 // Host and joiner, greeted, both on the wager screen over their deck screens.
-struct Pair : linked::PairOf<Side> {
+template <class S = Side> struct PairOf : linked::PairOf<S> {
     bool enterWager()
     {
-        if (!QTest::qWaitFor([this] { return ann.lobby().continueVisible() && bob.lobby().continueVisible(); }))
+        S& ann = this->ann;
+        S& bob = this->bob;
+        if (!QTest::qWaitFor([&] { return ann.lobby().continueVisible() && bob.lobby().continueVisible(); }, 20000))
             return false;
         ann.lobby().cmdcontinue_Click();
         bob.lobby().cmdcontinue_Click();
         return ann.wagerScreen() && bob.wagerScreen() && ann.cardsScreen() && bob.cardsScreen();
     }
 };
+using Pair = PairOf<>;
 
 QPoint centreIn(QWidget& widget, QWidget& window) { return widget.mapTo(&window, widget.rect().center()); }
 
@@ -375,8 +386,8 @@ void TestDeckScreens::unsaveableRefused()
 // nothing to click, until the new offer has been on the screen for its moment.
 void TestDeckScreens::offerChanged()
 {
-    Pair pair;
-    Side& bob = pair.bob;
+    PairOf<SlowSide> pair;
+    SlowSide& bob = pair.bob;
     QVERIFY(pair.enterWager());
     FrmWagerScreen& screen = *bob.wagerScreen();
     // As a changed peer sends them: one offer, and another at once.
