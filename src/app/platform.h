@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/port_opener.h"
+
 #include <QDir>
 #include <QHostAddress>
 #include <QList>
@@ -185,4 +187,7 @@ struct Platform {
     // The program proves its cards; a test may play a copy that speaks only the older messages
     // (it announces no proof and takes every peer as one that cannot prove).
     bool provesCards = true;
+    // Asks the router to forward the game's port while hosting; none: the router is never asked
+    // (every test but those of the opener itself, which talk to a fake router on loopback).
+    std::unique_ptr<PortOpener> router;
 };
