@@ -446,6 +446,9 @@ void TestTableScreens::closingTableQuits()
             QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
             saveScreenshot(overlaid(main, shown.get()), "leave-match-confirm");
             QCOMPARE(shown->defaultButton()->text(), QStringLiteral("Stay"));
+            // Words only: a green mark on Leave would read as the safe way.
+            for (QAbstractButton* button : shown->buttons())
+                QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
         }
         QTest::qWait(50); // the box is answered from the event loop
     } else {
