@@ -1,4 +1,4 @@
-// The deck screen's life: loading, the delayed confirm, the confirm, and the chat copy and input.
+// The deck screen's life: loading, the confirm, and the chat copy and input.
 
 #include "cards/frm_cards.h"
 
@@ -14,9 +14,6 @@
 FrmCards::FrmCards(Game& game)
     : m_game(game)
 {
-    m_tmrShowDelay.setInterval(m_game.timing().interval(kShowDelayMs));
-    m_tmrShowDelay.setSingleShot(true);
-    connect(&m_tmrShowDelay, &QTimer::timeout, this, &FrmCards::tmrShowDelay_Timer);
 }
 
 FrmCards::~FrmCards() = default;
@@ -65,17 +62,10 @@ void FrmCards::wagerAccepted(const QString& wager, const QString& credits)
     m_lblWager = wager;
     m_lblCredits = credits;
     m_enabled = true;
-    m_tmrShowDelay.start();
-    Q_EMIT changed();
-}
-
-void FrmCards::tmrShowDelay_Timer()
-{
-    m_tmrShowDelay.stop();
-    // Confirm waits while a slot is empty; filling the tenth slot brings it.
-    if (m_mode == DeckMode::Filling)
-        return;
-    setButton(DeckButton::Continue, true);
+    // Confirm comes with the wager, not seconds later: a button that does not answer, and does not
+    // say why, looks broken. It waits only while a slot is empty; filling the tenth slot brings it.
+    if (m_mode != DeckMode::Filling)
+        setButton(DeckButton::Continue, true);
     Q_EMIT changed();
 }
 

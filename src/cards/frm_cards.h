@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 #include <optional>
@@ -70,7 +69,6 @@ public:
     static constexpr int kSlots = rules::kSideDeckSlots; // slots 1..10 show lstSideDeck entries 0..9
     static constexpr int kNoFreeSpot = -99;
     static constexpr int kNoMarker = -1;
-    static constexpr int kShowDelayMs = 2000;
 
     explicit FrmCards(Game& game);
     ~FrmCards() override;
@@ -149,7 +147,7 @@ public:
     void setMode(DeckMode mode);
     void mode_Change();
 
-    // The wager is settled: the deck screen is released and confirm follows after its delay.
+    // The wager is settled: the deck screen is released, confirm with it unless a slot is empty.
     void wagerAccepted(const QString& wager, const QString& credits);
 
 Q_SIGNALS:
@@ -174,7 +172,6 @@ private:
     // A slot is empty: the deck is being filled.
     void enterFilling();
     void putDealLine(const QString& line);
-    void tmrShowDelay_Timer();
     void followChatLog();
     bool takesInput() const;
 
@@ -194,5 +191,4 @@ private:
     QString m_lblWager;
     ChatLog m_chatCopy;
     QString m_txtSend;
-    QTimer m_tmrShowDelay;
 };

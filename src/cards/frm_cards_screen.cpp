@@ -63,8 +63,7 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     m_body->setObjectName(QStringLiteral("body"));
     setStyleSheet(colours::textFieldStyle()
         + QStringLiteral("QFrame#frmeTrade { %1 border-radius: 4px; }"
-                         "QWidget#lblBlocker { background: rgba(11, 13, 21, 170); }"
-                         "QLabel#blockerText { background: rgb(11, 13, 21); %1 border-radius: 4px; padding: 6px 14px; }")
+                         "QWidget#lblBlocker { background: rgba(11, 13, 21, 170); }")
               .arg(colours::outline()));
 
     auto* outer = new QVBoxLayout(this);
@@ -86,8 +85,17 @@ FrmCardsScreen::FrmCardsScreen(Game& game, FrmCards& model, QWidget* parent)
     grid->addLayout(head, 0, 0, 1, 2);
     grid->addWidget(buildSlots(), 1, 0, 1, 2, Qt::AlignLeft);
     grid->addItem(new QSpacerItem(0, 8), 2, 0);
+    // "(deck full)" beside the title, never over the cards it is about.
+    auto* menuHead = new QHBoxLayout;
+    menuHead->setSpacing(12);
     m_lblMenuTitle = label(QString(), m_body, 11, true);
-    grid->addWidget(m_lblMenuTitle, 3, 0);
+    menuHead->addWidget(m_lblMenuTitle);
+    m_lblDeckFull = label(FrmCards::kBlocker, m_body, 11, true);
+    m_lblDeckFull->setObjectName(QStringLiteral("blockerText"));
+    keepPlace(*m_lblDeckFull);
+    menuHead->addWidget(m_lblDeckFull);
+    menuHead->addStretch(1);
+    grid->addLayout(menuHead, 3, 0);
     grid->addWidget(buildMenu(), 4, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(buildSide(), 3, 1, 2, 1);
     grid->addWidget(buildButtons(), 5, 0, 1, 2);
@@ -194,11 +202,7 @@ QWidget* FrmCardsScreen::buildMenu()
     m_blocker = new QWidget(area);
     m_blocker->setAttribute(Qt::WA_StyledBackground);
     m_blocker->setObjectName(QStringLiteral("lblBlocker"));
-    auto* text = label(FrmCards::kBlocker, m_blocker, 13, true);
-    text->setObjectName(QStringLiteral("blockerText"));
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* centre = new QVBoxLayout(m_blocker);
-    centre->addWidget(text, 0, Qt::AlignCenter);
+    m_blocker->setCursor(Qt::ForbiddenCursor);
     stack->addWidget(m_blocker, 0, 0);
     m_blocker->raise();
     return area;
@@ -350,6 +354,7 @@ void FrmCardsScreen::refreshMenu()
     setText(*m_lblMenuTitle, buying ? QStringLiteral("shop") : QStringLiteral("collection"));
     const bool blocked = model.blockerVisible();
     m_blocker->setVisible(blocked);
+    m_lblDeckFull->setVisible(blocked);
     const TradePanel& trade = model.trade();
     const bool selecting = trade.tradecardval != QLatin1String("?");
     for (int row = 0; row < int(kRows.size()); ++row) {

@@ -70,6 +70,7 @@ private:
     QLabel* m_lblAmountTitle = nullptr;
     std::array<std::array<QLabel*, FrmCards::kValues>, 3> m_counts {};
     QWidget* m_blocker = nullptr;
+    QLabel* m_lblDeckFull = nullptr; // says why the collection takes no click
 
     QFrame* m_frmeTrade = nullptr;
     CardButton* m_tradecard = nullptr;

@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kPlaceGap = 5;
 constexpr int kInfoWidth = 132;
-constexpr int kTotalWidth = 92;
-constexpr int kChatWidth = 236;
+constexpr int kTotalWidth = 80;
+constexpr int kChatWidth = 190;
 
 // Shift with a digit key gives the shifted symbol on most layouts.
 struct ShiftedDigit {
@@ -95,8 +95,8 @@ FrmMainScreen::FrmMainScreen(Game& game, FrmMain& model, QWidget* parent)
 
     buildTable();
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 14, 14, 14);
-    layout->setSpacing(16);
+    layout->setContentsMargins(12, 14, 12, 14);
+    layout->setSpacing(12);
     layout->addWidget(m_play, 1, Qt::AlignCenter);
     QWidget* chat = buildChat();
     layout->addWidget(chat);
@@ -118,7 +118,7 @@ void FrmMainScreen::buildTable()
     m_play = new QWidget(this);
     auto* grid = new QGridLayout(m_play);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
+    grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
     // Opponent: hand above its row; this player: hand below, with the turn buttons beside it.
     grid->addWidget(buildOppHand(), 0, 1, Qt::AlignLeft | Qt::AlignBottom);

@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "common/card_code.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -70,7 +71,9 @@ QString FrmMain::handHint() const
 {
     const int index = m_selectedHand;
     if (index < 1 || !m_yourDeck.at(index - 1).img.visible) {
-        if (yourTurn() && !m_core.playedHand(rules::Side::You))
+        const bool handLeft = std::any_of(
+            m_yourDeck.begin(), m_yourDeck.end(), [](const HandSlot& slot) { return slot.img.visible; });
+        if (handLeft && yourTurn() && !m_core.playedHand(rules::Side::You))
             return QStringLiteral("Click a card of your hand to see how to play it");
         return {};
     }

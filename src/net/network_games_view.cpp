@@ -15,7 +15,7 @@ NetworkGamesView::NetworkGamesView(const DiscoveryBrowser& search, AddressOf add
     , m_list(new QListWidget(this))
 {
     auto* caption = new QLabel(QStringLiteral("Games on your network"), this);
-    caption->setFont(colours::gameFont(9, true));
+    caption->setFont(colours::gameFont(10, true));
     m_list->setFont(colours::textFont());
     m_list->setObjectName(QStringLiteral("lstGames"));
     m_list->setWordWrap(true); // the line that says nothing was found is longer than the list is wide

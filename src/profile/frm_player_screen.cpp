@@ -41,7 +41,10 @@ QLabel* label(const QString& text, QWidget* parent, qreal size = 10, bool bold =
 } // namespace
 
 FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+    // A fixed size (the layout's) and no maximise button: the form has nothing to spread out into.
+    : QWidget(parent,
+          Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_game(game)
     , m_model(game.player())
     , m_txtPlayerName(new QLineEdit(this))
@@ -50,11 +53,11 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     , m_optJoin(new QRadioButton(QStringLiteral("Join"), this))
     , m_optComputer(new QRadioButton(QStringLiteral("Computer"), this))
     , m_cboLevel(new QComboBox(this))
-    , m_lblHint(label(QString(), this, 9))
-    , m_lblPrec(label(FrmPlayer::kHostHint, this, 9))
+    , m_lblHint(label(QString(), this, 10))
+    , m_lblPrec(label(FrmPlayer::kHostHint, this, 10))
     , m_lstGames(new NetworkGamesView(
           m_model.search(), [this](qsizetype row) { return m_model.gameAddress(row); }, this))
-    , m_lblStats(label(QString(), this, 9))
+    , m_lblStats(label(QString(), this, 10))
     , m_continue(new LabelButton(QStringLiteral("continue"), LabelButtonKind::Full, this))
 {
     setWindowTitle(FrmPlayer::kCaption);
@@ -121,7 +124,7 @@ void FrmPlayerScreen::layOut()
     levelBox->setObjectName(QStringLiteral("levelBox"));
     auto* levelRow = new QHBoxLayout(levelBox);
     levelRow->setContentsMargins(0, 0, 0, 0);
-    levelRow->addWidget(label(QStringLiteral("level"), levelBox, 8));
+    levelRow->addWidget(label(QStringLiteral("level"), levelBox));
     levelRow->addWidget(m_cboLevel);
     grid->addWidget(levelBox, 2, 2);
     grid->addWidget(m_optJoin, 3, 0);
@@ -182,6 +185,11 @@ void FrmPlayerScreen::keyPressEvent(QKeyEvent* event)
     // Enter presses continue, as a dialog's default button does.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_model.cmdcontinue_Click();
+        return;
+    }
+    // Escape leaves, as a dialog's cancel does: there is no screen before this one to go back to.
+    if (event->key() == Qt::Key_Escape) {
+        close();
         return;
     }
     QWidget::keyPressEvent(event);

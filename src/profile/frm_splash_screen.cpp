@@ -55,11 +55,11 @@ void FrmSplashScreen::paintEvent(QPaintEvent*)
     }
 
     painter.setPen(colours::normal);
-    painter.setFont(colours::gameFont(9));
+    painter.setFont(colours::gameFont(10));
     painter.drawText(QRect(0, 140, width(), 20), Qt::AlignCenter, QStringLiteral("a duel to twenty"));
     painter.setFont(colours::gameFont(13, true));
     painter.drawText(QRect(0, 180, width(), 28), Qt::AlignCenter, m_model.lblClick());
-    painter.setFont(colours::gameFont(9));
+    painter.setFont(colours::gameFont(10));
     painter.drawText(rect().adjusted(0, 0, -14, -10), Qt::AlignRight | Qt::AlignBottom, FrmSplash::kVersion);
     dev_hooks::mark("start-screen");
     if (m_model.lblClick() == FrmSplash::kClickToContinue)

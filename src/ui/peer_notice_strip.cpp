@@ -18,7 +18,7 @@ PeerNoticeStrip::PeerNoticeStrip(Game& game, QWidget* parent, std::function<bool
     text->setFont(colours::textFont(9));
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: %1;").arg(colours::hover.name()));
-    m_leave->setFont(colours::gameFont(9));
+    m_leave->setFont(colours::gameFont(10));
     m_leave->setToolTip(QStringLiteral("End the link: your stake comes back and a disconnect is recorded"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);

@@ -1,5 +1,6 @@
 #include "ui/qt_message_boxes.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -50,6 +51,9 @@ QMessageBox* QtMessageBoxes::build(const BoxRequest& request, QWidget* parent)
         box->button(QMessageBox::No)->setText(QStringLiteral("Stay"));
         box->setDefaultButton(QMessageBox::No);
     }
+    // The style marks Yes green and No red; on "Leave"/"Stay" that would call leaving the good answer.
+    for (QAbstractButton* button : box->buttons())
+        button->setIcon(QIcon());
     return box;
 }
 

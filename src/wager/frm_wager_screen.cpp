@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMaxAmountLength = 12;
 // Without the notice of an opponent who does not move, a changed offer or a refusal.
-constexpr QSize kSize(320, 270);
+constexpr QSize kSize(320, 284);
 constexpr int kMarginX = 18;
 constexpr int kSpacingY = 6;
 
@@ -65,7 +65,7 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
     , m_accept(new LabelButton(FrmWager::kAccept, LabelButtonKind::Full, this))
     , m_lblAcceptSoon(label(FrmWager::kAccept, this))
     , m_lblChange(label(QString(), this, 10, true))
-    , m_lblHint(label(QString(), this, 9))
+    , m_lblHint(label(QString(), this, 10))
     , m_lblRefusal(label(QString(), this))
 {
     setWindowTitle(FrmWager::kCaption);

@@ -41,7 +41,7 @@ struct Deck {
 
     FrmCards& cards() { return *game->currentOrNewMatch().cards(); }
     PlayerLists& lists() { return game->lists(); }
-    // The wager is settled: input is taken and confirm follows after its delay.
+    // The wager is settled: input is taken, and confirm shows with a full deck.
     void release() { cards().wagerAccepted("0", lists().detail(Detail::Credits)); }
     // Messages queued for the peer, without their delimiter.
     QStringList sent() const
@@ -289,9 +289,8 @@ void TestDeck::emptySlotOnLoad()
     QCOMPARE(screen.mode(), DeckMode::Filling);
     QVERIFY(!screen.blockerVisible());
 
-    // The delayed confirm respects the empty slot, and confirm refuses it.
+    // The wager's release brings no confirm while a slot is empty, and confirm refuses it.
     deck.release();
-    QTest::qWait(deck.game->timing().interval(FrmCards::kShowDelayMs) * 3);
     QVERIFY(!screen.buttonVisible(DeckButton::Continue));
     screen.cmdcontinue_Click();
     QVERIFY(!screen.confirmed());
@@ -320,8 +319,10 @@ void TestDeck::inputWaitsForTheWager()
     deck.cards().wagerAccepted("25", "175");
     QCOMPARE(screen.lblWager(), QStringLiteral("25"));
     QCOMPARE(screen.lblCredits(), QStringLiteral("175"));
-    QVERIFY(!screen.buttonVisible(DeckButton::Continue));
-    QTRY_VERIFY(screen.buttonVisible(DeckButton::Continue));
+    // Confirm answers at once: nothing holds it back unexplained.
+    QVERIFY(screen.buttonVisible(DeckButton::Continue));
+    screen.cmdcontinue_Click();
+    QVERIFY(screen.confirmed());
 }
 
 void TestDeck::modes_data()

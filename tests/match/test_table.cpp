@@ -36,6 +36,7 @@ private Q_SLOTS:
     void nineCardsStand();
     void mirrorsPeer();
     void tableInWords();
+    void handHintGoesWithTheHand();
     void setResults_data();
     void setResults();
     void endOfSetAndNextSet_data();
@@ -439,6 +440,26 @@ void TestTable::tableInWords()
     QCOMPARE(table.yourStatus(), QStringLiteral("Your turn"));
     table.cmdStand_Click();
     QCOMPARE(table.yourStatus(), QStringLiteral("Stood"));
+}
+
+// Once the whole hand is played there is nothing to pick: the hint to click a hand card goes.
+void TestTable::handHintGoesWithTheHand()
+{
+    TableFixture t;
+    FrmMain& table = t.table();
+    t.deals({ 1 });
+    t.startSet();
+    QVERIFY(t.waitDeal());
+    // One hand card a turn (-3, +2, +1, +5), each turn dealt a 1: the total stays low.
+    for (int slot = 1; slot <= rules::kHandSlots; ++slot) {
+        QCOMPARE(table.handHint(), QStringLiteral("Click a card of your hand to see how to play it"));
+        table.imgYourDeck_DblClick(slot);
+        table.cmdTurn_Click();
+        t.peer("[Card]n1");
+        QVERIFY(t.ownTurn(1));
+    }
+    QVERIFY(table.yourTurn());
+    QCOMPARE(table.handHint(), QString());
 }
 
 void TestTable::setResults_data()

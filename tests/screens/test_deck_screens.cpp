@@ -185,6 +185,18 @@ void TestDeckScreens::deck(Side& side)
     CardButton& m3 = *screen.menuCard(CardKind::Minus, 3);
     QCOMPARE(screen.childAt(centreIn(m3, screen)), screen.blocker());
     QVERIFY(!m3.clickable());
+    // Why, in words beside the title: the note hides none of the collection.
+    auto* full = screen.findChild<QLabel*>(QStringLiteral("blockerText"));
+    QVERIFY(full && full->isVisibleTo(&screen));
+    QCOMPARE(full->text(), FrmCards::kBlocker);
+    const QRect fullRect(full->mapTo(&screen, QPoint()), full->size());
+    for (const CardKind kind : FrmCardsScreen::kRows) {
+        for (int value = 1; value <= FrmCards::kValues; ++value) {
+            const CardButton& card = *screen.menuCard(kind, value);
+            QVERIFY2(!fullRect.intersects(QRect(card.mapTo(&screen, QPoint()), card.size())),
+                qPrintable(card.accessibleName()));
+        }
+    }
     // A line says what a click does now; every card and button says what it is.
     QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblHint"))->text(),
         QStringLiteral("Click a side-deck card to swap it out"));
@@ -199,6 +211,7 @@ void TestDeckScreens::deck(Side& side)
     QCOMPARE(side.game->lists().lstSideDeck.at(2), QStringLiteral("0"));
     QVERIFY(!screen.slot(3)->showsCard());
     QVERIFY(!screen.blocker()->isVisibleTo(&screen));
+    QVERIFY(!full->isVisibleTo(&screen));
     saveScreenshot(&screen, "deck-mode-1");
     QTest::mouseClick(&m3, Qt::LeftButton);
     QCOMPARE(side.game->lists().lstSideDeck.at(2), QStringLiteral("m3"));

@@ -1,6 +1,7 @@
-// Every screen fits a 1280 x 800 desktop (so 2560 x 1600 at twice the scale); the table and the
-// deck screen scale their cards with the window and never let two cards overlap or a card be cut
-// off, from their minimum size up; text is large enough and stands out from its background.
+// Every screen fits a 1280 x 800 desktop (so 2560 x 1600 at twice the scale), and the table and the
+// deck screen at their minimum a 1024 x 768 one; both scale their cards with the window and never let
+// two cards overlap or a card be cut off, from their minimum size up; no lowercase letter is under
+// 7 px at scale 1, and text stands out from its background.
 // Run twice by CTest: as it is, and with QT_SCALE_FACTOR=2.
 
 #include "app/game.h"
@@ -21,9 +22,12 @@
 #include "ui/label_button.h"
 #include "ui/screen_flow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -34,6 +38,8 @@ namespace {
 // The desktop every screen must fit, in logical pixels, less room for a title bar and a frame.
 constexpr QSize kDesktop(1280, 800);
 constexpr QSize kFrame(16, 48);
+// The smallest desktop the table and the deck screen must fit at their minimum size.
+constexpr QSize kSmallDesktop(1024, 768);
 
 bool scaledTwice() { return qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"); }
 
@@ -127,6 +133,15 @@ void checkLabels(QWidget& window)
     }
 }
 
+QString textOf(const QWidget& part)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&part))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&part))
+        return button->text();
+    return {};
+}
+
 QColor over(const QColor& colour, const QColor& background)
 {
     const qreal a = colour.alphaF();
@@ -134,10 +149,52 @@ QColor over(const QColor& colour, const QColor& background)
         colour.greenF() * a + background.greenF() * (1 - a), colour.blueF() * a + background.blueF() * (1 - a));
 }
 
-// Text large enough (x-height of 6 device pixels at least) and at 4.5:1 against the background,
-// enabled and disabled alike.
+// The height of a lowercase letter in this font, in pixels. Small caps draw lowercase as capitals
+// of a font 0.7 times the size, so theirs is that font's cap height, not the x-height.
+qreal lowercaseHeight(const QFont& font)
+{
+    if (font.capitalization() != QFont::SmallCaps)
+        return QFontMetricsF(font).xHeight();
+    QFont smaller = font;
+    smaller.setCapitalization(QFont::MixedCase);
+    if (font.pixelSize() > 0)
+        smaller.setPixelSize(qRound(font.pixelSize() * 0.7));
+    else
+        smaller.setPointSizeF(font.pointSizeF() * 0.7);
+    return QFontMetricsF(smaller).capHeight();
+}
+
+// Every widget that shows text, whatever its kind.
+QList<QWidget*> textWidgets(QWidget& window)
+{
+    QList<QWidget*> texts;
+    for (QWidget* part : window.findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<QAbstractButton*>(part);
+        const auto* label = qobject_cast<QLabel*>(part);
+        if ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty())
+            || qobject_cast<QLineEdit*>(part) || qobject_cast<QPlainTextEdit*>(part) || qobject_cast<QComboBox*>(part)
+            || qobject_cast<QListWidget*>(part) || qobject_cast<LabelButton*>(part))
+            texts.append(part);
+    }
+    return texts;
+}
+
+// No text with a lowercase letter under 7 pixels at scale 1.
+void checkTextSize(QWidget& window)
+{
+    for (QWidget* part : textWidgets(window)) {
+        const qreal height = lowercaseHeight(part->font()) * part->devicePixelRatioF();
+        QVERIFY2(height >= 7.0,
+            qPrintable(QStringLiteral("%1 (%2 \"%3\"): lowercase %4 px")
+                           .arg(part->metaObject()->className(), part->objectName(), textOf(*part))
+                           .arg(height)));
+    }
+}
+
+// Text at 4.5:1 against the background, enabled and disabled alike.
 void checkReadable(QWidget& window)
 {
+    checkTextSize(window);
     QList<QWidget*> texts;
     for (QWidget* part : window.findChildren<QWidget*>()) {
         if (qobject_cast<QLabel*>(part) || qobject_cast<QLineEdit*>(part) || qobject_cast<QPlainTextEdit*>(part)
@@ -145,11 +202,6 @@ void checkReadable(QWidget& window)
             texts.append(part);
     }
     for (QWidget* part : texts) {
-        const qreal xHeight = QFontMetricsF(part->font()).xHeight() * part->devicePixelRatioF();
-        QVERIFY2(xHeight >= 6.0,
-            qPrintable(QStringLiteral("%1 (%2): x-height %3")
-                           .arg(part->metaObject()->className(), part->objectName())
-                           .arg(xHeight)));
         for (const auto group : { QPalette::Active, QPalette::Disabled }) {
             const QColor back = over(part->palette().color(group, part->backgroundRole()), colours::background);
             const QColor fore = over(part->palette().color(group, part->foregroundRole()), back);
@@ -198,6 +250,11 @@ void TestScreenFit::cardsFitAtEverySize()
         = table ? static_cast<FrmMainScreen*>(window)->baseSize() : static_cast<FrmCardsScreen*>(window)->baseSize();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->minimumSize(), base);
+    if (!scaledTwice()) {
+        const QSize room = kSmallDesktop - kFrame;
+        QVERIFY2(base.width() <= room.width() && base.height() <= room.height(),
+            qPrintable(QStringLiteral("minimum %1 x %2").arg(base.width()).arg(base.height())));
+    }
     // Smaller than its minimum it does not go.
     window->resize(200, 150);
     QCOMPARE(window->size(), base);

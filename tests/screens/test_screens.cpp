@@ -74,6 +74,7 @@ private Q_SLOTS:
     void initTestCase();
     void startAndSetupScreens();
     void setupScreenForwardsInput();
+    void setupScreenEscape();
     void lobby();
     void lobbyCancel_data();
     void lobbyCancel();
@@ -110,6 +111,11 @@ void TestScreens::startAndSetupScreens()
     QVERIFY(!flow.widget(Screen::Splash)->isVisible());
     saveScreenshot(flow.widget(Screen::Player), "setup-host");
     QCOMPARE(flow.widget(Screen::Player)->windowTitle(), QStringLiteral("Kelvex - Configure Network and Player"));
+    // A window of one size: it cannot be maximised, only closed or minimised.
+    const Qt::WindowFlags flags = flow.widget(Screen::Player)->windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint) && flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(flow.widget(Screen::Player)->minimumSize(), flow.widget(Screen::Player)->maximumSize());
     // Continue under the default name says why it does nothing.
     QWidget* setup = flow.widget(Screen::Player);
     QTest::keyClick(setup, Qt::Key_Return);
@@ -169,6 +175,24 @@ void TestScreens::setupScreenForwardsInput()
     QTest::keyClick(name, Qt::Key_Return);
     QVERIFY(!game.isShowing(Screen::Player));
     QCOMPARE(game.yourName(), QStringLiteral("Bo"));
+}
+
+// Escape on the setup screen does what closing it does, from a field too: the program ends.
+void TestScreens::setupScreenEscape()
+{
+    TestPlatform platform;
+    Game game(platform.take());
+    ScreenFlow flow(game);
+    game.showScreen(Screen::Player);
+    QWidget* screen = flow.widget(Screen::Player);
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    auto* address = screen->findChild<QLineEdit*>("txtIP");
+    game.player().optJoin_Click();
+    address->setFocus();
+    QVERIFY(!game.hasEnded());
+    QTest::keyClick(address, Qt::Key_Escape);
+    QTRY_VERIFY(game.hasEnded());
+    QVERIFY(!screen->isVisible());
 }
 
 void TestScreens::lobby()

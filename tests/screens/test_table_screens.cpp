@@ -35,6 +35,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +45,18 @@
 Q_DECLARE_METATYPE(BoxAnswer)
 
 namespace {
+
+// A style that puts the standard icons on a dialog's buttons, as some desktops' themes do.
+class ButtonIconsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returnData = nullptr) const override
+    {
+        if (hint == QStyle::SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 // A game in a lobby with Bob, holding a match whose table has its hand.
 class TableScreens : public TableDriver {
@@ -446,6 +460,16 @@ void TestTableScreens::closingTableQuits()
             QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
             saveScreenshot(overlaid(main, shown.get()), "leave-match-confirm");
             QCOMPARE(shown->defaultButton()->text(), QStringLiteral("Stay"));
+            // Words only, even where the desktop's style marks Yes green and No red: a green mark on
+            // Leave would read as the safe way.
+            {
+                const auto restore
+                    = qScopeGuard([style = QApplication::style()->name()] { QApplication::setStyle(style); });
+                QApplication::setStyle(new ButtonIconsStyle);
+                const std::unique_ptr<QMessageBox> marked(QtMessageBoxes::build(box));
+                for (QAbstractButton* button : marked->buttons())
+                    QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
+            }
         }
         QTest::qWait(50); // the box is answered from the event loop
     } else {

@@ -128,8 +128,8 @@ void TestWager::stateTableOnBothSides()
     // Either side may accept, once the offer has been on the screen for its moment: both pay
     // once, save, and the deck screen takes over.
     QVERIFY(pair.ann.acceptOffer());
-    // Confirm comes after its delay.
-    QVERIFY(!pair.ann.cards().buttonVisible(DeckButton::Continue));
+    // Confirm comes with the agreement, not after a wait it does not explain.
+    QVERIFY(pair.ann.cards().buttonVisible(DeckButton::Continue));
     QTRY_COMPARE(bob.state(), WagerState::Agreed);
     for (Player* player : { &pair.ann, &pair.bob }) {
         Game& game = *player->game;
