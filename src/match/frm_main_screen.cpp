@@ -130,10 +130,9 @@ void FrmMainScreen::buildTable()
     divider->setFrameShadow(QFrame::Plain);
     setForeground(*divider, colours::faint(60));
     grid->addWidget(divider, 2, 1, 1, 2);
-    // The set score between the two sides' win markers, this player's first.
+    // The set score between the two sides' win markers, counted as they sit: the opponent's first.
     m_score = makeLabel(m_play, colours::gameFont(11, true));
     m_score->setObjectName(QStringLiteral("setScore"));
-    m_score->setToolTip(QStringLiteral("Sets won: you \u2013 your opponent. Three take the match."));
     grid->addWidget(m_score, 2, 0);
     grid->addWidget(buildInfo(m_you), 3, 0);
     grid->addWidget(buildSide(m_you, false), 3, 1);
@@ -376,6 +375,10 @@ void FrmMainScreen::refresh()
     for (int i = 1; i <= rules::kHandSlots; ++i)
         m_oppHand.at(i - 1)->setFace(table.imgOppDeck(i), CardLabel { QString(), false });
     setTextIfNew(*m_score, QStringLiteral("sets ") + table.setScore());
+    const QString scoreTip = QStringLiteral("Sets won: %1 (above) \u2013 you (below). Three take the match.")
+                                 .arg(table.lblOppName().isEmpty() ? QStringLiteral("your opponent") : table.lblOppName());
+    if (m_score->toolTip() != scoreTip)
+        m_score->setToolTip(scoreTip);
     setTextIfNew(*m_handHint, table.handHint());
     // A button that goes while it has the focus hands it to the table, not on to the chat line,
     // so the keys keep playing.

@@ -196,7 +196,7 @@ void TestTableScreens::wholeMatch()
     QTRY_VERIFY(bust->continueVisible());
     QCOMPARE(t.part<WinMarkers>("yourWins")->lit(), 1);
     QCOMPARE(t.part<WinMarkers>("oppWins")->lit(), 0);
-    QCOMPARE(t.part<QLabel>("setScore")->text(), QStringLiteral("sets 1 \u2013 0"));
+    QCOMPARE(t.part<QLabel>("setScore")->text(), QStringLiteral("sets 0 \u2013 1"));
     // The box says why; the turn buttons are gone while it is up.
     QCOMPARE(bustScreen->findChild<QLabel*>("lblReason")->text(),
         QStringLiteral("You stood on 18 against your opponent's 17."));
@@ -219,6 +219,10 @@ void TestTableScreens::wholeMatch()
     QTRY_VERIFY(table.setRunning());
     QTRY_VERIFY(!t.screen(Screen::Bust));
     QVERIFY(t.waitDeal());
+    // The score counts the sides as they sit: the opponent's (on top) first, this player's below.
+    QCOMPARE(t.part<QLabel>("setScore")->text(), QStringLiteral("sets 0 \u2013 1"));
+    QVERIFY(t.part<QLabel>("setScore")->toolTip().startsWith(QStringLiteral("Sets won: Bob (above) \u2013 you (below).")));
+    saveScreenshot(main, "table-sets-score");
     for (int turn = 0; turn < ours.size(); ++turn) {
         if (turn > 0)
             QVERIFY(t.ownTurn(ours.at(turn)));
