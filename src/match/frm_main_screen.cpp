@@ -353,9 +353,12 @@ QWidget* FrmMainScreen::buildOwnHand()
 QWidget* FrmMainScreen::buildChat()
 {
     m_chat = new ChatColumn(
-        QStringLiteral("Chat (Enter on the table): Enter sends the line, Escape goes back to the table.\n"
-                       "Typing \"/quit\" leaves the match at once."),
+        QStringLiteral("Chat (Enter on the table): Enter sends the line and goes back to the table,\n"
+                       "Escape goes back without sending. Typing \"/quit\" leaves the match at once."),
         this);
+    // The empty line says how to get in and, while typing, how to get out again.
+    m_chat->line().installEventFilter(this);
+    m_chat->line().setPlaceholderText(kChatIdle);
     m_chat->setFixedWidth(kChatWidth);
     m_chat->view().setFocusPolicy(Qt::ClickFocus);
     m_chat->view().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -452,11 +455,13 @@ int FrmMainScreen::slotForKey(const QKeyEvent& event, bool& flip)
 
 void FrmMainScreen::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_chat->line().hasFocus()) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The line has sent what it held by now: Enter, like Escape, hands the keys back to the table.
+    if ((event->key() == Qt::Key_Escape || enter) && m_chat->line().hasFocus()) {
         setFocus();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_chat->line().isEnabled()) {
+    if (enter && m_chat->line().isEnabled()) {
         m_chat->line().setFocus(Qt::ShortcutFocusReason);
         return;
     }
@@ -482,6 +487,13 @@ void FrmMainScreen::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool FrmMainScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_chat->line() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_chat->line().setPlaceholderText(event->type() == QEvent::FocusIn ? kChatTyping : kChatIdle);
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrmMainScreen::closeEvent(QCloseEvent* event)
