@@ -101,6 +101,7 @@ private Q_SLOTS:
     void initTestCase();
     void wagerAndDeckThroughTheWidgets();
     void screensGoWithTheLink();
+    void escapeOnTheDeckScreen_data();
     void escapeOnTheDeckScreen();
     void wagerAboveCredits();
     void olderGameRefused();
@@ -314,12 +315,22 @@ void TestDeckScreens::screensGoWithTheLink()
 
 // Escape on the deck screen leaves the match for the setup screen, with no wager at stake at once,
 // and the program goes on.
+void TestDeckScreens::escapeOnTheDeckScreen_data()
+{
+    QTest::addColumn<bool>("inWagerBox");
+    QTest::newRow("on the deck") << false;
+    QTest::newRow("in the wager's amount field") << true;
+}
+
 void TestDeckScreens::escapeOnTheDeckScreen()
 {
+    QFETCH(bool, inWagerBox);
     Pair pair;
     QVERIFY(pair.enterWager());
     FrmCardsScreen* screen = pair.ann.cardsScreen();
-    QTest::keyClick(screen, Qt::Key_Escape);
+    if (inWagerBox)
+        pair.ann.wagerScreen()->amountField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(inWagerBox ? static_cast<QWidget*>(pair.ann.wagerScreen()->amountField()) : screen, Qt::Key_Escape);
     QVERIFY(pair.ann.backOnSetup());
     QVERIFY(!pair.ann.game->isEnding());
     QTRY_VERIFY(pair.bob.backOnSetup());
