@@ -399,6 +399,10 @@ void TestTableScreens::chatHandsTheKeysBack()
     QTest::keyClick(main, Qt::Key_Return);
     QVERIFY(line->hasFocus());
     QCOMPARE(line->placeholderText(), FrmMainScreen::kChatTyping);
+    // Read whole in the line, not cut off.
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->placeholderText()) < line->width() - 12);
+    if (typed.isEmpty())
+        saveScreenshot(main, "table-chat-typing");
     QTest::keyClicks(line, typed + QStringLiteral("es"));
     for (int i = 0; i < 2; ++i)
         QTest::keyClick(line, Qt::Key_Backspace);
