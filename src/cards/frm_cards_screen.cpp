@@ -413,8 +413,14 @@ void FrmCardsScreen::closeEvent(QCloseEvent* event)
 void FrmCardsScreen::keyPressEvent(QKeyEvent* event)
 {
     // Escape in the chat line only leaves the line: a half-typed message is no reason to go.
-    if (event->key() == Qt::Key_Escape && qobject_cast<QLineEdit*>(focusWidget())) {
+    if (event->key() == Qt::Key_Escape && focusWidget() == &m_chat->line()) {
         setFocus();
+        return;
+    }
+    // Enter confirms, as the button does and only when it would; in a text line Enter is the line's.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !qobject_cast<QLineEdit*>(focusWidget())) {
+        if (m_model)
+            m_model->cmdcontinue_Click();
         return;
     }
     // Escape leaves the match for the setup screen, asking first when a wager is at stake.

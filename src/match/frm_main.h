@@ -158,7 +158,8 @@ public:
     // "Bob's turn" while that side has the turn, else nothing.
     QString yourStatus() const;
     QString oppStatus() const;
-    // The set score beside the win markers, this player first: "2 \u2013 1".
+    // The set score beside the win markers, in the order the sides sit: the opponent's (on top)
+    // first, this player's second, "1 \u2013 2".
     QString setScore() const;
     // The result of the set that ended last on this table; none before the first.
     std::optional<SetResult> lastSetResult() const { return m_core.lastResult(); }

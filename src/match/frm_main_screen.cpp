@@ -130,10 +130,9 @@ void FrmMainScreen::buildTable()
     divider->setFrameShadow(QFrame::Plain);
     setForeground(*divider, colours::faint(60));
     grid->addWidget(divider, 2, 1, 1, 2);
-    // The set score between the two sides' win markers, this player's first.
+    // The set score between the two sides' win markers, counted as they sit: the opponent's first.
     m_score = makeLabel(m_play, colours::gameFont(11, true));
     m_score->setObjectName(QStringLiteral("setScore"));
-    m_score->setToolTip(QStringLiteral("Sets won: you \u2013 your opponent. Three take the match."));
     grid->addWidget(m_score, 2, 0);
     grid->addWidget(buildInfo(m_you), 3, 0);
     grid->addWidget(buildSide(m_you, false), 3, 1);
@@ -354,9 +353,12 @@ QWidget* FrmMainScreen::buildOwnHand()
 QWidget* FrmMainScreen::buildChat()
 {
     m_chat = new ChatColumn(
-        QStringLiteral("Chat (Enter on the table): Enter sends the line, Escape goes back to the table.\n"
-                       "Typing \"/quit\" leaves the match at once."),
+        QStringLiteral("Chat (Enter on the table): Enter sends the line and goes back to the table,\n"
+                       "Escape goes back without sending. Typing \"/quit\" leaves the match at once."),
         this);
+    // The empty line says how to get in and, while typing, how to get out again.
+    m_chat->line().installEventFilter(this);
+    m_chat->line().setPlaceholderText(kChatIdle);
     m_chat->setFixedWidth(kChatWidth);
     m_chat->view().setFocusPolicy(Qt::ClickFocus);
     m_chat->view().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -376,6 +378,10 @@ void FrmMainScreen::refresh()
     for (int i = 1; i <= rules::kHandSlots; ++i)
         m_oppHand.at(i - 1)->setFace(table.imgOppDeck(i), CardLabel { QString(), false });
     setTextIfNew(*m_score, QStringLiteral("sets ") + table.setScore());
+    const QString scoreTip = QStringLiteral("Sets won: %1 (above) \u2013 you (below). Three take the match.")
+                                 .arg(table.lblOppName().isEmpty() ? QStringLiteral("your opponent") : table.lblOppName());
+    if (m_score->toolTip() != scoreTip)
+        m_score->setToolTip(scoreTip);
     setTextIfNew(*m_handHint, table.handHint());
     // A button that goes while it has the focus hands it to the table, not on to the chat line,
     // so the keys keep playing.
@@ -449,11 +455,13 @@ int FrmMainScreen::slotForKey(const QKeyEvent& event, bool& flip)
 
 void FrmMainScreen::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_chat->line().hasFocus()) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The line has sent what it held by now: Enter, like Escape, hands the keys back to the table.
+    if ((event->key() == Qt::Key_Escape || enter) && m_chat->line().hasFocus()) {
         setFocus();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_chat->line().isEnabled()) {
+    if (enter && m_chat->line().isEnabled()) {
         m_chat->line().setFocus(Qt::ShortcutFocusReason);
         return;
     }
@@ -479,6 +487,13 @@ void FrmMainScreen::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool FrmMainScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_chat->line() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_chat->line().setPlaceholderText(event->type() == QEvent::FocusIn ? kChatTyping : kChatIdle);
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrmMainScreen::closeEvent(QCloseEvent* event)

@@ -24,7 +24,8 @@ class WindowScale;
 // The match table: the opponent's side on top, this player's below, the chat on the right.
 // Draws what the table model holds and passes every click and key on to it:
 // double-click or 1-4 plays a hand card, the toggle or Shift+1-4 turns a flip card's sign,
-// E ends the turn, S stands, Enter goes to the chat line and Escape back to the table.
+// E ends the turn, S stands, Enter goes to the chat line; there Enter (after sending) or
+// Escape goes back to the table.
 class FrmMainScreen : public QWidget {
     Q_OBJECT
 
@@ -35,6 +36,9 @@ public:
     // The keys, also written in the tooltips.
     static constexpr Qt::Key kEndTurnKey = Qt::Key_E;
     static constexpr Qt::Key kStandKey = Qt::Key_S;
+    // The chat line's words while it is empty: how to start typing, and how to stop.
+    static inline const QString kChatIdle = QStringLiteral("Enter: chat");
+    static inline const QString kChatTyping = QStringLiteral("Enter or Esc: back to the table");
 
     // The size at which everything fits at scale 1: the window is never made smaller.
     QSize baseSize() const { return m_baseSize; }
@@ -44,6 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Side {

@@ -36,7 +36,7 @@ QString FrmMain::oppStatus() const
     return QStringLiteral("%1's turn").arg(name);
 }
 
-QString FrmMain::setScore() const { return QStringLiteral("%1 \u2013 %2").arg(yourWins()).arg(oppWins()); }
+QString FrmMain::setScore() const { return QStringLiteral("%1 \u2013 %2").arg(oppWins()).arg(yourWins()); }
 
 QString FrmMain::resultReason(SetResult result) const
 {

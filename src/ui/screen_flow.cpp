@@ -13,6 +13,7 @@
 #include "match/match.h"
 #include "profile/frm_player_screen.h"
 #include "profile/frm_splash_screen.h"
+#include "ui/window_place.h"
 #include "wager/frm_wager_screen.h"
 
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
         FrmCards* cards = g.currentMatch() ? g.currentMatch()->cards() : nullptr;
         return cards ? new FrmCardsScreen(g, *cards) : nullptr;
     });
-    // The wager floats over the deck screen and goes with it.
+    // The wager is a box inside the deck window: it moves and goes with it.
     setFactory(Screen::Wager, [this](Game& g) -> QWidget* {
         FrmWager* wager = g.currentMatch() ? g.currentMatch()->wager() : nullptr;
         return wager ? new FrmWagerScreen(g, *wager, widget(Screen::Cards)) : nullptr;
@@ -56,8 +57,11 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
 
 ScreenFlow::~ScreenFlow()
 {
-    for (auto& [screen, widget] : m_widgets)
+    for (auto& [screen, widget] : m_widgets) {
+        if (widget)
+            keepPlace(screen, *widget);
         delete widget.data();
+    }
 }
 
 void ScreenFlow::setFactory(Screen screen, Factory factory)
@@ -77,13 +81,64 @@ void ScreenFlow::unload(Screen screen)
     if (found == m_widgets.end())
         return;
     // The widget may be the sender of the event that ended its screen.
-    if (found->second)
+    if (found->second) {
+        keepPlace(screen, *found->second);
         found->second->deleteLater();
+    }
     m_widgets.erase(found);
+}
+
+QString ScreenFlow::placeKey(Screen screen)
+{
+    switch (screen) {
+    case Screen::Player:
+        return QStringLiteral("Window/setup");
+    case Screen::Connect:
+        return QStringLiteral("Window/lobby");
+    case Screen::Cards:
+        return QStringLiteral("Window/deck");
+    case Screen::Main:
+        return QStringLiteral("Window/table");
+    default:
+        // The start screen, and the boxes that open over another window.
+        return {};
+    }
+}
+
+void ScreenFlow::keepPlace(Screen screen, const QWidget& window)
+{
+    const QString key = placeKey(screen);
+    // A maximised or full-screen window keeps the place it had before.
+    if (key.isEmpty() || !window.isWindow() || window.isMaximized() || window.isFullScreen())
+        return;
+    // Losing a window's place is no reason to trouble the player: a failed write is let go.
+    static_cast<void>(m_game.settings().setValue(key, window_place::toText(QRect(window.pos(), window.size()))));
+}
+
+bool ScreenFlow::restorePlace(Screen screen, QWidget& window)
+{
+    const QString key = placeKey(screen);
+    if (key.isEmpty() || !window.isWindow())
+        return false;
+    const std::optional<QRect> saved = window_place::fromText(m_game.settings().value(key, QString()));
+    if (!saved)
+        return false;
+    const QScreen* desktop = QGuiApplication::screenAt(saved->center());
+    if (!desktop)
+        desktop = QGuiApplication::primaryScreen();
+    if (!desktop)
+        return false;
+    const QRect place = window_place::clamped(*saved, desktop->availableGeometry(), window.minimumSize());
+    window.resize(place.size());
+    window.move(place.topLeft());
+    return true;
 }
 
 void ScreenFlow::centre(QWidget& window)
 {
+    // A box inside another window places itself there.
+    if (!window.isWindow())
+        return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -99,8 +154,10 @@ void ScreenFlow::onVisibilityChanged(Screen screen, bool shown)
 {
     QWidget* existing = widget(screen);
     if (!shown) {
-        if (existing)
+        if (existing) {
+            keepPlace(screen, *existing);
             existing->hide();
+        }
         return;
     }
     if (!existing) {
@@ -111,7 +168,8 @@ void ScreenFlow::onVisibilityChanged(Screen screen, bool shown)
         if (!existing)
             return;
         m_widgets[screen] = existing;
-        centre(*existing);
+        if (!restorePlace(screen, *existing))
+            centre(*existing);
     }
     existing->show();
     existing->raise();

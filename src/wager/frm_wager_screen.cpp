@@ -11,9 +11,12 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +55,7 @@ int shownHeight(const QLabel& label, int width)
 } // namespace
 
 FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : QWidget(parent)
     , m_game(game)
     , m_model(&model)
     , m_lblYou(label(QString(), this, 10, true))
@@ -70,6 +73,11 @@ FrmWagerScreen::FrmWagerScreen(Game& game, FrmWager& model, QWidget* parent)
 {
     setWindowTitle(FrmWager::kCaption);
     colours::applyLook(*this);
+    // A box drawn inside the deck window, which it covers: it needs a background of its own.
+    setAutoFillBackground(true);
+    // It stays in the middle of the deck window however that is sized; moving the window takes it along.
+    if (parent)
+        parent->installEventFilter(this);
 
     setUpFields();
     layOut();
@@ -234,10 +242,24 @@ void FrmWagerScreen::fit()
     const int notice = m_notice && !m_notice->isHidden() ? m_notice->sizeHint().height() : 0;
     setFixedSize(
         kSize.width(), kSize.height() + notice + shownHeight(*m_lblChange, width) + shownHeight(*m_lblRefusal, width));
+    placeOverParent();
+}
+
+void FrmWagerScreen::placeOverParent()
+{
+    const QWidget* owner = parentWidget();
+    if (!owner || isWindow())
+        return;
+    QRect box(QPoint(), size());
+    box.moveCenter(owner->rect().center());
+    // A deck window smaller than the box shows its top left rather than cutting off the top.
+    move(std::max(0, box.left()), std::max(0, box.top()));
 }
 
 bool FrmWagerScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeOverParent();
     if (watched == m_txtWager && event->type() == QEvent::FocusOut && m_model)
         m_model->txtWager_LostFocus();
     return QWidget::eventFilter(watched, event);
@@ -250,6 +272,25 @@ void FrmWagerScreen::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setPen(QPen(colours::normal, 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void FrmWagerScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeOverParent();
+    raise();
+    if (m_model && m_model->txtWagerEnabled())
+        m_txtWager->setFocus();
+}
+
+void FrmWagerScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Enter belongs to the amount field (it offers); it must not go on to confirm the deck behind.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmWagerScreen::closeEvent(QCloseEvent* event)

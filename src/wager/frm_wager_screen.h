@@ -9,7 +9,7 @@ class LabelButton;
 class QLabel;
 class QLineEdit;
 
-// The wager screen, borderless over the deck screen: whose move it is, the amount,
+// The wager screen, a framed box inside the deck window, kept in its middle: whose move it is, the amount,
 // the player's credits, and the offer and accept buttons; below them why a button is not
 // there and why only 0 can be staked.
 class FrmWagerScreen : public QWidget {
@@ -27,6 +27,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -36,6 +38,8 @@ private:
     void refresh();
     // The fixed size: the width stays, the height takes the lines that show.
     void fit();
+    // In the middle of the deck window.
+    void placeOverParent();
 
     Game& m_game;
     QPointer<FrmWager> m_model;

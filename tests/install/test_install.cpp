@@ -377,7 +377,11 @@ private Q_SLOTS:
             QVERIFY2(!folder.exists(name), qPrintable(name));
         QCOMPARE(folderSnapshot(folder.path()).value(PlayerArchive::kArchive), archive);
         QVERIFY(settings.open(QIODevice::ReadOnly));
-        QCOMPARE(settings.readAll(), stamps);
+        // The stamp stays as it was; the run adds no more than where its windows were.
+        const QByteArray after = settings.readAll();
+        QCOMPARE(after.left(stamps.size()), stamps);
+        const QByteArray added = after.mid(stamps.size()).trimmed();
+        QVERIFY2(added.isEmpty() || added.startsWith("[Window]"), added.constData());
     }
 };
 

@@ -547,7 +547,7 @@ void TestTable::setResults()
     QCOMPARE(t.match().bust()->lblReason(), reason);
     // No turn buttons while the result is up.
     QVERIFY(!table.lblTurnVisible() && !table.lblStandVisible());
-    QCOMPARE(table.setScore(), QStringLiteral("%1 \u2013 %2").arg(yourWins).arg(oppWins));
+    QCOMPARE(table.setScore(), QStringLiteral("%1 \u2013 %2").arg(oppWins).arg(yourWins));
     QCOMPARE(table.yourWins(), yourWins);
     QCOMPARE(table.oppWins(), oppWins);
     QVERIFY(!table.enabled());
@@ -750,7 +750,7 @@ void TestTable::thirdSetWinEndsMatch()
     QVERIFY(!t.game->isShowing(Screen::Bust));
     QVERIFY(t.game->isShowing(Screen::EndMatch));
     QCOMPARE(won ? table.yourWins() : table.oppWins(), 3);
-    QCOMPARE(table.setScore(), won ? QStringLiteral("3 \u2013 0") : QStringLiteral("0 \u2013 3"));
+    QCOMPARE(table.setScore(), won ? QStringLiteral("0 \u2013 3") : QStringLiteral("3 \u2013 0"));
     QCOMPARE(table.core().wins(won ? rules::Side::You : rules::Side::Opp), rules::kWinsToTakeMatch);
     QCOMPARE(t.log().last(), won ? QStringLiteral("♪victory.wav") : QStringLiteral("♪defeat.wav"));
     FrmEndMatch* end = t.match().endMatch();

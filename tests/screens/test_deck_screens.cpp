@@ -101,11 +101,14 @@ private Q_SLOTS:
     void initTestCase();
     void wagerAndDeckThroughTheWidgets();
     void screensGoWithTheLink();
+    void escapeOnTheDeckScreen_data();
     void escapeOnTheDeckScreen();
     void wagerAboveCredits();
     void olderGameRefused();
     void unsaveableRefused();
     void offerChanged();
+    void wagerMovesWithTheDeck();
+    void enterConfirmsTheDeck();
 
 private:
     void wager(Pair& pair);
@@ -325,12 +328,22 @@ void TestDeckScreens::screensGoWithTheLink()
 
 // Escape on the deck screen leaves the match for the setup screen, with no wager at stake at once,
 // and the program goes on.
+void TestDeckScreens::escapeOnTheDeckScreen_data()
+{
+    QTest::addColumn<bool>("inWagerBox");
+    QTest::newRow("on the deck") << false;
+    QTest::newRow("in the wager's amount field") << true;
+}
+
 void TestDeckScreens::escapeOnTheDeckScreen()
 {
+    QFETCH(bool, inWagerBox);
     Pair pair;
     QVERIFY(pair.enterWager());
     FrmCardsScreen* screen = pair.ann.cardsScreen();
-    QTest::keyClick(screen, Qt::Key_Escape);
+    if (inWagerBox)
+        pair.ann.wagerScreen()->amountField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(inWagerBox ? static_cast<QWidget*>(pair.ann.wagerScreen()->amountField()) : screen, Qt::Key_Escape);
     QVERIFY(pair.ann.backOnSetup());
     QVERIFY(!pair.ann.game->isEnding());
     QTRY_VERIFY(pair.bob.backOnSetup());
@@ -420,6 +433,70 @@ void TestDeckScreens::offerChanged()
     QTest::mouseClick(screen.acceptButton(), Qt::LeftButton);
     QCOMPARE(bob.wager().state(), WagerState::Agreed);
     QCOMPARE(bob.game->currentOrNewMatch().stake(), qint64(45));
+}
+
+// The wager box is part of the deck window: moved with it, and kept in its middle when it is resized.
+void TestDeckScreens::wagerMovesWithTheDeck()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    FrmCardsScreen& deck = *pair.ann.cardsScreen();
+    FrmWagerScreen& wager = *pair.ann.wagerScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&deck));
+    QVERIFY(!wager.isWindow() && wager.window() == &deck);
+    QVERIFY(wager.isVisible());
+    // On top of the deck, in its middle.
+    QWidget* atCentre = deck.childAt(deck.rect().center());
+    QVERIFY(atCentre == &wager || wager.isAncestorOf(atCentre));
+    const QPoint before = wager.mapToGlobal(QPoint());
+    const QPoint shift(37, 21);
+    deck.move(deck.pos() + shift);
+    QTRY_COMPARE(wager.mapToGlobal(QPoint()), before + shift);
+
+    deck.resize(deck.size() + QSize(180, 110));
+    QTRY_VERIFY((wager.geometry().center() - deck.rect().center()).manhattanLength() <= 1);
+    QTRY_VERIFY(deck.scale() > 1.0);
+    QApplication::processEvents();
+    // The amount field still takes the keys.
+    QLineEdit& amount = *wager.amountField();
+    amount.selectAll();
+    QTest::keyClicks(&amount, "30");
+    QCOMPARE(pair.ann.wager().txtWager(), QStringLiteral("30"));
+    saveScreenshot(&deck, "deck-wager-moved");
+}
+
+// Enter confirms the deck as the button does, and only when the button would; in the chat line it sends.
+void TestDeckScreens::enterConfirmsTheDeck()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    pair.ann.wager().cmdcontinue_Click();
+    QTRY_VERIFY(pair.bob.wager().acceptReady());
+    pair.bob.wager().cmdaccept_Click();
+    FrmCardsScreen& screen = *pair.bob.cardsScreen();
+    FrmCards& model = pair.bob.cards();
+    QTRY_VERIFY(screen.button(DeckButton::Continue)->isVisibleTo(&screen));
+
+    auto* input = screen.findChild<QLineEdit*>();
+    input->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(input, "ready");
+    QTest::keyClick(input, Qt::Key_Return);
+    QVERIFY(pair.bob.lobby().txtOutput().startsWith(QStringLiteral("Bob: ready")));
+    QVERIFY(!model.confirmed());
+
+    // A side deck with an empty slot is not confirmed.
+    QTest::mouseClick(screen.slot(3), Qt::LeftButton);
+    QCOMPARE(model.mode(), DeckMode::Filling);
+    screen.setFocus();
+    QTest::keyClick(&screen, Qt::Key_Return);
+    QVERIFY(!model.confirmed());
+    QVERIFY(pair.bob.game->isShowing(Screen::Cards));
+
+    QTest::mouseClick(screen.menuCard(CardKind::Minus, 3), Qt::LeftButton);
+    QCOMPARE(model.mode(), DeckMode::Complete);
+    QTest::keyClick(&screen, Qt::Key_Enter);
+    QVERIFY(model.confirmed());
+    QVERIFY(!pair.bob.game->isShowing(Screen::Cards));
 }
 
 QTEST_MAIN(TestDeckScreens)

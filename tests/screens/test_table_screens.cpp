@@ -11,6 +11,7 @@
 #include "match/frm_bust.h"
 #include "match/frm_end_match.h"
 #include "match/frm_main.h"
+#include "match/frm_main_screen.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
 #include "match/table_parts.h"
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void wholeMatch();
     void handKeysAndClicks();
     void keysWhileTypingGoToTheChat();
+    void chatHandsTheKeysBack_data();
+    void chatHandsTheKeysBack();
     void chatOnTable();
     void linkTicksRepaintNothing();
     void closingTableQuits_data();
@@ -210,7 +213,7 @@ void TestTableScreens::wholeMatch()
     QTRY_VERIFY(bust->continueVisible());
     QCOMPARE(t.part<WinMarkers>("yourWins")->lit(), 1);
     QCOMPARE(t.part<WinMarkers>("oppWins")->lit(), 0);
-    QCOMPARE(t.part<QLabel>("setScore")->text(), QStringLiteral("sets 1 \u2013 0"));
+    QCOMPARE(t.part<QLabel>("setScore")->text(), QStringLiteral("sets 0 \u2013 1"));
     // The box says why; the turn buttons are gone while it is up.
     QCOMPARE(bustScreen->findChild<QLabel*>("lblReason")->text(),
         QStringLiteral("You stood on 18 against your opponent's 17."));
@@ -233,6 +236,10 @@ void TestTableScreens::wholeMatch()
     QTRY_VERIFY(table.setRunning());
     QTRY_VERIFY(!t.screen(Screen::Bust));
     QVERIFY(t.waitDeal());
+    // The score counts the sides as they sit: the opponent's (on top) first, this player's below.
+    QCOMPARE(t.part<QLabel>("setScore")->text(), QStringLiteral("sets 0 \u2013 1"));
+    QVERIFY(t.part<QLabel>("setScore")->toolTip().startsWith(QStringLiteral("Sets won: Bob (above) \u2013 you (below).")));
+    saveScreenshot(main, "table-sets-score");
     for (int turn = 0; turn < ours.size(); ++turn) {
         if (turn > 0)
             QVERIFY(t.ownTurn(ours.at(turn)));
@@ -373,6 +380,59 @@ void TestTableScreens::keysWhileTypingGoToTheChat()
     QVERIFY(t.ownTurn(3));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
     QCOMPARE(table.lstYourPlay().last(), QStringLiteral("p5"));
+}
+
+void TestTableScreens::chatHandsTheKeysBack_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::Key>("tableKey");
+    QTest::addColumn<QString>("leftInLine");
+    QTest::newRow("Enter sends, then E ends the turn") << "gg" << int(Qt::Key_Return) << FrmMainScreen::kEndTurnKey << "";
+    QTest::newRow("Enter on an empty line, then S stands") << "" << int(Qt::Key_Enter) << FrmMainScreen::kStandKey << "";
+    QTest::newRow("Escape keeps the line, then S stands") << "half a" << int(Qt::Key_Escape) << FrmMainScreen::kStandKey
+                                                         << "half a";
+}
+
+// Enter (after sending) and Escape in the chat line give the keys back to the table, and the
+// empty line says so while typing.
+void TestTableScreens::chatHandsTheKeysBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(Qt::Key, tableKey);
+    QFETCH(QString, leftInLine);
+    TableScreens t;
+    FrmMain& table = t.table();
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto* line = t.part<QLineEdit>("txtSend");
+    QCOMPARE(line->placeholderText(), FrmMainScreen::kChatIdle);
+    QTest::keyClick(main, Qt::Key_Return);
+    QVERIFY(line->hasFocus());
+    QCOMPARE(line->placeholderText(), FrmMainScreen::kChatTyping);
+    // Read whole in the line, not cut off.
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->placeholderText()) < line->width() - 12);
+    if (typed.isEmpty())
+        saveScreenshot(main, "table-chat-typing");
+    QTest::keyClicks(line, typed + QStringLiteral("es"));
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(line, Qt::Key_Backspace);
+    QVERIFY(table.yourTurn());
+
+    QTest::keyClick(line, Qt::Key(key));
+    QVERIFY(!line->hasFocus());
+    QCOMPARE(line->text(), leftInLine);
+    QCOMPARE(line->placeholderText(), FrmMainScreen::kChatIdle);
+    QCOMPARE(t.sends().contains(QStringLiteral("[Chat]Ann: gg")), typed == QStringLiteral("gg"));
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), tableKey);
+    QCOMPARE(line->text(), leftInLine);
+    QVERIFY(!table.yourTurn());
+    QCOMPARE(t.sends().last(), QStringLiteral("[Turn]"));
+    QCOMPARE(t.sends().contains(QStringLiteral("[Stnd]")), tableKey == FrmMainScreen::kStandKey);
 }
 
 // A line typed on the table goes out through the lobby's chat and shows on top of the table's copy.
