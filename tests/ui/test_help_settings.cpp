@@ -103,6 +103,7 @@ private Q_SLOTS:
     void settingStoredAndActedOn_data();
     void settingStoredAndActedOn();
     void unwritableSettingsLoseNothing();
+    void windowsOpenFullScreen();
     void screenshots();
 };
 
@@ -265,6 +266,17 @@ void TestHelpSettings::unwritableSettingsLoseNothing()
     auto again = SettingsStore::inFile(setup.platform.settingsPath());
     QVERIFY(game_settings::soundOn(*again));
     QCOMPARE(game_settings::volume(*again), 70);
+}
+
+// A game window shown while full screen is set takes the screen; the screens over it do not.
+void TestHelpSettings::windowsOpenFullScreen()
+{
+    SetupGame setup;
+    QVERIFY(!game_settings::setSwitch(setup.game.settings(), game_settings::kFullScreen, true));
+    setup.game.hideScreen(Screen::Player);
+    setup.game.showScreen(Screen::Player);
+    QVERIFY(setup.setup()->isFullScreen());
+    QVERIFY(!SettingsWindow::open(setup.game, setup.setup())->isFullScreen());
 }
 
 void TestHelpSettings::screenshots()
