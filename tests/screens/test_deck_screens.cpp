@@ -17,6 +17,7 @@
 #include "profile/frm_player.h"
 #include "screenshot.h"
 #include "ui/colours.h"
+#include "ui/help_window.h"
 #include "ui/label_button.h"
 #include "ui/screen_flow.h"
 #include "wager/frm_wager.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void wagerAndDeckThroughTheWidgets();
     void screensGoWithTheLink();
     void escapeOnTheDeckScreen();
+    void helpKeyOnTheDeckScreen();
     void wagerAboveCredits();
     void olderGameRefused();
     void unsaveableRefused();
@@ -407,6 +409,17 @@ void TestDeckScreens::offerChanged()
     QTest::mouseClick(screen.acceptButton(), Qt::LeftButton);
     QCOMPARE(bob.wager().state(), WagerState::Agreed);
     QCOMPARE(bob.game->currentOrNewMatch().stake(), qint64(45));
+}
+
+// F1 on the deck screen opens "How to play" and leaves nothing.
+void TestDeckScreens::helpKeyOnTheDeckScreen()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    QTest::keyClick(pair.ann.cardsScreen(), Qt::Key_F1);
+    std::unique_ptr<HelpWindow> help(HelpWindow::current());
+    QVERIFY(help);
+    QVERIFY(pair.ann.game->isShowing(Screen::Cards));
 }
 
 QTEST_MAIN(TestDeckScreens)
