@@ -45,6 +45,8 @@ class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
     virtual void play(const QString& fileName) = 0;
+    // 0 (silent) to 1 (as recorded), for the sounds played from now on.
+    virtual void setVolume(double /*volume*/) { }
 };
 
 // Uniform values in [0, 1), and bytes nobody can foresee: the secrets, salts and randomness that

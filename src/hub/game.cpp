@@ -1,4 +1,5 @@
 #include "app/game.h"
+#include "app/game_settings.h"
 
 #include "app/link.h"
 #include "cards/card_face.h"
@@ -148,8 +149,11 @@ void Game::DrawCard(CardPicture& location, const QString& card, CardLabel& numbe
 
 void Game::PlayWav(const QString& name)
 {
-    if (!m_ended)
-        m_platform.sounds->play(name);
+    // The settings are read at each sound, so a change in the settings window is heard at once.
+    if (m_ended || !game_settings::soundOn(settings()))
+        return;
+    m_platform.sounds->setVolume(double(game_settings::volume(settings())) / game_settings::kLoudest);
+    m_platform.sounds->play(name);
 }
 
 void Game::showBox(const BoxRequest& request, std::function<void(BoxAnswer)> closed)

@@ -6,6 +6,7 @@
 #include "ui/button_hover_reset.h"
 #include "ui/chat_column.h"
 #include "ui/colours.h"
+#include "ui/help_buttons.h"
 #include "ui/label_button.h"
 
 #include <QCloseEvent>
@@ -58,6 +59,7 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     // Start and cancel share the corner: cancel while waiting, back and start once the link is up.
     auto* corner = new QHBoxLayout;
     corner->setSpacing(12);
+    corner->addWidget(helpAndSettingsButtons(m_game, this));
     corner->addWidget(m_back);
     corner->addWidget(m_continue);
     corner->addWidget(m_cancel);

@@ -1,10 +1,12 @@
 #include "profile/frm_player_screen.h"
 
 #include "app/game.h"
+#include "match/how_to_play.h"
 #include "net/network_games_view.h"
 #include "profile/frm_player.h"
 #include "ui/button_hover_reset.h"
 #include "ui/colours.h"
+#include "ui/help_buttons.h"
 #include "ui/label_button.h"
 
 #include <QButtonGroup>
@@ -92,8 +94,11 @@ void FrmPlayerScreen::setUpFields()
     m_cboLevel->setObjectName(QStringLiteral("cboLevel"));
     m_cboLevel->setFont(colours::textFont());
     m_cboLevel->setToolTip(QStringLiteral("How strongly the computer plays"));
-    for (const computer::Level level : computer::kLevels)
+    const QStringList levelLines = how_to_play::levelLines();
+    for (const computer::Level level : computer::kLevels) {
         m_cboLevel->addItem(QString::fromLatin1(computer::levelName(level)), int(level));
+        m_cboLevel->setItemData(m_cboLevel->count() - 1, levelLines.value(m_cboLevel->count() - 1), Qt::ToolTipRole);
+    }
     m_txtPlayerName->setMaxLength(int(FrmPlayer::kMaxPlayerName));
     m_txtIP->setMaxLength(kMaxAddressLength);
     m_txtIP->setPlaceholderText(QStringLiteral("host address"));
@@ -135,6 +140,7 @@ void FrmPlayerScreen::layOut()
     grid->addWidget(m_lblPrec, 6, 0, 1, 3);
     grid->addWidget(m_lblStats, 7, 0, 1, 3);
     grid->addWidget(m_continue, 8, 1, 1, 1, Qt::AlignHCenter);
+    grid->addWidget(helpAndSettingsButtons(m_game, this), 8, 2, Qt::AlignRight | Qt::AlignBottom);
     grid->setColumnStretch(1, 1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     new ButtonHoverReset(*this);

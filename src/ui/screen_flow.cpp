@@ -1,6 +1,7 @@
 #include "ui/screen_flow.h"
 
 #include "app/game.h"
+#include "app/game_settings.h"
 #include "app/link.h"
 
 #include "cards/frm_cards_screen.h"
@@ -14,8 +15,11 @@
 #include "profile/frm_player_screen.h"
 #include "profile/frm_splash_screen.h"
 #include "ui/window_place.h"
+#include "ui/help_buttons.h"
+#include "ui/settings_window.h"
 #include "wager/frm_wager_screen.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -51,6 +55,7 @@ ScreenFlow::ScreenFlow(Game& game, QObject* parent)
         FrmEndMatch* end = g.currentMatch() ? g.currentMatch()->endMatch() : nullptr;
         return end ? new FrmEndMatchScreen(*end, widget(Screen::Main)) : nullptr;
     });
+    qApp->installEventFilter(new HelpKey(m_game, this));
     connect(&m_game, &Game::screenVisibilityChanged, this, &ScreenFlow::onVisibilityChanged);
     connect(&m_game, &Game::screenUnloaded, this, &ScreenFlow::unload);
 }
@@ -171,7 +176,11 @@ void ScreenFlow::onVisibilityChanged(Screen screen, bool shown)
         if (!restorePlace(screen, *existing))
             centre(*existing);
     }
-    existing->show();
+    // The screens over another window follow it; the game's own windows take the full screen when asked.
+    if (!existing->parentWidget() && game_settings::fullScreen(m_game.settings()))
+        SettingsWindow::applyWindowMode(*existing, true);
+    else
+        existing->show();
     existing->raise();
     existing->activateWindow();
 }

@@ -13,6 +13,8 @@ WavPlayer::WavPlayer(const QString& soundsFolder)
 
 WavPlayer::~WavPlayer() = default;
 
+void WavPlayer::setVolume(double volume) { m_volume = qBound(0.0, volume, 1.0); }
+
 void WavPlayer::play(const QString& fileName)
 {
     // isPlaying() can stay true with no sound server behind it, so the last one is
@@ -33,6 +35,7 @@ void WavPlayer::play(const QString& fileName)
         found = m_effects.emplace(fileName, std::move(effect)).first;
     }
     m_last = found->second.get();
+    m_last->setVolume(float(m_volume));
     m_lastName = fileName;
     m_last->play();
 }

@@ -20,6 +20,7 @@ public:
     // Cuts off the sound played last, then plays "<folder>/<fileName>".
     // A missing file only stops the last sound.
     void play(const QString& fileName) override;
+    void setVolume(double volume) override;
 
     // The file started by the latest play(); empty when it was missing.
     QString lastPlayed() const { return m_lastName; }
@@ -31,4 +32,5 @@ private:
     std::map<QString, std::unique_ptr<QSoundEffect>> m_effects;
     QSoundEffect* m_last = nullptr;
     QString m_lastName;
+    double m_volume = 1.0;
 };

@@ -1,6 +1,7 @@
 #include "wager/frm_wager.h"
 
 #include "app/game.h"
+#include "app/game_settings.h"
 #include "app/link.h"
 #include "app/sounds.h"
 #include "common/numeric_text.h"
@@ -110,7 +111,7 @@ QString FrmWager::refusal() const { return m_entered && m_state != WagerState::A
 
 bool FrmWager::wagersUnprovenAllowed() const
 {
-    return m_game.settings().isOn(QStringLiteral("Network/WagerUnproven"), false);
+    return game_settings::wagerUnproven(m_game.settings());
 }
 
 bool FrmWager::updateRefusal()

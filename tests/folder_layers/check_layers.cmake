@@ -19,7 +19,7 @@ set(models_profile rules common net app computer/level.h)
 set(models_lobby rules common net profile app)
 set(models_cards rules common net profile lobby app)
 set(models_wager rules common net profile lobby app)
-set(models_match rules common net proof profile lobby cards wager app)
+set(models_match rules common net proof profile lobby cards wager app computer/level.h)
 # The computer player drives a headless Game through the models.
 set(models_computer rules common net proof profile lobby cards wager match app)
 # Game and Link as they make and own the models of every layer: above all of them.

@@ -17,6 +17,7 @@
 #include "profile/frm_player.h"
 #include "screenshot.h"
 #include "ui/colours.h"
+#include "ui/help_window.h"
 #include "ui/label_button.h"
 #include "ui/screen_flow.h"
 #include "wager/frm_wager.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void screensGoWithTheLink();
     void escapeOnTheDeckScreen_data();
     void escapeOnTheDeckScreen();
+    void helpKeyOnTheDeckScreen();
     void wagerAboveCredits();
     void olderGameRefused();
     void unsaveableRefused();
@@ -497,6 +499,17 @@ void TestDeckScreens::enterConfirmsTheDeck()
     QTest::keyClick(&screen, Qt::Key_Enter);
     QVERIFY(model.confirmed());
     QVERIFY(!pair.bob.game->isShowing(Screen::Cards));
+}
+
+// F1 on the deck screen opens "How to play" and leaves nothing.
+void TestDeckScreens::helpKeyOnTheDeckScreen()
+{
+    Pair pair;
+    QVERIFY(pair.enterWager());
+    QTest::keyClick(pair.ann.cardsScreen(), Qt::Key_F1);
+    std::unique_ptr<HelpWindow> help(HelpWindow::current());
+    QVERIFY(help);
+    QVERIFY(pair.ann.game->isShowing(Screen::Cards));
 }
 
 QTEST_MAIN(TestDeckScreens)

@@ -24,6 +24,7 @@
 #include "screenshot.h"
 #include "table_driver.h"
 #include "ui/colours.h"
+#include "ui/help_window.h"
 #include "ui/label_button.h"
 #include "ui/peer_notice_strip.h"
 #include "ui/qt_message_boxes.h"
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void opponentWhoDoesNotMove();
     void opponentNeverReady();
     void forgedCardEndsTheMatch();
+    void helpKeyOnTable();
 };
 
 namespace {
@@ -685,6 +687,19 @@ void TestTableScreens::forgedCardEndsTheMatch()
     // Answered, the game goes back to the setup screen.
     t.platform.boxes->closeOldest(BoxAnswer::Ok);
     QTRY_VERIFY(t.game->isShowing(Screen::Player));
+}
+
+// F1 on the table opens "How to play" and plays nothing.
+void TestTableScreens::helpKeyOnTable()
+{
+    TableScreens t;
+    QVERIFY(t.firstSet(5));
+    QWidget* main = t.screen(Screen::Main);
+    QTest::keyClick(main, Qt::Key_F1);
+    std::unique_ptr<HelpWindow> help(HelpWindow::current());
+    QVERIFY(help);
+    QCOMPARE(t.table().lstYourPlay(), QStringList({ "n5" }));
+    QVERIFY(t.table().yourTurn());
 }
 
 QTEST_MAIN(TestTableScreens)

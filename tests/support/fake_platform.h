@@ -46,7 +46,9 @@ public:
         if (onPlay)
             onPlay(fileName);
     }
+    void setVolume(double value) override { volume = value; }
     QStringList played;
+    double volume = 1.0; // as last set
     // Lets a test see what else had happened when each sound began.
     std::function<void(const QString&)> onPlay;
 };

@@ -2,6 +2,7 @@
 // offers and acceptances at the wrong moment; the wagers refused with a peer that cannot prove its
 // cards or a profile that cannot be saved, and an offer switched under the accept button.
 
+#include "app/game_settings.h"
 #include "linked_players.h"
 
 #include <QtTest>
@@ -343,6 +344,8 @@ void TestWager::unprovenPeer_data()
     QTest::newRow("true") << "true" << true;
     QTest::newRow("1") << "1" << true;
     QTest::newRow(" Yes ") << " Yes " << true;
+    // As the settings window stores it.
+    QTest::newRow("settings window") << "window" << true;
 }
 
 void TestWager::unprovenPeer()
@@ -350,7 +353,9 @@ void TestWager::unprovenPeer()
     QFETCH(QString, setting);
     QFETCH(bool, allowed);
     ProvenHostPair pair;
-    if (!setting.isEmpty())
+    if (setting == QLatin1String("window"))
+        QVERIFY(!game_settings::setSwitch(pair.ann.game->settings(), game_settings::kWagerUnproven, true));
+    else if (!setting.isEmpty())
         QVERIFY(allowUnproven(pair.ann, setting));
     QVERIFY(pair.greeted());
     QTRY_COMPARE(pair.ann.game->link().peerProof(), PeerProof::Unproven);
