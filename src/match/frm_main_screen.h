@@ -38,7 +38,7 @@ public:
     static constexpr Qt::Key kStandKey = Qt::Key_S;
     // The chat line's words while it is empty: how to start typing, and how to stop.
     static inline const QString kChatIdle = QStringLiteral("Enter: chat");
-    static inline const QString kChatTyping = QStringLiteral("Enter or Esc: back to the table");
+    static inline const QString kChatTyping = QStringLiteral("Enter or Esc: to the table");
 
     // The size at which everything fits at scale 1: the window is never made smaller.
     QSize baseSize() const { return m_baseSize; }
