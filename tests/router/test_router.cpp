@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::newRow("refuses") << Mode::Refuses << kHourLease << End::Close << Outcome::Refused << "UPnP";
         QTest::newRow("never answers") << Mode::Silent << kHourLease << End::Close << Outcome::NoRouter << "";
         QTest::newRow("garbage") << Mode::Garbage << kHourLease << End::Close << Outcome::Broken << "UPnP";
-        QTest::newRow("10 MB answer") << Mode::Huge << kHourLease << End::Close << Outcome::Broken << "NAT-PMP";
+        QTest::newRow("10 MB answer") << Mode::Huge << kHourLease << End::Close << Outcome::Broken << "UPnP";
         QTest::newRow("shared outside address") << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "UPnP";
         QTest::newRow("port taken by another machine") << Mode::PortTaken << kHourLease << End::Close << Outcome::PortTaken << "UPnP";
         QTest::newRow("NAT-PMP without UPnP") << Mode::NatPmpOnly << kHourLease << End::Close << Outcome::Open << "NAT-PMP";
@@ -70,7 +70,8 @@ private Q_SLOTS:
         QFETCH(QString, how);
 
         FakeRouter router(mode);
-        auto opener = makeRouterOpener(settingsFor(router, lease));
+        const RouterSettings settings = settingsFor(router, lease);
+        auto opener = makeRouterOpener(settings);
         QSignalSpy answered(opener.get(), &PortOpener::answered);
         // The window's loop keeps turning while a silent router is waited for.
         int turns = 0;
@@ -79,7 +80,8 @@ private Q_SLOTS:
         ticker.start(20);
 
         opener->open(kPort);
-        QVERIFY(answered.wait(10000));
+        // A silent router is given up on in time; the other answers come at once.
+        QVERIFY(answered.wait(settings.giveUpMs + 1500));
         if (mode == Mode::Silent)
             QVERIFY(turns > 0);
         const auto answer = answered.at(0).at(0).value<RouterAnswer>();

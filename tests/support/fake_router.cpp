@@ -105,6 +105,8 @@ public:
             const QHostAddress address((127u << 24) | (77u << 16) | (random->bounded(256u) << 8) | (1 + random->bounded(254u)));
             if (natPmp_.bind(address, kNatPmpPort)) {
                 router_.natPmpGateway_ = address;
+                if (mode_ == FakeRouter::Mode::Huge)
+                    natPmp_.close(); // only UPnP answers, and with far too much
                 connect(&natPmp_, &QUdpSocket::readyRead, this, &FakeRouterHost::readNatPmp);
                 return true;
             }

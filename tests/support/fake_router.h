@@ -19,7 +19,7 @@ public:
         Refuses, // says no to every forwarding
         Silent, // takes the requests and never answers
         Garbage, // answers the control calls (and NAT-PMP) with bytes that are not an answer
-        Huge, // answers the device description with 10 MB
+        Huge, // answers the device description with 10 MB; no NAT-PMP
         SharedAddress, // its outside address is 100.64.7.9
         PortTaken, // the port is forwarded to 192.168.1.99 already
         NatPmpOnly, // no UPnP at all; NAT-PMP answers
