@@ -244,10 +244,11 @@ QString natPmpWords(int status)
     }
 }
 
-RouterTalkResult natPmpFailureResult(int status, bool sawGarbage)
+// `answeredBefore`: the gateway answered an earlier request, so silence now makes no sense.
+RouterTalkResult natPmpFailureResult(int status, bool answeredBefore)
 {
     Outcome outcome = natPmpFailure(status);
-    if (outcome == Outcome::NoRouter && sawGarbage)
+    if (outcome == Outcome::NoRouter && answeredBefore)
         outcome = Outcome::Broken;
     return answerOnly(outcome, QStringLiteral("NAT-PMP"), natPmpWords(status));
 }
@@ -263,19 +264,18 @@ int sendNatPmpMapping(NatPmp& natPmp, quint16 port, int lifetime, natpmpresp_t& 
     return status;
 }
 
-RouterTalkResult mapWithNatPmp(const RouterSettings& settings, quint16 port, Clock::time_point deadline,
-    bool sawGarbage)
+RouterTalkResult mapWithNatPmp(const RouterSettings& settings, quint16 port, Clock::time_point deadline)
 {
     const QHostAddress gateway = settings.search ? QHostAddress() : settings.natPmpGateway;
     NatPmp natPmp(gateway);
     if (!natPmp.ready() || sendpublicaddressrequest(natPmp.get()) < 0)
-        return natPmpFailureResult(NATPMP_ERR_NOGATEWAYSUPPORT, sawGarbage);
+        return natPmpFailureResult(NATPMP_ERR_NOGATEWAYSUPPORT, false);
     natpmpresp_t response {};
     int status = natPmp.answer(response, deadline);
     if (status == 0 && response.type != NATPMP_RESPTYPE_PUBLICADDRESS)
         status = NATPMP_ERR_UNDEFINEDERROR;
     if (status != 0)
-        return natPmpFailureResult(status, sawGarbage);
+        return natPmpFailureResult(status, false);
     const QHostAddress outside(ntohl(response.pnu.publicaddress.addr.s_addr));
     const QString how = QStringLiteral("NAT-PMP");
     if (outside.toIPv4Address() == 0)
@@ -312,9 +312,12 @@ RouterTalkResult mapRouterPort(const RouterSettings& settings, quint16 port, Clo
     bool sawGarbage = false;
     if (auto upnp = mapWithUpnp(settings, port, sawGarbage))
         return *upnp;
-    if (!settings.search && settings.natPmpGateway.protocol() != QAbstractSocket::IPv4Protocol)
-        return answerOnly(sawGarbage ? Outcome::Broken : Outcome::NoRouter, QStringLiteral("UPnP"));
-    return mapWithNatPmp(settings, port, deadline, sawGarbage);
+    const bool natPmp = settings.search || settings.natPmpGateway.protocol() == QAbstractSocket::IPv4Protocol;
+    RouterTalkResult result = natPmp ? mapWithNatPmp(settings, port, deadline) : answerOnly(Outcome::NoRouter, {});
+    // Nothing else answered, and what UPnP said was not a router's answer.
+    if (result.answer.outcome == Outcome::NoRouter && sawGarbage)
+        return answerOnly(Outcome::Broken, QStringLiteral("UPnP"), QStringLiteral("not a router's answer"));
+    return result;
 }
 
 bool renewRouterMapping(const RouterMapping& mapping, Clock::time_point deadline)

@@ -7,9 +7,11 @@
 #include <QTimer>
 
 using Mode = FakeRouter::Mode;
+using Speaks = FakeRouter::Speaks;
 using Outcome = RouterAnswer::Outcome;
 
 Q_DECLARE_METATYPE(FakeRouter::Mode)
+Q_DECLARE_METATYPE(FakeRouter::Speaks)
 
 namespace {
 
@@ -42,34 +44,40 @@ private Q_SLOTS:
     // What the router is asked, what the opener answers, and what stays on the router afterwards.
     void routerAnswers_data()
     {
+        QTest::addColumn<Speaks>("speaks");
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<int>("lease");
         QTest::addColumn<End>("end");
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("how");
 
-        QTest::newRow("UPnP forwards the port") << Mode::Normal << kHourLease << End::Close << Outcome::Open << "UPnP";
-        QTest::newRow("UPnP lease renewed at half") << Mode::Normal << kShortLease << End::Close << Outcome::Open << "UPnP";
-        QTest::newRow("UPnP removed when the opener goes") << Mode::Normal << kHourLease << End::Destroy << Outcome::Open << "UPnP";
-        QTest::newRow("refuses") << Mode::Refuses << kHourLease << End::Close << Outcome::Refused << "UPnP";
-        QTest::newRow("never answers") << Mode::Silent << kHourLease << End::Close << Outcome::NoRouter << "";
-        QTest::newRow("garbage") << Mode::Garbage << kHourLease << End::Close << Outcome::Broken << "UPnP";
-        QTest::newRow("10 MB answer") << Mode::Huge << kHourLease << End::Close << Outcome::Broken << "UPnP";
-        QTest::newRow("shared outside address") << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "UPnP";
-        QTest::newRow("port taken by another machine") << Mode::PortTaken << kHourLease << End::Close << Outcome::PortTaken << "UPnP";
-        QTest::newRow("NAT-PMP without UPnP") << Mode::NatPmpOnly << kHourLease << End::Close << Outcome::Open << "NAT-PMP";
-        QTest::newRow("NAT-PMP lease renewed") << Mode::NatPmpOnly << kShortLease << End::Destroy << Outcome::Open << "NAT-PMP";
+        QTest::newRow("UPnP forwards the port") << Speaks::Both << Mode::Normal << kHourLease << End::Close << Outcome::Open << "UPnP";
+        QTest::newRow("UPnP lease renewed at half") << Speaks::Both << Mode::Normal << kShortLease << End::Close << Outcome::Open << "UPnP";
+        QTest::newRow("UPnP removed when the opener goes") << Speaks::Both << Mode::Normal << kHourLease << End::Destroy << Outcome::Open << "UPnP";
+        QTest::newRow("refuses") << Speaks::Both << Mode::Refuses << kHourLease << End::Close << Outcome::Refused << "UPnP";
+        QTest::newRow("never answers") << Speaks::Both << Mode::Silent << kHourLease << End::Close << Outcome::NoRouter << "";
+        QTest::newRow("garbage") << Speaks::Both << Mode::Garbage << kHourLease << End::Close << Outcome::Broken << "UPnP";
+        QTest::newRow("10 MB answer") << Speaks::Both << Mode::Huge << kHourLease << End::Close << Outcome::Broken << "UPnP";
+        QTest::newRow("shared outside address") << Speaks::Both << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "UPnP";
+        QTest::newRow("port taken by another machine") << Speaks::Both << Mode::PortTaken << kHourLease << End::Close << Outcome::PortTaken << "UPnP";
+        const Speaks natPmp = Speaks::NatPmpOnly;
+        QTest::newRow("NAT-PMP forwards the port") << natPmp << Mode::Normal << kHourLease << End::Close << Outcome::Open << "NAT-PMP";
+        QTest::newRow("NAT-PMP lease renewed") << natPmp << Mode::Normal << kShortLease << End::Destroy << Outcome::Open << "NAT-PMP";
+        QTest::newRow("NAT-PMP refuses") << natPmp << Mode::Refuses << kHourLease << End::Close << Outcome::Refused << "NAT-PMP";
+        QTest::newRow("NAT-PMP garbage") << natPmp << Mode::Garbage << kHourLease << End::Close << Outcome::Broken << "NAT-PMP";
+        QTest::newRow("NAT-PMP shared outside address") << natPmp << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "NAT-PMP";
     }
 
     void routerAnswers()
     {
+        QFETCH(Speaks, speaks);
         QFETCH(Mode, mode);
         QFETCH(int, lease);
         QFETCH(End, end);
         QFETCH(Outcome, outcome);
         QFETCH(QString, how);
 
-        FakeRouter router(mode);
+        FakeRouter router(mode, speaks);
         const RouterSettings settings = settingsFor(router, lease);
         auto opener = makeRouterOpener(settings);
         QSignalSpy answered(opener.get(), &PortOpener::answered);
@@ -106,8 +114,9 @@ private Q_SLOTS:
         } else if (mode != Mode::Refuses) {
             QVERIFY(added.isEmpty()); // never overwritten, never left for nothing
         }
-        if (mode == Mode::Refuses)
-            QVERIFY2(answer.detail.contains(QStringLiteral("606")), qPrintable(answer.detail));
+        if (mode == Mode::Refuses) // the router's own word, for the lobby
+            QVERIFY2(answer.detail.contains(speaks == Speaks::Both ? QStringLiteral("606") : QStringLiteral("not authorized")),
+                qPrintable(answer.detail));
         if (mode == Mode::SharedAddress)
             QCOMPARE(answer.outside, QHostAddress(QStringLiteral("100.64.7.9")));
         if (open && lease == kShortLease)

@@ -81,9 +81,10 @@ QByteArray garbage()
 // The router's sockets, made and dropped on its own thread.
 class FakeRouterHost : public QObject {
 public:
-    FakeRouterHost(FakeRouter& router, FakeRouter::Mode mode)
+    FakeRouterHost(FakeRouter& router, FakeRouter::Mode mode, FakeRouter::Speaks speaks)
         : router_(router)
         , mode_(mode)
+        , speaks_(speaks)
     {
     }
 
@@ -92,7 +93,7 @@ public:
         if (!http_.listen(QHostAddress::LocalHost))
             return false;
         router_.descriptionUrl_ = QStringLiteral("http://127.0.0.1:%1/rootDesc.xml").arg(http_.serverPort());
-        if (mode_ == FakeRouter::Mode::NatPmpOnly)
+        if (speaks_ == FakeRouter::Speaks::NatPmpOnly)
             http_.close(); // nothing answers there
         connect(&http_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = http_.nextPendingConnection()) {
@@ -233,6 +234,7 @@ private:
 
     FakeRouter& router_;
     const FakeRouter::Mode mode_;
+    const FakeRouter::Speaks speaks_;
     QTcpServer http_;
     QUdpSocket natPmp_;
     QHash<QTcpSocket*, QByteArray> buffers_;
@@ -240,16 +242,17 @@ private:
 
 class FakeRouter::Thread : public QThread {
 public:
-    Thread(FakeRouter& router, Mode mode)
+    Thread(FakeRouter& router, Mode mode, Speaks speaks)
         : router_(router)
         , mode_(mode)
+        , speaks_(speaks)
     {
     }
 
 protected:
     void run() override
     {
-        FakeRouterHost host(router_, mode_);
+        FakeRouterHost host(router_, mode_, speaks_);
         const bool listening = host.listen();
         router_.ready_.release();
         if (listening)
@@ -259,10 +262,11 @@ protected:
 private:
     FakeRouter& router_;
     const Mode mode_;
+    const Speaks speaks_;
 };
 
-FakeRouter::FakeRouter(Mode mode)
-    : thread_(std::make_unique<Thread>(*this, mode))
+FakeRouter::FakeRouter(Mode mode, Speaks speaks)
+    : thread_(std::make_unique<Thread>(*this, mode, speaks))
 {
     thread_->start();
     ready_.acquire();

@@ -21,9 +21,10 @@ public:
         Garbage, // answers the control calls (and NAT-PMP) with bytes that are not an answer
         Huge, // answers the device description with 10 MB; no NAT-PMP
         SharedAddress, // its outside address is 100.64.7.9
-        PortTaken, // the port is forwarded to 192.168.1.99 already
-        NatPmpOnly, // no UPnP at all; NAT-PMP answers
+        PortTaken, // the port is forwarded to 192.168.1.99 already (UPnP)
     };
+    // Which of the two the router speaks.
+    enum class Speaks { Both, NatPmpOnly };
 
     // One request the router took: a UPnP control call, or a NAT-PMP request under the name of the
     // UPnP call it stands for (a NAT-PMP mapping with lifetime 0 is a DeletePortMapping).
@@ -39,7 +40,7 @@ public:
 
     static inline const QHostAddress kOutside { QStringLiteral("203.0.113.7") };
 
-    explicit FakeRouter(Mode mode);
+    explicit FakeRouter(Mode mode, Speaks speaks = Speaks::Both);
     ~FakeRouter();
     FakeRouter(const FakeRouter&) = delete;
     FakeRouter& operator=(const FakeRouter&) = delete;
