@@ -60,6 +60,8 @@ private Q_SLOTS:
         QTest::newRow("10 MB answer") << Speaks::Both << Mode::Huge << kHourLease << End::Close << Outcome::Broken << "UPnP";
         QTest::newRow("shared outside address") << Speaks::Both << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "UPnP";
         QTest::newRow("port taken by another machine") << Speaks::Both << Mode::PortTaken << kHourLease << End::Close << Outcome::PortTaken << "UPnP";
+        // Given up on before it forwards: the forwarding it makes later is taken back.
+        QTest::newRow("late forwarding taken back") << Speaks::Both << Mode::Slow << kHourLease << End::Close << Outcome::NoRouter << "";
         const Speaks natPmp = Speaks::NatPmpOnly;
         QTest::newRow("NAT-PMP forwards the port") << natPmp << Mode::Normal << kHourLease << End::Close << Outcome::Open << "NAT-PMP";
         QTest::newRow("NAT-PMP lease renewed") << natPmp << Mode::Normal << kShortLease << End::Destroy << Outcome::Open << "NAT-PMP";
@@ -78,7 +80,9 @@ private Q_SLOTS:
         QFETCH(QString, how);
 
         FakeRouter router(mode, speaks);
-        const RouterSettings settings = settingsFor(router, lease);
+        RouterSettings settings = settingsFor(router, lease);
+        if (mode == Mode::Slow)
+            settings.giveUpMs = 300;
         auto opener = makeRouterOpener(settings);
         QSignalSpy answered(opener.get(), &PortOpener::answered);
         // The window's loop keeps turning while a silent router is waited for.
@@ -111,6 +115,10 @@ private Q_SLOTS:
                 if (request.via == QLatin1String("UPnP"))
                     QCOMPARE(request.description, QStringLiteral("Kelvex"));
             }
+        } else if (mode == Mode::Slow) {
+            QTRY_VERIFY_WITH_TIMEOUT(!router.requests(QStringLiteral("DeletePortMapping")).isEmpty(), 10000);
+            QCOMPARE(router.requests(QStringLiteral("AddPortMapping")).size(), 1);
+            return;
         } else if (mode != Mode::Refuses) {
             QVERIFY(added.isEmpty()); // never overwritten, never left for nothing
         }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -132,8 +133,12 @@ private:
         buffers_.remove(socket);
         if (mode_ == FakeRouter::Mode::Silent)
             return;
-        socket->write(answer(head, body));
-        socket->disconnectFromHost();
+        const QByteArray reply = answer(head, body);
+        const int late = mode_ == FakeRouter::Mode::Slow && !head.startsWith("GET ") ? 1000 : 0;
+        QTimer::singleShot(late, socket, [socket, reply] {
+            socket->write(reply);
+            socket->disconnectFromHost();
+        });
     }
 
     QByteArray answer(const QByteArray& head, const QByteArray& body)

@@ -22,6 +22,7 @@ public:
         Huge, // answers the device description with 10 MB; no NAT-PMP
         SharedAddress, // its outside address is 100.64.7.9
         PortTaken, // the port is forwarded to 192.168.1.99 already (UPnP)
+        Slow, // forwards, but answers each control call a second late
     };
     // Which of the two the router speaks.
     enum class Speaks { Both, NatPmpOnly };
