@@ -81,8 +81,8 @@ void findIgd(const RouterSettings& settings, Igd& igd)
     UPNPDev* devices = upnpDiscover(delayMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
     if (devices == nullptr)
         return;
-    const int valid = UPNP_GetValidIGD(devices, &igd.urls, &igd.data, igd.lanAddress.data(),
-        static_cast<int>(igd.lanAddress.size()) - 1);
+    const int valid = UPNP_GetValidIGD(
+        devices, &igd.urls, &igd.data, igd.lanAddress.data(), static_cast<int>(igd.lanAddress.size()) - 1);
     freeUPNPDevlist(devices);
     if (valid == 0)
         return;
@@ -146,8 +146,8 @@ std::optional<RouterTalkResult> mapWithUpnp(const RouterSettings& settings, quin
         return std::nullopt;
     }
     std::array<char, 64> outsideText {};
-    const int status = UPNP_GetExternalIPAddress(mapping.controlUrl.toLatin1().constData(),
-        mapping.serviceType.toLatin1().constData(), outsideText.data());
+    const int status = UPNP_GetExternalIPAddress(
+        mapping.controlUrl.toLatin1().constData(), mapping.serviceType.toLatin1().constData(), outsideText.data());
     const QHostAddress outside = status == UPNPCOMMAND_SUCCESS ? ipv4(bufferText(outsideText)) : QHostAddress();
     if (outside.isNull())
         return answerOnly(Outcome::Broken, how, QStringLiteral("no outside address"));
@@ -253,8 +253,7 @@ RouterTalkResult natPmpFailureResult(int status, bool answeredBefore)
     return answerOnly(outcome, QStringLiteral("NAT-PMP"), natPmpWords(status));
 }
 
-int sendNatPmpMapping(NatPmp& natPmp, quint16 port, int lifetime, natpmpresp_t& response,
-    Clock::time_point deadline)
+int sendNatPmpMapping(NatPmp& natPmp, quint16 port, int lifetime, natpmpresp_t& response, Clock::time_point deadline)
 {
     if (sendnewportmappingrequest(natPmp.get(), NATPMP_PROTOCOL_TCP, port, port, static_cast<uint32_t>(lifetime)) < 0)
         return NATPMP_ERR_SENDERR;
@@ -346,12 +345,12 @@ void removeRouterMapping(const RouterMapping& mapping, Clock::time_point deadlin
 
 bool isSharedOutsideAddress(const QHostAddress& address)
 {
-    static const std::array<std::pair<QHostAddress, int>, 4> shared {{
+    static const std::array<std::pair<QHostAddress, int>, 4> shared { {
         { QHostAddress(QStringLiteral("100.64.0.0")), 10 },
         { QHostAddress(QStringLiteral("10.0.0.0")), 8 },
         { QHostAddress(QStringLiteral("172.16.0.0")), 12 },
         { QHostAddress(QStringLiteral("192.168.0.0")), 16 },
-    }};
+    } };
     return std::any_of(shared.begin(), shared.end(), [&](const auto& subnet) { return address.isInSubnet(subnet); });
 }
 

@@ -29,8 +29,8 @@ struct RouterTalkResult {
 };
 
 // Asks for TCP `port` to be forwarded here; gives up on NAT-PMP at `deadline`.
-RouterTalkResult mapRouterPort(const RouterSettings& settings, quint16 port,
-    std::chrono::steady_clock::time_point deadline);
+RouterTalkResult mapRouterPort(
+    const RouterSettings& settings, quint16 port, std::chrono::steady_clock::time_point deadline);
 // Asks again for the same forwarding with a fresh lease; false if the router said no.
 bool renewRouterMapping(const RouterMapping& mapping, std::chrono::steady_clock::time_point deadline);
 // Takes the forwarding back.

@@ -51,23 +51,38 @@ private Q_SLOTS:
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("how");
 
-        QTest::newRow("UPnP forwards the port") << Speaks::Both << Mode::Normal << kHourLease << End::Close << Outcome::Open << "UPnP";
-        QTest::newRow("UPnP lease renewed at half") << Speaks::Both << Mode::Normal << kShortLease << End::Close << Outcome::Open << "UPnP";
-        QTest::newRow("UPnP removed when the opener goes") << Speaks::Both << Mode::Normal << kHourLease << End::Destroy << Outcome::Open << "UPnP";
-        QTest::newRow("refuses") << Speaks::Both << Mode::Refuses << kHourLease << End::Close << Outcome::Refused << "UPnP";
-        QTest::newRow("never answers") << Speaks::Both << Mode::Silent << kHourLease << End::Close << Outcome::NoRouter << "";
-        QTest::newRow("garbage") << Speaks::Both << Mode::Garbage << kHourLease << End::Close << Outcome::Broken << "UPnP";
-        QTest::newRow("10 MB answer") << Speaks::Both << Mode::Huge << kHourLease << End::Close << Outcome::Broken << "UPnP";
-        QTest::newRow("shared outside address") << Speaks::Both << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "UPnP";
-        QTest::newRow("port taken by another machine") << Speaks::Both << Mode::PortTaken << kHourLease << End::Close << Outcome::PortTaken << "UPnP";
+        QTest::newRow("UPnP forwards the port")
+            << Speaks::Both << Mode::Normal << kHourLease << End::Close << Outcome::Open << "UPnP";
+        QTest::newRow("UPnP lease renewed at half")
+            << Speaks::Both << Mode::Normal << kShortLease << End::Close << Outcome::Open << "UPnP";
+        QTest::newRow("UPnP removed when the opener goes")
+            << Speaks::Both << Mode::Normal << kHourLease << End::Destroy << Outcome::Open << "UPnP";
+        QTest::newRow("refuses") << Speaks::Both << Mode::Refuses << kHourLease << End::Close << Outcome::Refused
+                                 << "UPnP";
+        QTest::newRow("never answers") << Speaks::Both << Mode::Silent << kHourLease << End::Close << Outcome::NoRouter
+                                       << "";
+        QTest::newRow("garbage") << Speaks::Both << Mode::Garbage << kHourLease << End::Close << Outcome::Broken
+                                 << "UPnP";
+        QTest::newRow("10 MB answer") << Speaks::Both << Mode::Huge << kHourLease << End::Close << Outcome::Broken
+                                      << "UPnP";
+        QTest::newRow("shared outside address")
+            << Speaks::Both << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "UPnP";
+        QTest::newRow("port taken by another machine")
+            << Speaks::Both << Mode::PortTaken << kHourLease << End::Close << Outcome::PortTaken << "UPnP";
         // Given up on before it forwards: the forwarding it makes later is taken back.
-        QTest::newRow("late forwarding taken back") << Speaks::Both << Mode::Slow << kHourLease << End::Close << Outcome::NoRouter << "";
+        QTest::newRow("late forwarding taken back")
+            << Speaks::Both << Mode::Slow << kHourLease << End::Close << Outcome::NoRouter << "";
         const Speaks natPmp = Speaks::NatPmpOnly;
-        QTest::newRow("NAT-PMP forwards the port") << natPmp << Mode::Normal << kHourLease << End::Close << Outcome::Open << "NAT-PMP";
-        QTest::newRow("NAT-PMP lease renewed") << natPmp << Mode::Normal << kShortLease << End::Destroy << Outcome::Open << "NAT-PMP";
-        QTest::newRow("NAT-PMP refuses") << natPmp << Mode::Refuses << kHourLease << End::Close << Outcome::Refused << "NAT-PMP";
-        QTest::newRow("NAT-PMP garbage") << natPmp << Mode::Garbage << kHourLease << End::Close << Outcome::Broken << "NAT-PMP";
-        QTest::newRow("NAT-PMP shared outside address") << natPmp << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "NAT-PMP";
+        QTest::newRow("NAT-PMP forwards the port")
+            << natPmp << Mode::Normal << kHourLease << End::Close << Outcome::Open << "NAT-PMP";
+        QTest::newRow("NAT-PMP lease renewed")
+            << natPmp << Mode::Normal << kShortLease << End::Destroy << Outcome::Open << "NAT-PMP";
+        QTest::newRow("NAT-PMP refuses") << natPmp << Mode::Refuses << kHourLease << End::Close << Outcome::Refused
+                                         << "NAT-PMP";
+        QTest::newRow("NAT-PMP garbage") << natPmp << Mode::Garbage << kHourLease << End::Close << Outcome::Broken
+                                         << "NAT-PMP";
+        QTest::newRow("NAT-PMP shared outside address")
+            << natPmp << Mode::SharedAddress << kHourLease << End::Close << Outcome::SharedAddress << "NAT-PMP";
     }
 
     void routerAnswers()
@@ -123,7 +138,8 @@ private Q_SLOTS:
             QVERIFY(added.isEmpty()); // never overwritten, never left for nothing
         }
         if (mode == Mode::Refuses) // the router's own word, for the lobby
-            QVERIFY2(answer.detail.contains(speaks == Speaks::Both ? QStringLiteral("606") : QStringLiteral("not authorized")),
+            QVERIFY2(answer.detail.contains(
+                         speaks == Speaks::Both ? QStringLiteral("606") : QStringLiteral("not authorized")),
                 qPrintable(answer.detail));
         if (mode == Mode::SharedAddress)
             QCOMPARE(answer.outside, QHostAddress(QStringLiteral("100.64.7.9")));

@@ -104,7 +104,8 @@ public:
         });
         for (int attempt = 0; attempt < 50; ++attempt) {
             auto* random = QRandomGenerator::global();
-            const QHostAddress address((127u << 24) | (77u << 16) | (random->bounded(256u) << 8) | (1 + random->bounded(254u)));
+            const QHostAddress address(
+                (127u << 24) | (77u << 16) | (random->bounded(256u) << 8) | (1 + random->bounded(254u)));
             if (natPmp_.bind(address, kNatPmpPort)) {
                 router_.natPmpGateway_ = address;
                 if (mode_ == FakeRouter::Mode::Huge)
@@ -169,7 +170,8 @@ private:
     {
         using Mode = FakeRouter::Mode;
         if (action == QLatin1String("GetExternalIPAddress")) {
-            const QByteArray outside = mode_ == Mode::SharedAddress ? "100.64.7.9" : FakeRouter::kOutside.toString().toLatin1();
+            const QByteArray outside
+                = mode_ == Mode::SharedAddress ? "100.64.7.9" : FakeRouter::kOutside.toString().toLatin1();
             return soapAnswer(action, "<NewExternalIPAddress>" + outside + "</NewExternalIPAddress>");
         }
         if (action == QLatin1String("GetSpecificPortMappingEntry")) {
@@ -178,7 +180,8 @@ private:
             return soapAnswer(action,
                 "<NewInternalPort>" + QByteArray::number(request.port)
                     + "</NewInternalPort><NewInternalClient>192.168.1.99</NewInternalClient><NewEnabled>1</NewEnabled>"
-                      "<NewPortMappingDescription>Other</NewPortMappingDescription><NewLeaseDuration>0</NewLeaseDuration>");
+                      "<NewPortMappingDescription>Other</NewPortMappingDescription><NewLeaseDuration>0</"
+                      "NewLeaseDuration>");
         }
         if (action == QLatin1String("AddPortMapping") && mode_ == Mode::Refuses)
             return soapFault(606, "Action not authorized");
@@ -213,7 +216,8 @@ private:
             request.protocol = opcode == 2 ? QStringLiteral("TCP") : QStringLiteral("UDP");
             request.port = qFromBigEndian<quint16>(datagram.constData() + 6);
             request.lease = static_cast<int>(qFromBigEndian<quint32>(datagram.constData() + 8));
-            request.action = request.lease == 0 ? QStringLiteral("DeletePortMapping") : QStringLiteral("AddPortMapping");
+            request.action
+                = request.lease == 0 ? QStringLiteral("DeletePortMapping") : QStringLiteral("AddPortMapping");
         } else {
             request.action = QStringLiteral("GetExternalIPAddress");
         }
@@ -228,7 +232,8 @@ private:
         qToBigEndian<quint16>(result, reply.data() + 2);
         qToBigEndian<quint32>(1000, reply.data() + 4);
         if (opcode == 0) {
-            const QHostAddress outside = mode_ == Mode::SharedAddress ? QHostAddress(QStringLiteral("100.64.7.9")) : FakeRouter::kOutside;
+            const QHostAddress outside
+                = mode_ == Mode::SharedAddress ? QHostAddress(QStringLiteral("100.64.7.9")) : FakeRouter::kOutside;
             qToBigEndian<quint32>(outside.toIPv4Address(), reply.data() + 8);
         } else {
             memcpy(reply.data() + 8, datagram.constData() + 4, 4); // private and public port
