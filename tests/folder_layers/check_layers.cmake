@@ -13,6 +13,8 @@ set(models_net rules common app/platform.h)
 # What every model may reach: the platform, and Game and Link as the models see them (their headers
 # name the models they own only by declaration).
 set(models_app rules common net)
+# The router opener: reached only by the programs' main() and the tests, never by a model.
+set(models_router rules common net app)
 # The proof of a match's cards: seals and checks, below everything that plays a match.
 set(models_proof rules common net app)
 set(models_profile rules common net app computer/level.h)
@@ -36,7 +38,7 @@ set(top_files app/main.cpp computer/main.cpp ui/screen_flow.cpp)
 
 # The model folders in the order above: each may use only folders before it, so the graph itself
 # has no ring.
-set(model_order rules common net app proof profile lobby cards wager match computer hub)
+set(model_order rules common net app router proof profile lobby cards wager match computer hub)
 foreach(folder ${model_order})
     list(FIND model_order ${folder} at)
     foreach(used ${models_${folder}})
