@@ -289,12 +289,15 @@ void TestScreens::gamesOnTheNetwork()
     saveScreenshot(screen, "setup-join-searching");
     // Answers as they would come from three hosts (nothing is sent to these addresses).
     const std::initializer_list<std::tuple<const char*, quint16, const char*>> hosts = {
-        { "Bob", game.port(), "192.168.1.20" }, { "Cleo the Great", 4000, "192.168.1.31" }, { "Dee", game.port(), "fd00::7" }
+        { "Bob", game.port(), "192.168.1.20" }, { "Cleo the Great", 4000, "192.168.1.31" }, { "Dee", game.port(), "fd00::7" },
+        { "Alice — 10.0.0.5", game.port(), "192.168.1.44" }
     };
     for (const auto& [name, port, address] : hosts)
-        setup.search().takeAnswer(discovery::answer({ name, port, "1.10" }), QHostAddress(address));
-    QCOMPARE(list->count(), 3);
-    QVERIFY(list->item(1)->text().contains("192.168.1.31:4000"));
+        setup.search().takeAnswer(discovery::answer({ name, port, "1.10" }, setup.search().token()), QHostAddress(address));
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("192.168.1.31:4000  —  “Cleo the Great”"));
+    // A name dressed as an address stays a name: the real address comes first.
+    QCOMPARE(list->item(3)->text(), QStringLiteral("192.168.1.44  —  “Alice — 10.0.0.5”"));
     saveScreenshot(screen, "setup-join-three-games");
 
     // Mouse, arrow keys: the address follows; Enter then continues as usual.
@@ -332,7 +335,7 @@ void TestScreens::gamesOnThisComputer()
 
     DiscoveryResponder bob;
     QVERIFY(bob.start(game.discovery().port, { QStringLiteral("Bob"), game.port(), QStringLiteral("1.10") }));
-    QTRY_COMPARE(list->item(0)->text(), QStringLiteral("Bob  —  this computer"));
+    QTRY_COMPARE(list->item(0)->text(), QStringLiteral("this computer  —  “Bob”"));
     QCOMPARE(list->count(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QCOMPARE(setup.address(), QStringLiteral("localhost"));
