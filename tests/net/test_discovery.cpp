@@ -514,14 +514,30 @@ void TestDiscovery::hostAndPortTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("host");
     QTest::addColumn<quint16>("port");
+    QTest::addColumn<QString>("problem"); // the setup screen's hint; empty: joinable as typed
 
-    QTest::newRow("name") << "somewhere" << "somewhere" << quint16(3456);
-    QTest::newRow("IPv4 with port") << "192.168.1.5:4000" << "192.168.1.5" << quint16(4000);
-    QTest::newRow("IPv6") << "fe80::1%eth0" << "fe80::1%eth0" << quint16(3456);
-    QTest::newRow("IPv6 with port") << "[fd00::2]:4000" << "fd00::2" << quint16(4000);
-    QTest::newRow("IPv6 in brackets") << "[fd00::2]" << "fd00::2" << quint16(3456);
-    QTest::newRow("port out of range") << "host:70000" << "host:70000" << quint16(3456);
-    QTest::newRow("port not a number") << "host:x" << "host:x" << quint16(3456);
+    const QString badPort = QStringLiteral("The port after the colon must be a number from 1 to 65535.");
+    const QString brackets = QStringLiteral("Write an IPv6 address with a port in brackets, like [2001:db8::1]:3456.");
+    QTest::newRow("name") << "somewhere" << "somewhere" << quint16(3456) << QString();
+    QTest::newRow("IPv4 with port") << "192.168.1.5:4000" << "192.168.1.5" << quint16(4000) << QString();
+    QTest::newRow("the host's internet line") << "203.0.113.7:3456" << "203.0.113.7" << quint16(3456) << QString();
+    QTest::newRow("name with port") << "example.org:4000" << "example.org" << quint16(4000) << QString();
+    QTest::newRow("IPv6") << "fe80::1%eth0" << "fe80::1%eth0" << quint16(3456) << QString();
+    QTest::newRow("bare global IPv6") << "2001:db8::1" << "2001:db8::1" << quint16(3456) << QString();
+    QTest::newRow("IPv6 with port") << "[2001:db8::1]:3456" << "2001:db8::1" << quint16(3456) << QString();
+    QTest::newRow("IPv6 with another port") << "[fd00::2]:4000" << "fd00::2" << quint16(4000) << QString();
+    QTest::newRow("IPv6 in brackets") << "[fd00::2]" << "fd00::2" << quint16(3456) << QString();
+    QTest::newRow("port out of range") << "host:70000" << "host:70000" << quint16(3456) << badPort;
+    QTest::newRow("port 0") << "host:0" << "host:0" << quint16(3456) << badPort;
+    QTest::newRow("port not a number") << "host:x" << "host:x" << quint16(3456) << badPort;
+    QTest::newRow("colon without a port") << "host:" << "host:" << quint16(3456) << badPort;
+    QTest::newRow("port without a host") << ":4000" << "" << quint16(4000) << badPort;
+    QTest::newRow("IPv6 with a bad port") << "[fd00::2]:99999" << "[fd00::2]:99999" << quint16(3456) << badPort;
+    QTest::newRow("IPv6 port without brackets") << "2001:db8::1:3456:x" << "2001:db8::1:3456:x" << quint16(3456)
+                                                << brackets;
+    QTest::newRow("unclosed bracket") << "[fd00::2:4000" << "[fd00::2:4000" << quint16(3456) << brackets;
+    QTest::newRow("IPv4 in brackets") << "[192.168.1.5]:4000" << "192.168.1.5" << quint16(4000) << brackets;
+    QTest::newRow("text after the bracket") << "[fd00::2]4000" << "[fd00::2]4000" << quint16(3456) << brackets;
 }
 
 void TestDiscovery::hostAndPortTyped()
@@ -529,9 +545,26 @@ void TestDiscovery::hostAndPortTyped()
     QFETCH(QString, typed);
     QFETCH(QString, host);
     QFETCH(quint16, port);
+    QFETCH(QString, problem);
     const auto [gotHost, gotPort] = host_addresses::splitHostAndPort(typed, 3456);
     QCOMPARE(gotHost, host);
     QCOMPARE(gotPort, port);
+    QCOMPARE(host_addresses::problemWith(typed).value_or(QString()), problem);
+
+    // The setup screen says so and goes nowhere.
+    TestPlatform platform;
+    Game game(platform.take());
+    game.showScreen(Screen::Player);
+    FrmPlayer& setup = game.player();
+    setup.setPlayerName(QStringLiteral("Bob"));
+    setup.selectRole(Role::Join);
+    setup.setAddress(typed);
+    setup.cmdcontinue_Click();
+    if (problem.isEmpty())
+        return;
+    QCOMPARE(setup.hint(), problem);
+    QVERIFY(game.isShowing(Screen::Player));
+    QVERIFY(!game.link().lobby());
 }
 
 void TestDiscovery::hostingGameAnswersWhileItWaits_data()

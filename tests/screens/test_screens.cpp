@@ -136,6 +136,11 @@ void TestScreens::startAndSetupScreens()
     QCOMPARE(hint->text(), FrmPlayer::kHintLoopback);
     saveScreenshot(setup, "setup-hint-localhost");
     address->selectAll();
+    QTest::keyClicks(address, "example.org:70000");
+    QTest::keyClick(setup, Qt::Key_Return);
+    QCOMPARE(hint->text(), QStringLiteral("The port after the colon must be a number from 1 to 65535."));
+    saveScreenshot(setup, "setup-hint-bad-port");
+    address->selectAll();
     QTest::keyClicks(address, "192.168.1.20");
     QCOMPARE(game.player().address(), QStringLiteral("192.168.1.20"));
     QCOMPARE(hint->text(), QString());
