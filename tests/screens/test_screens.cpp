@@ -365,6 +365,15 @@ void TestScreens::lobbyShowsTheHostsAddresses()
     QTest::qWait(20); // the layout makes room from the event loop
     saveScreenshot(screen, "lobby-host-addresses");
 
+    // A stray connection came and went: one line, and the host still waits.
+    game.link().lobby()->noteStrayClosed();
+    game.link().lobby()->noteStrayClosed();
+    auto* log = screen->findChild<QPlainTextEdit*>();
+    QVERIFY(log);
+    QTRY_COMPARE(log->toPlainText(), FrmConnect::kStrayClosed);
+    QVERIFY(addresses->isVisibleTo(screen));
+    saveScreenshot(screen, "lobby-stray-closed");
+
     game.link().lobby()->TCPConnected();
     QVERIFY(!addresses->isVisibleTo(screen));
     game.link().Disconnected();
