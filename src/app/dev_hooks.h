@@ -24,7 +24,7 @@ bool searchOnlyThisComputer();
 
 // With a host port set: once the profile is loaded, passes the start and setup
 // screens as a player's clicks would and hosts; marks "hosting" once listening and
-// "link-up" when a peer joins.
+// "link-up" when a peer joins and greets.
 void hostWhenLoaded(Game& game);
 
 } // namespace dev_hooks

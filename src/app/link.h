@@ -110,6 +110,9 @@ private:
     // The message after the name: "[Fair]", or the peer cannot prove its cards.
     void notePeerProof(const Message& message);
     void notAGame();
+    // A host's connection that has not greeted yet (a guest) came, or went.
+    void guestArrived();
+    void guestGone();
     // The one way a link ends other than by "/quit": what arrived is handled, then record, save,
     // tell, tear down.
     void linkLost(bool stakeBack, const BoxRequest& box);

@@ -57,7 +57,13 @@ void hostWhenLoaded(Game& game)
         game.player().cmdcontinue_Click();
         if (FrmConnect* lobby = game.link().lobby()) {
             mark("hosting");
-            QObject::connect(&lobby->tcpSock(), &Connection::connected, &game, [] { mark("link-up"); });
+            // Up once the peer has greeted as a game: a connection that has not is only a guest.
+            QObject::connect(lobby, &FrmConnect::changed, &game, [lobby, marked = false]() mutable {
+                if (marked || !lobby->chatEnabled())
+                    return;
+                marked = true;
+                mark("link-up");
+            });
         }
     });
 }

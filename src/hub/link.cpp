@@ -25,6 +25,8 @@ constexpr int kSilenceMs = 3 * kPingMs;
 constexpr int kQuitDelayMs = 1000;
 // A game greets at once; whatever has not within this time is some other program.
 constexpr int kGreetingMs = 10000;
+// A host that has not answered a join within this time is not coming.
+constexpr int kJoinMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
 // The system's number 0 (a refused connection) tells the player nothing: only the words are shown.
@@ -97,7 +99,14 @@ void Link::open(Role role, bool practice, const QString& address)
     connect(&socket, &Connection::dataArrived, &m_pump, &MessagePump::dataArrived);
     connect(&m_pump, &MessagePump::lifeSign, &socket, &Connection::noteLife);
     connect(&m_pump, &MessagePump::sendData, &socket, &Connection::send, Qt::UniqueConnection);
-    connect(&socket, &Connection::connected, m_connect.get(), &FrmConnect::TCPConnected);
+    // A host greets only once its guest has greeted as a game: a stray connection learns nothing.
+    connect(&socket, &Connection::connected, this, [this] {
+        if (m_role == Role::Join)
+            m_connect->TCPConnected();
+        else
+            guestArrived();
+    });
+    connect(&socket, &Connection::guestGone, this, &Link::guestGone);
     connect(m_connect.get(), &FrmConnect::continued, this, [this] { m_game.currentOrNewMatch().enterWager(); });
     connect(&socket, &Connection::closed, this, &Link::linkClosed);
     connect(&socket, &Connection::cutOff, this, &Link::linkCutOff);
@@ -108,6 +117,7 @@ void Link::open(Role role, bool practice, const QString& address)
 
     if (role == Role::Join) {
         const auto [host, port] = host_addresses::splitHostAndPort(address, m_game.port());
+        socket.setJoinLimit(m_game.timing().interval(kJoinMs));
         socket.connectTo(host, port);
         return;
     }
@@ -119,6 +129,7 @@ void Link::host(Connection& socket)
     // A practice game is for this player and the computer only: its partner runs on this machine.
     if (announces() && !m_practice)
         socket.announce(m_game.discovery().port, m_game.yourName());
+    socket.checkGuests(true);
     if (socket.listen(m_game.port(), m_practice)) {
         m_connect->setHostAddresses(
             host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kGamePort));
@@ -165,9 +176,38 @@ bool Link::takeGreeting(const std::optional<Message>& message)
         notAGame();
         return false;
     }
+    if (m_connect && m_connect->tcpSock().hasGuest()) {
+        // A game: the host's own greeting goes out now, before the guest's name is handled.
+        m_connect->tcpSock().confirmPeer();
+        m_connect->TCPConnected();
+    }
     m_awaitingGreeting = false;
     m_tmrGreeting.stop();
     return true;
+}
+
+void Link::guestArrived()
+{
+    if (m_linkEnding)
+        return;
+    // Whatever an earlier guest sent belongs to nobody now.
+    m_pump.stop();
+    m_pump.clear();
+    m_pump.start();
+    m_awaitingGreeting = true;
+    m_tmrGreeting.stop();
+    if (m_tmrGreeting.interval() > 0)
+        m_tmrGreeting.start();
+}
+
+void Link::guestGone()
+{
+    m_tmrGreeting.stop();
+    m_awaitingGreeting = false;
+    m_pump.stop();
+    m_pump.clear();
+    if (m_connect && !m_linkEnding)
+        m_connect->noteStrayClosed();
 }
 
 void Link::notePeerProof(const Message& message)
@@ -204,6 +244,11 @@ void Link::peerForged(Forgery forgery)
 
 void Link::notAGame()
 {
+    // A stray connection to a waiting host costs the player nothing: it goes, the host stays.
+    if (m_connect && m_connect->tcpSock().hasGuest()) {
+        m_connect->tcpSock().dropGuest();
+        return;
+    }
     // Before the greeting no match can be under way: this ends as a lost link with nothing to record.
     failLink(QStringLiteral("The other side is not a Kelvex game."));
 }
@@ -278,6 +323,10 @@ void Link::explainFailedJoin(BoxRequest& box, int number) const
 {
     const QString host = host_addresses::splitHostAndPort(m_address, m_game.port()).first;
     const QString where = host.isEmpty() ? QStringLiteral("that address") : host;
+    if (number == Connection::kNoAnswer) {
+        box.text += QStringLiteral("\nIs the other player hosting, and is the address right?");
+        return;
+    }
     // Refused: the computer answered and nobody hosts there, an ordinary turn of events.
     if (number == int(QAbstractSocket::ConnectionRefusedError)) {
         box.text += QStringLiteral("\nNobody hosts a game at %1 yet: ask the other player to choose Host, then "
@@ -293,6 +342,11 @@ void Link::explainFailedJoin(BoxRequest& box, int number) const
 
 void Link::linkCutOff(int number, const QString& description)
 {
+    // A guest that floods before its greeting is a stray as well.
+    if (m_connect && m_connect->tcpSock().hasGuest()) {
+        m_connect->tcpSock().dropGuest();
+        return;
+    }
     // Silence or a flood is the peer's doing: the player who stayed gets the stake back, as when
     // the peer closes.
     linkLost(true, problemBox(number, description));

@@ -89,6 +89,14 @@ void FrmConnect::TCPConnected()
     Q_EMIT txtSendCleared();
 }
 
+void FrmConnect::noteStrayClosed()
+{
+    if (m_strayNoted)
+        return;
+    m_strayNoted = true;
+    addChatLine(ChatOrigin::Notice, kStrayClosed);
+}
+
 void FrmConnect::setPeerProof(PeerProof proof)
 {
     m_peerProof = proof;

@@ -68,6 +68,11 @@ public:
 
     // The link is up: greet the peer.
     void TCPConnected();
+    // A connection to this waiting host was not a game and was closed: one line says so, however
+    // many come.
+    void noteStrayClosed();
+    static inline const QString kStrayClosed =
+        QStringLiteral("[A connection that was not a game was closed; still waiting.]");
     // Control characters in the name become spaces, as in the log.
     void receiveName(const QString& opponentName);
 
@@ -99,6 +104,7 @@ private:
     ChatLog& m_chatLog;
     QString m_txtSend = kWaiting;
     bool m_chatEnabled = false;
+    bool m_strayNoted = false;
     bool m_nameReceived = false;
     bool m_continueVisible = false;
     QStringList m_hostAddresses;

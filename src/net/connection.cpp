@@ -13,6 +13,8 @@ Connection::Connection(QObject* parent)
         Q_EMIT socketError(int(error), m_server.errorString());
     });
     connect(&m_silenceCheck, &QTimer::timeout, this, &Connection::checkSilence);
+    m_joinLimit.setSingleShot(true);
+    connect(&m_joinLimit, &QTimer::timeout, this, &Connection::joinTimedOut);
 }
 
 Connection::~Connection()
@@ -53,10 +55,47 @@ void Connection::connectTo(const QString& host, quint16 port)
     auto* socket = new QTcpSocket(this);
     adopt(socket);
     connect(socket, &QTcpSocket::connected, this, [this] {
+        m_joinLimit.stop();
         startListeningForSilence();
         Q_EMIT connected();
     });
+    if (m_joinLimitMs > 0)
+        m_joinLimit.start(m_joinLimitMs);
     socket->connectToHost(host, port);
+}
+
+void Connection::joinTimedOut()
+{
+    if (!m_socket || isConnected())
+        return;
+    dropSocket(false);
+    Q_EMIT socketError(kNoAnswer, QStringLiteral("the other computer did not answer"));
+}
+
+void Connection::confirmPeer()
+{
+    if (!hasGuest())
+        return;
+    m_guest = false;
+    m_server.close();
+    m_responder.stop();
+}
+
+void Connection::dropGuest()
+{
+    if (!hasGuest())
+        return;
+    dropSocket(false);
+    m_guest = false;
+    Q_EMIT guestGone();
+}
+
+bool Connection::endedGuest()
+{
+    if (!hasGuest())
+        return false;
+    dropGuest();
+    return true;
 }
 
 void Connection::send(const QByteArray& bytes)
@@ -67,6 +106,8 @@ void Connection::send(const QByteArray& bytes)
 
 void Connection::close()
 {
+    m_guest = false;
+    m_joinLimit.stop();
     m_server.close();
     m_responder.stop();
     dropSocket(true);
@@ -80,11 +121,19 @@ bool Connection::isConnected() const
 void Connection::accept()
 {
     QTcpSocket* peer = m_server.nextPendingConnection();
-    // One peer per link: from now on a joiner finds nobody listening, and no search finds this host.
-    m_server.close();
-    m_responder.stop();
-    if (!peer)
-        return;
+    if (m_checkGuests) {
+        if (!peer)
+            return;
+        // The newer connection replaces a guest that has not greeted yet.
+        dropSocket(false);
+        m_guest = true;
+    } else {
+        // One peer per link: from now on a joiner finds nobody listening, and no search finds this host.
+        m_server.close();
+        m_responder.stop();
+        if (!peer)
+            return;
+    }
     peer->setParent(this);
     adopt(peer);
     startListeningForSilence();
@@ -124,7 +173,7 @@ void Connection::checkSilence()
         m_silenceCheck.stop();
         return;
     }
-    if (++m_silentChecks < kSilenceChecks)
+    if (++m_silentChecks < kSilenceChecks || endedGuest())
         return;
     dropSocket(false);
     Q_EMIT cutOff(kSilentLink, QStringLiteral("the peer has gone silent"));
@@ -137,8 +186,8 @@ void Connection::peerClosed()
         return;
     // The peer's last bytes come before the news that it left.
     readAvailable();
-    if (m_socket != socket)
-        return; // the owner closed the link while reading them
+    if (m_socket != socket || endedGuest())
+        return; // the owner closed the link while reading them, or a guest left
     dropSocket(false);
     Q_EMIT closed();
 }
@@ -152,6 +201,8 @@ void Connection::failed(QAbstractSocket::SocketError error)
         peerClosed();
         return;
     }
+    if (endedGuest())
+        return;
     const QString description = m_socket->errorString();
     dropSocket(false);
     Q_EMIT socketError(int(error), description);
@@ -160,6 +211,7 @@ void Connection::failed(QAbstractSocket::SocketError error)
 void Connection::dropSocket(bool flush)
 {
     m_silenceCheck.stop();
+    m_joinLimit.stop();
     QTcpSocket* const socket = std::exchange(m_socket, nullptr);
     if (!socket)
         return;

@@ -14,6 +14,11 @@ class QTcpSocket;
 // The game's socket: one TCP link to one peer. The host listens and takes exactly one peer, then
 // stops listening, so a third program that tries to join is refused. The joiner connects.
 //
+// A host that checks its guests (checkGuests()) keeps listening after it takes a connection, until
+// the owner has seen a game's greeting on it and calls confirmPeer(). Until then the connection is a
+// guest: a newer connection replaces it (a silent stray cannot hold the port), and its end, whatever
+// the cause, is guestGone() and never closed(), cutOff() or socketError().
+//
 // Each link ends in exactly one event: closed() when the peer closed it (also when the socket
 // reports the remote close as an error), cutOff() when this side ended it because of the peer, or
 // socketError() for any other failure, a failed join included. A local close() raises no event,
@@ -51,8 +56,20 @@ public:
     void announce(quint16 udpPort, const QString& hostName);
     bool isAnnouncing() const { return m_responder.isActive(); }
 
-    // Join. The outcome arrives as connected() or socketError().
+    // From the next listen() on: every peer taken is a guest until confirmPeer().
+    void checkGuests(bool check) { m_checkGuests = check; }
+    bool hasGuest() const { return m_socket && m_guest; }
+    // The guest greeted as a game: it is the peer, and nobody else is taken or answered.
+    void confirmPeer();
+    // The guest is not a game: closed, and the host goes on listening.
+    void dropGuest();
+
+    // Join. The outcome arrives as connected() or socketError(); a host that gives no answer within
+    // the join limit (0, the default, waits for the system) is a socketError(kNoAnswer, ...).
     void connectTo(const QString& host, quint16 port);
+    // Winsock's number for a join that timed out, as for a silent link.
+    static constexpr int kNoAnswer = kSilentLink;
+    void setJoinLimit(int ms) { m_joinLimitMs = ms; }
 
     // The longest a live link may stay silent; 0 (the default) waits forever. Applies from the next
     // link on.
@@ -78,6 +95,8 @@ Q_SIGNALS:
     // This side ended the link because of what the peer did (here: its silence).
     void cutOff(int number, const QString& description);
     void socketError(int number, const QString& description);
+    // The guest closed, failed or was dropped; the host still listens.
+    void guestGone();
 
 private:
     void accept();
@@ -89,6 +108,9 @@ private:
     void checkSilence();
     // Detaches the socket so that it raises nothing more; flush lets written bytes leave first.
     void dropSocket(bool flush);
+    // The end of the link, or of a guest: a guest's end is only guestGone().
+    bool endedGuest();
+    void joinTimedOut();
 
     QTcpServer m_server;
     DiscoveryResponder m_responder;
@@ -96,6 +118,10 @@ private:
     QString m_announceName;
     QTcpSocket* m_socket = nullptr; // a child of this object
     QTimer m_silenceCheck;
+    QTimer m_joinLimit;
+    int m_joinLimitMs = 0;
+    bool m_checkGuests = false;
+    bool m_guest = false;
     int m_silenceLimitMs = 0;
     int m_silentChecks = 0;
     QString m_errorString;

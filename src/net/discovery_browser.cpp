@@ -42,6 +42,7 @@ void DiscoveryBrowser::start()
     m_socket = std::move(socket);
     connect(m_socket.get(), &QUdpSocket::readyRead, this, &DiscoveryBrowser::readAnswers);
     m_searching = true;
+    m_token = discovery::newToken();
     m_waited = false;
     m_ownAddresses = host_addresses::ofThisMachine();
     m_wait.start();
@@ -59,6 +60,7 @@ void DiscoveryBrowser::stop()
     m_sweep.stop();
     m_wait.stop();
     m_socket.reset();
+    m_token.clear();
     if (!m_games.isEmpty()) {
         m_games.clear();
         Q_EMIT gamesChanged();
@@ -70,7 +72,7 @@ void DiscoveryBrowser::sendQueries()
     QList<QHostAddress> targets = m_settings.searchAddresses;
     if (m_settings.searchNetwork)
         targets += networkTargets();
-    const QByteArray query = discovery::query();
+    const QByteArray query = discovery::query(m_token);
     for (const QHostAddress& target : targets)
         m_socket->writeDatagram(query, target, m_settings.port);
 }
@@ -85,8 +87,8 @@ void DiscoveryBrowser::readAnswers()
 
 void DiscoveryBrowser::takeAnswer(const QByteArray& datagram, const QHostAddress& sender)
 {
-    const std::optional<discovery::HostAnswer> host = discovery::readAnswer(datagram);
-    if (!host || sender.isNull())
+    const std::optional<discovery::HostAnswer> host = discovery::readAnswer(datagram, m_token);
+    if (!host || sender.isNull() || m_token.isEmpty())
         return;
     const qint64 now = m_clock.elapsed();
     const bool here = isThisComputer(sender);
@@ -102,7 +104,10 @@ void DiscoveryBrowser::takeAnswer(const QByteArray& datagram, const QHostAddress
             return;
         }
     }
-    if (m_games.size() >= kMaxGames)
+    const auto fromSender = std::count_if(m_games.begin(), m_games.end(), [&address](const FoundGame& game) {
+        return game.address.isEqual(address, QHostAddress::TolerantConversion);
+    });
+    if (m_games.size() >= kMaxGames || fromSender >= kMaxPerSender)
         return;
     m_games.append({ host->name, address, host->tcpPort, host->programVersion, now, here });
     Q_EMIT gamesChanged();

@@ -18,6 +18,10 @@
 // many of its addresses answered. A host that stays silent for
 // kExpiryMs leaves the list; the list holds at most kMaxGames, so a flood of forged answers
 // cannot make it grow. It sends nothing while stopped.
+//
+// Every search draws a random token that its queries carry; only answers echoing it are taken, so
+// nobody who has not heard a query can put a game in the list. One sender address fills at most
+// kMaxPerSender entries, so one machine cannot hide the others.
 class DiscoveryBrowser : public QObject {
     Q_OBJECT
 
@@ -25,6 +29,7 @@ public:
     static constexpr int kRefreshMs = 2000;
     static constexpr int kExpiryMs = 6000;
     static constexpr int kMaxGames = 32;
+    static constexpr int kMaxPerSender = 2;
     static constexpr int kSweepMs = 500;
     // How long a search waits for a first answer before it says nothing was found.
     static constexpr int kNothingFoundMs = 4000;
@@ -52,6 +57,8 @@ public:
 
     // One answer as it arrived; public so that a screen can be shown with games in its list.
     void takeAnswer(const QByteArray& datagram, const QHostAddress& sender);
+    // What this search's queries carry (and its answers must); empty while stopped.
+    QByteArray token() const { return m_token; }
 
     // The broadcast address of every up, non-loopback IPv4 interface and the IPv6 all-nodes group
     // on every up interface that can multicast.
@@ -77,4 +84,5 @@ private:
     int m_expiryMs;
     QList<FoundGame> m_games;
     bool m_searching = false;
+    QByteArray m_token; // drawn at start()
 };

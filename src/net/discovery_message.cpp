@@ -4,7 +4,10 @@
 #include "net/chat_log.h"
 #include "net/role.h"
 
+#include <QRandomGenerator>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace discovery {
 
@@ -15,17 +18,22 @@ constexpr char kQueryKind = 'Q';
 constexpr char kAnswerKind = 'A';
 constexpr qsizetype kHeaderSize = 8; // magic, kind, version
 
-QByteArray header(char kind)
+QByteArray header(char kind, quint8 version)
 {
     QByteArray bytes = kMagic;
     bytes.append(kind);
-    bytes.append(char(kVersion));
+    bytes.append(char(version));
     return bytes;
 }
 
-bool hasHeader(const QByteArray& datagram, char kind)
+bool hasHeader(const QByteArray& datagram, char kind, quint8 version)
 {
-    return datagram.size() >= kHeaderSize && datagram.startsWith(header(kind));
+    return datagram.size() >= kHeaderSize && datagram.startsWith(header(kind, version));
+}
+
+bool allZero(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
 
 bool isPrintableAscii(const QByteArray& bytes)
@@ -38,27 +46,43 @@ bool isPrintableAscii(const QByteArray& bytes)
 }
 
 // The answer's longest possible size must stay below the query's.
-static_assert(kHeaderSize + 2 + 1 + kMaxPlayerName + 1 + kMaxProgramVersion <= kQuerySize);
+static_assert(kHeaderSize + kTokenSize + 2 + 1 + kMaxPlayerName + 1 + kMaxProgramVersion <= kQuerySize);
 
 } // namespace
 
-QByteArray query()
+QByteArray newToken()
 {
-    QByteArray bytes = header(kQueryKind);
+    QByteArray token;
+    while (token.size() < kTokenSize)
+        token.append(char(QRandomGenerator::system()->bounded(256)));
+    // An all-zero token would read as no token at all.
+    if (allZero(token))
+        token[0] = 1;
+    return token;
+}
+
+QByteArray query(const QByteArray& token)
+{
+    QByteArray bytes = header(kQueryKind, token.isEmpty() ? kUntokenedVersion : kVersion);
+    bytes.append(token.left(kTokenSize));
     bytes.append(kQuerySize - bytes.size(), '\0');
     return bytes;
 }
 
-bool isQuery(const QByteArray& datagram)
+std::optional<QByteArray> readQuery(const QByteArray& datagram)
 {
-    if (datagram.size() != kQuerySize || !hasHeader(datagram, kQueryKind))
-        return false;
-    for (qsizetype i = kHeaderSize; i < datagram.size(); ++i) {
-        if (datagram[i] != '\0')
-            return false;
-    }
-    return true;
+    if (datagram.size() != kQuerySize)
+        return std::nullopt;
+    const QByteArrayView body = QByteArrayView(datagram).sliced(kHeaderSize);
+    if (hasHeader(datagram, kQueryKind, kUntokenedVersion) && allZero(body))
+        return QByteArray();
+    const QByteArrayView token = body.first(kTokenSize);
+    if (!hasHeader(datagram, kQueryKind, kVersion) || allZero(token) || !allZero(body.sliced(kTokenSize)))
+        return std::nullopt;
+    return token.toByteArray();
 }
+
+bool isQuery(const QByteArray& datagram) { return readQuery(datagram).has_value(); }
 
 QString cleanName(const QString& name)
 {
@@ -67,11 +91,12 @@ QString cleanName(const QString& name)
     return ChatLog::oneLine(carried);
 }
 
-QByteArray answer(const HostAnswer& host)
+QByteArray answer(const HostAnswer& host, const QByteArray& token)
 {
     const QByteArray name = windows1252::encode(cleanName(host.name));
     const QByteArray version = host.programVersion.left(kMaxProgramVersion).toLatin1();
-    QByteArray bytes = header(kAnswerKind);
+    QByteArray bytes = header(kAnswerKind, token.isEmpty() ? kUntokenedVersion : kVersion);
+    bytes.append(token.left(kTokenSize));
     bytes.append(char(host.tcpPort >> 8));
     bytes.append(char(host.tcpPort & 0xff));
     bytes.append(char(name.size()));
@@ -81,11 +106,12 @@ QByteArray answer(const HostAnswer& host)
     return bytes;
 }
 
-std::optional<HostAnswer> readAnswer(const QByteArray& datagram)
+std::optional<HostAnswer> readAnswer(const QByteArray& datagram, const QByteArray& token)
 {
-    if (datagram.size() > kMaxDatagram || !hasHeader(datagram, kAnswerKind))
+    if (datagram.size() > kMaxDatagram || datagram.size() < kHeaderSize + kTokenSize || token.size() != kTokenSize
+        || !hasHeader(datagram, kAnswerKind, kVersion) || QByteArrayView(datagram).sliced(kHeaderSize, kTokenSize) != token)
         return std::nullopt;
-    qsizetype at = kHeaderSize;
+    qsizetype at = kHeaderSize + kTokenSize;
     const auto byteAt = [&datagram](qsizetype i) { return quint8(datagram[i]); };
     if (datagram.size() < at + 3)
         return std::nullopt;

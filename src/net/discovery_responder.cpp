@@ -14,7 +14,7 @@ DiscoveryResponder::DiscoveryResponder(QObject* parent)
 bool DiscoveryResponder::start(quint16 udpPort, const discovery::HostAnswer& host)
 {
     stop();
-    m_answer = discovery::answer(host);
+    m_host = host;
     m_broadcasts = { QHostAddress(QHostAddress::Broadcast) };
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
@@ -43,10 +43,14 @@ void DiscoveryResponder::readBatch()
 
 void DiscoveryResponder::handle(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort)
 {
-    if (!discovery::isQuery(datagram) || m_answer.size() > datagram.size() || senderPort == 0 || !isAnswerable(sender)
-        || !withinLimits(sender))
+    const std::optional<QByteArray> token = discovery::readQuery(datagram);
+    if (!token || senderPort == 0 || !isAnswerable(sender))
         return;
-    if (m_socket.writeDatagram(m_answer, sender, senderPort) == m_answer.size())
+    // Each answer echoes its query's token; an old query without one still gets the old answer.
+    const QByteArray answer = discovery::answer(m_host, *token);
+    if (answer.size() > datagram.size() || !withinLimits(sender))
+        return;
+    if (m_socket.writeDatagram(answer, sender, senderPort) == answer.size())
         ++m_answersSent;
 }
 

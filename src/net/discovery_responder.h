@@ -55,7 +55,7 @@ private:
     };
 
     QUdpSocket m_socket;
-    QByteArray m_answer;
+    discovery::HostAnswer m_host;
     QList<QHostAddress> m_broadcasts; // this machine's, read at start()
     QElapsedTimer m_clock;
     // The answers of the last kWindowMs, oldest first; never more than kMaxAnswers.

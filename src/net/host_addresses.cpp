@@ -90,4 +90,29 @@ std::pair<QString, quint16> splitHostAndPort(const QString& text, quint16 usualP
     return { text, usualPort };
 }
 
+std::optional<QString> problemWith(const QString& text)
+{
+    const QString badPort = QStringLiteral("The port after the colon must be a number from 1 to 65535.");
+    const QString inBrackets = QStringLiteral("Write an IPv6 address with a port in brackets, like [2001:db8::1]:3456.");
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0 || QHostAddress(text.mid(1, close - 1)).protocol() != QAbstractSocket::IPv6Protocol)
+            return inBrackets;
+        const QStringView rest = QStringView(text).mid(close + 1);
+        if (rest.isEmpty())
+            return std::nullopt;
+        if (!rest.startsWith(u':'))
+            return inBrackets;
+        return portOf(rest.mid(1)) ? std::nullopt : std::optional(badPort);
+    }
+    const qsizetype colons = text.count(u':');
+    if (colons == 1)
+        return portOf(QStringView(text).mid(text.indexOf(u':') + 1)) && text.indexOf(u':') > 0
+            ? std::nullopt
+            : std::optional(badPort);
+    if (colons > 1 && QHostAddress(text).protocol() != QAbstractSocket::IPv6Protocol)
+        return inBrackets;
+    return std::nullopt;
+}
+
 } // namespace host_addresses

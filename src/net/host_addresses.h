@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 // Addresses as a player reads and types them.
@@ -23,5 +24,8 @@ QList<QHostAddress> ofThisMachine();
 // "host", "host:port", "[v6]:port" or a bare IPv6 address: the host and its port (usualPort when
 // none or not a port).
 std::pair<QString, quint16> splitHostAndPort(const QString& text, quint16 usualPort);
+// What is wrong with a typed address, for the player; nullopt when it can be joined as typed
+// (whether anybody hosts there is another matter).
+std::optional<QString> problemWith(const QString& text);
 
 } // namespace host_addresses

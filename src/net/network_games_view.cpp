@@ -46,7 +46,9 @@ void NetworkGamesView::refresh()
     for (qsizetype i = 0; i < games.size(); ++i) {
         const QString address = m_addressOf(i);
         const QString where = games[i].thisComputer ? QStringLiteral("this computer") : address;
-        auto* item = new QListWidgetItem(QStringLiteral("%1  —  %2").arg(games[i].name, where), m_list);
+        // The address comes first and is always the answer's source; the name, whatever it looks
+        // like, is quoted after it.
+        auto* item = new QListWidgetItem(QStringLiteral("%1  —  “%2”").arg(where, games[i].name), m_list);
         item->setData(Qt::UserRole, address);
         if (!current.isEmpty() && address == current)
             m_list->setCurrentItem(item);

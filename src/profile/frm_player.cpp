@@ -162,6 +162,13 @@ void FrmPlayer::cmdcontinue_Click()
         Q_EMIT changed();
         return;
     }
+    if (m_role == Role::Join) {
+        if (const auto problem = host_addresses::problemWith(withoutBlanks(m_address))) {
+            m_hint = *problem;
+            Q_EMIT changed();
+            return;
+        }
+    }
     if (m_playerName == PlayerLists::kDefaultName) {
         m_hint = kHintName;
         Q_EMIT changed();

@@ -158,9 +158,10 @@ void TestHostilePeers::hostile()
     QObject::connect(&keepAlive, &QTimer::timeout, &peer, [&peer] { peer.write("Dud\x87"); });
     peer.connectToHost(QHostAddress::LocalHost, host.port);
     QVERIFY(peer.waitForConnected(5000));
+    // The host greets only once the peer has.
+    peer.write("[Name]Mallory\x87");
     QTRY_VERIFY(host.game->link().lobby()->chatEnabled());
     keepAlive.start(scaled(kPingMs));
-    peer.write("[Name]Mallory\x87");
     QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Mallory"));
     // A saved profile to keep whole through what follows.
     host.game->WritePlayerFile();

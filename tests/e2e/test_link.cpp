@@ -23,6 +23,10 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
+#include <netinet/in.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -68,10 +72,10 @@ struct HostAndRawPeer {
     {
         peer.connectToHost(QHostAddress::LocalHost, port);
         keepAlive.start(scaled(kPingMs));
-        if (!peer.waitForConnected(5000) || !QTest::qWaitFor([this] { return host.lobby().chatEnabled(); }))
+        if (!peer.waitForConnected(5000))
             return false;
         peer.write("[Name]" + name + "\x87");
-        return true;
+        return QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
     }
 
     // Connected, and the peer has said its name.
@@ -146,6 +150,10 @@ private Q_SLOTS:
     void quitWithUnwritableSettings();
     void notAGame_data();
     void notAGame();
+    void strayConnectionLeavesTheHostWaiting_data();
+    void strayConnectionLeavesTheHostWaiting();
+    void newerConnectionReplacesASilentOne();
+    void joinWithoutAnswer();
     void bytesAloneAreNoLife();
     void stopSignalLeavesAsTheWindowDoes_data();
     void stopSignalLeavesAsTheWindowDoes();
@@ -561,6 +569,7 @@ void TestLink::keepAliveOnlyWhileLinked()
     QTcpSocket next;
     next.connectToHost(QHostAddress::LocalHost, link.port);
     QVERIFY(next.waitForConnected(5000));
+    next.write("[Name]Bob\x87");
     QByteArray greeting;
     QTRY_VERIFY((greeting += next.readAll()).contains('\x87'));
     QVERIFY2(greeting.startsWith("[Name]Ann\x87"), greeting.constData());
@@ -827,39 +836,24 @@ void TestLink::quitWithUnwritableSettings()
 
 void TestLink::notAGame_data()
 {
-    QTest::addColumn<bool>("hosting"); // this game
-    QTest::addColumn<QByteArray>("said"); // what the other side sends once linked
-    QTest::addColumn<int>("repeatMs"); // and again every so often (design time); 0 once
+    QTest::addColumn<QByteArray>("said"); // what the host sends once linked
 
-    QTest::newRow("hosting: a client that waits for us to speak") << true << QByteArray() << 0;
-    QTest::newRow("hosting: hello every 5 s, never a message") << true << QByteArray("hello") << 5000;
-    QTest::newRow("hosting: a keep-alive before any name") << true << QByteArray("Dud\x87") << 0;
-    QTest::newRow("hosting: a chat line before any name") << true << QByteArray("[Chat]hi\x87") << 0;
-    QTest::newRow("joining: a web server") << false << QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n") << 0;
-    QTest::newRow("joining: a server that waits") << false << QByteArray() << 0;
+    QTest::newRow("a web server") << QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n");
+    QTest::newRow("a server that waits") << QByteArray();
 }
 
 void TestLink::notAGame()
 {
-    QFETCH(bool, hosting);
+    // Joining something that is not a game: the player is told and is back on the setup screen.
     QFETCH(QByteArray, said);
-    QFETCH(int, repeatMs);
-
     const quint16 port = freePort();
     Player player(port);
     QTcpServer server;
-    QTcpSocket client;
-    QTcpSocket* other = &client;
-    if (hosting) {
-        player.continueAs("Ann", Role::Host);
-        client.connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(client.waitForConnected(5000));
-    } else {
-        QVERIFY(server.listen(QHostAddress::LocalHost, port));
-        player.continueAs("Ann", Role::Join);
-        QTRY_VERIFY(server.hasPendingConnections());
-        other = server.nextPendingConnection();
-    }
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+    player.continueAs("Ann", Role::Join);
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* other = server.nextPendingConnection();
+    const int repeatMs = 0;
     QStringList heard; // whatever reaches the lobby's chat log
     QTRY_VERIFY(player.game->link().lobby());
     QObject::connect(&player.lobby().chatLog(), &ChatLog::lineAdded, &player.lobby().chatLog(),
@@ -880,6 +874,123 @@ void TestLink::notAGame()
     QVERIFY2(!heard.join('|').contains(QStringLiteral("hi")), qPrintable(heard.join('|')));
     QCOMPARE(record(player.saved()->lstPlayerDetails), record(200, 0, 0, 0, "Ann"));
     QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestLink::strayConnectionLeavesTheHostWaiting_data()
+{
+    QTest::addColumn<QByteArray>("said"); // what the stray connection sends, every 5 s (design time)
+    QTest::addColumn<bool>("closes"); // and then it closes at once
+
+    QTest::newRow("a client that waits for us to speak") << QByteArray() << false;
+    QTest::newRow("hello every 5 s, never a message") << QByteArray("hello") << false;
+    QTest::newRow("garbage") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 GET / HTTP/1.1\x87") << false;
+    QTest::newRow("a keep-alive before any name") << QByteArray("Dud\x87") << false;
+    QTest::newRow("a chat line before any name") << QByteArray("[Chat]hi\x87") << false;
+    QTest::newRow("closes at once") << QByteArray() << true;
+    QTest::newRow("a chat line, then closes") << QByteArray("[Chat]hi\x87") << true;
+    QTest::newRow("a flood of bytes without an end") << QByteArray(200000, 'x') << false;
+}
+
+void TestLink::strayConnectionLeavesTheHostWaiting()
+{
+    // A stray connection to a waiting host (a port scan, another program) is closed; the host goes
+    // on waiting, with one line in the lobby, and the player loses nothing.
+    QFETCH(QByteArray, said);
+    QFETCH(bool, closes);
+    const quint16 port = freePort();
+    Player host(port);
+    host.continueAs("Ann", Role::Host);
+    QTRY_VERIFY(host.game->link().lobby());
+    FrmConnect& lobby = host.lobby();
+    Connection& socket = lobby.tcpSock();
+    QStringList heard;
+    QObject::connect(&lobby.chatLog(), &ChatLog::lineAdded, &lobby.chatLog(),
+        [&heard](const ChatLine& line) { heard.append(line.text); });
+
+    QTcpSocket stray;
+    stray.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(stray.waitForConnected(5000));
+    QTRY_VERIFY(socket.hasGuest());
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, &stray, [&stray, said] { stray.write(said); });
+    stray.write(said);
+    if (closes)
+        stray.disconnectFromHost();
+    else
+        again.start(scaled(5000));
+
+    QTRY_COMPARE(heard, QStringList { FrmConnect::kStrayClosed });
+    QTRY_COMPARE(stray.state(), QAbstractSocket::UnconnectedState);
+    QByteArray told = stray.readAll();
+    QVERIFY2(!told.contains("Ann"), told.constData()); // the host never greeted it
+    QVERIFY(socket.isListening() && socket.isAnnouncing() && !socket.hasGuest());
+    QVERIFY(!lobby.chatEnabled() && !lobby.hostAddresses().isEmpty());
+    QVERIFY(host.boxes->shown.isEmpty());
+    QCOMPARE(record(host.game->lists().lstPlayerDetails), record(200, 0, 0, 0, "Ann"));
+
+    // A real game joins afterwards and the two play as ever.
+    Player bob(port);
+    bob.continueAs("Bob", Role::Join);
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Bob"));
+    QTRY_COMPARE(bob.game->opponentName(), QStringLiteral("Ann"));
+    QVERIFY(!socket.isListening() && !socket.isAnnouncing());
+    bob.type("hello Ann");
+    QTRY_COMPARE(host.chat().first(), QStringLiteral("Bob: hello Ann"));
+    QCOMPARE(heard.count(FrmConnect::kStrayClosed), 1);
+    QVERIFY(host.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
+}
+
+void TestLink::newerConnectionReplacesASilentOne()
+{
+    // A connection that says nothing cannot keep a game out: the next one takes its place.
+    const quint16 port = freePort();
+    Player host(port);
+    host.continueAs("Ann", Role::Host);
+    QTRY_VERIFY(host.game->link().lobby());
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(silent.waitForConnected(5000));
+    QTRY_VERIFY(host.lobby().tcpSock().hasGuest());
+    silent.write("[Chat]half a mess"); // an unfinished message must not stick to the next one
+    Player bob(port);
+    bob.continueAs("Bob", Role::Join);
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Bob"));
+    QTRY_COMPARE(silent.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(bob.game->opponentName(), QStringLiteral("Ann"));
+    QVERIFY(host.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
+    QVERIFY(!host.chat().join('|').contains(QStringLiteral("half")));
+}
+
+void TestLink::joinWithoutAnswer()
+{
+    // A listener whose queue is full drops the join's SYNs: nothing ever answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    socklen_t size = sizeof address;
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    const quint16 port = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> queue;
+    for (int i = 0; i < 3; ++i) {
+        queue.push_back(std::make_unique<QTcpSocket>());
+        queue.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    QTest::qWait(200);
+
+    Player guest(freePort());
+    guest.continueAs("Bob", Role::Join, QStringLiteral("localhost:%1").arg(port));
+    QTRY_VERIFY2(guest.backOnSetup(), qPrintable(guest.game->player().hint() + guest.boxes->texts().join('|')));
+    ::close(listener);
+    const BoxRequest box = guest.boxes->shown.last().request;
+    QCOMPARE(box.text,
+        QStringLiteral("Connection Problem (%1 - the other computer did not answer)\n"
+                       "Is the other player hosting, and is the address right?")
+            .arg(Connection::kNoAnswer));
+    QCOMPARE(guest.game->lists().number(Detail::Disconnects), 0);
 }
 
 void TestLink::bytesAloneAreNoLife()

@@ -143,9 +143,8 @@ bool hostForRawPeer(Player& ann, QTcpSocket& peer, quint16 port)
 {
     ann.continueAs("Ann", Role::Host);
     peer.connectToHost(QHostAddress::LocalHost, port);
-    return peer.waitForConnected(5000)
+    return peer.waitForConnected(5000) && peer.write("[Name]Mallory\x87") > 0
         && QTest::qWaitFor([&] { return ann.game->link().lobby() && ann.game->link().lobby()->chatEnabled(); })
-        && peer.write("[Name]Mallory\x87") > 0
         && QTest::qWaitFor([&] { return ann.game->opponentName() == QStringLiteral("Mallory"); });
 }
 

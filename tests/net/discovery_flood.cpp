@@ -79,7 +79,7 @@ struct Flood {
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const QByteArray query = discovery::query();
+        const QByteArray query = discovery::query(discovery::newToken());
         const auto elapsedMs = [start] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         };

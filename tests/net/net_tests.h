@@ -82,6 +82,10 @@ private Q_SLOTS:
     void gamesOnThisComputerAreListedOnce();
     void saysWhenNothingWasFound();
     void listIsBounded();
+    void listTakesOnlyAnswersToItsQueries_data();
+    void listTakesOnlyAnswersToItsQueries();
+    void realHostOutlastsAForger();
+    void hostEchoesTheToken();
     void addressesForPlayers_data();
     void addressesForPlayers();
     void hostAndPortTyped_data();

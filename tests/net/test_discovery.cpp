@@ -23,17 +23,21 @@ namespace {
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 const QHostAddress kLoopbackBroadcast(QStringLiteral("127.255.255.255"));
 
+// What a search of the tests' own carries.
+const QByteArray kToken = QByteArrayLiteral("t0k3n!#8");
+
 QByteArray withVersion(quint8 version)
 {
-    QByteArray bytes = discovery::query();
+    QByteArray bytes = discovery::query(kToken);
     bytes[7] = char(version);
     return bytes;
 }
 
-// An answer by hand, with any name bytes, as a forger would send it.
-QByteArray forgedAnswer(const QByteArray& name, quint16 port = 3456, const QByteArray& version = "1.10")
+// An answer by hand, with any name bytes, as a forger would send it (who has heard the token).
+QByteArray forgedAnswer(
+    const QByteArray& name, quint16 port = 3456, const QByteArray& version = "1.10", const QByteArray& token = kToken)
 {
-    QByteArray bytes = QByteArrayLiteral("KELVEXA\x01");
+    QByteArray bytes = QByteArrayLiteral("KELVEXA\x02") + token;
     bytes.append(char(port >> 8)).append(char(port & 0xff));
     bytes.append(char(quint8(name.size()))).append(name);
     bytes.append(char(version.size())).append(version);
@@ -105,17 +109,23 @@ void TestDiscovery::datagrams_data()
     QTest::addColumn<bool>("isQuery");
     QTest::addColumn<QString>("answerName"); // empty: no answer
 
-    const QByteArray query = discovery::query();
+    const QByteArray query = discovery::query(kToken);
     QTest::newRow("the query") << query << true << QString();
+    QTest::newRow("a query without a token (version 1)") << discovery::query({}) << true << QString();
+    QTest::newRow("version 1 with a token") << withVersion(1) << false << QString();
+    QTest::newRow("a token of zeros") << discovery::query(QByteArray(8, '\0')) << false << QString();
     QTest::newRow("empty") << QByteArray() << false << QString();
     QTest::newRow("one byte") << QByteArray("K") << false << QString();
     QTest::newRow("wrong magic") << QByteArray(query).replace(0, 6, "KELVIX") << false << QString();
-    QTest::newRow("unknown version") << withVersion(2) << false << QString();
+    QTest::newRow("unknown version") << withVersion(3) << false << QString();
     QTest::newRow("query without padding") << query.left(8) << false << QString();
     QTest::newRow("query one byte short") << query.left(query.size() - 1) << false << QString();
     QTest::newRow("query with text in the padding") << QByteArray(query).replace(20, 4, "evil") << false << QString();
     QTest::newRow("query grown to 512") << query + QByteArray(512 - query.size(), '\0') << false << QString();
     QTest::newRow("an answer") << forgedAnswer("Bob") << false << QStringLiteral("Bob");
+    QTest::newRow("an answer with another token") << forgedAnswer("Bob", 3456, "1.10", "other!!!") << false << QString();
+    QTest::newRow("an answer without a token (version 1)")
+        << discovery::answer({ "Bob", 3456, "1.10" }, {}) << false << QString();
     QTest::newRow("answer with control characters")
         << forgedAnswer("B\r\nob\x07") << false << QStringLiteral("B  ob ");
     QTest::newRow("answer with a name too long") << forgedAnswer(QByteArray(25, 'x')) << false << QString();
@@ -133,7 +143,7 @@ void TestDiscovery::datagrams()
     QFETCH(bool, isQuery);
     QFETCH(QString, answerName);
     QCOMPARE(discovery::isQuery(datagram), isQuery);
-    const auto answer = discovery::readAnswer(datagram);
+    const auto answer = discovery::readAnswer(datagram, kToken);
     QCOMPARE(answer.has_value(), !answerName.isEmpty());
     if (answer)
         QCOMPARE(answer->name, answerName);
@@ -155,9 +165,9 @@ void TestDiscovery::answersRoundTrip()
 {
     QFETCH(QString, name);
     QFETCH(QString, seen);
-    const QByteArray bytes = discovery::answer({ name, 65535, QStringLiteral("1.10-a-long-version-text") });
+    const QByteArray bytes = discovery::answer({ name, 65535, QStringLiteral("1.10-a-long-version-text") }, kToken);
     QVERIFY(bytes.size() <= discovery::kQuerySize);
-    const auto answer = discovery::readAnswer(bytes);
+    const auto answer = discovery::readAnswer(bytes, kToken);
     QVERIFY(answer);
     QCOMPARE(answer->name, seen);
     QCOMPARE(answer->tcpPort, quint16(65535));
@@ -168,7 +178,7 @@ void TestDiscovery::hostileDatagramsDrawNoAnswer_data()
 {
     QTest::addColumn<QByteArray>("datagram");
 
-    const QByteArray query = discovery::query();
+    const QByteArray query = discovery::query(kToken);
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("one byte") << QByteArray("K");
     QTest::newRow("wrong magic") << QByteArray(query).replace(0, 6, "KELVIX");
@@ -192,12 +202,12 @@ void TestDiscovery::hostileDatagramsDrawNoAnswer()
     // Datagrams from one socket arrive in order: the first answer belongs to the good query.
     Asker asker;
     asker.send(datagram, port);
-    const QByteArray query = discovery::query();
+    const QByteArray query = discovery::query(kToken);
     asker.send(query, port);
     const std::optional<QByteArray> reply = asker.first();
     QVERIFY(reply);
     QVERIFY(reply->size() <= query.size());
-    const auto answer = discovery::readAnswer(*reply);
+    const auto answer = discovery::readAnswer(*reply, kToken);
     QVERIFY(answer);
     QCOMPARE(answer->name, QStringLiteral("Ann"));
     QCOMPARE(answer->tcpPort, quint16(4000));
@@ -244,10 +254,10 @@ void TestDiscovery::answersStayWithinTheRates()
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; round < 30; ++round)
-        askers.front()->send(discovery::query(), port);
+        askers.front()->send(discovery::query(kToken), port);
     for (int round = 0; round < 30; ++round) {
         for (size_t i = 1; i < askers.size(); ++i)
-            askers[i]->send(discovery::query(), port);
+            askers[i]->send(discovery::query(kToken), port);
     }
     QTest::qWait(300);
     QVERIFY2(clock.elapsed() < DiscoveryResponder::kWindowMs, "too slow a machine to check one window");
@@ -264,7 +274,7 @@ void TestDiscovery::answersStayWithinTheRates()
 
     // A second later the window has passed.
     QTest::qWait(DiscoveryResponder::kWindowMs);
-    askers.front()->send(discovery::query(), port);
+    askers.front()->send(discovery::query(kToken), port);
     QVERIFY(askers.front()->first());
 }
 
@@ -337,13 +347,13 @@ void TestDiscovery::gamesOnThisComputerAreListedOnce()
     QVERIFY(first.answersSent() + second.answersSent() > 2 * 4);
     QCOMPARE(names(search), (QStringList { "Ann:4000", "Bob:4001" }));
     for (const QHostAddress& own : host_addresses::ofThisMachine())
-        search.takeAnswer(discovery::answer(ann(4000)), own);
+        search.takeAnswer(discovery::answer(ann(4000), search.token()), own);
     QCOMPARE(search.games().size(), 2);
     for (const DiscoveryBrowser::FoundGame& game : search.games())
         QVERIFY(game.thisComputer);
 
     // A neighbour is not this computer.
-    search.takeAnswer(discovery::answer(ann(4000)), QHostAddress(QStringLiteral("192.0.2.7")));
+    search.takeAnswer(discovery::answer(ann(4000), search.token()), QHostAddress(QStringLiteral("192.0.2.7")));
     QCOMPARE(search.games().size(), 3);
     QVERIFY(!search.games().last().thisComputer);
 }
@@ -356,7 +366,7 @@ void TestDiscovery::saysWhenNothingWasFound()
     QVERIFY(!search.nothingFound());
     QTRY_VERIFY(search.nothingFound());
     QCOMPARE(changed.size(), 1); // so that the list can say so
-    search.takeAnswer(forgedAnswer("Bob"), kLoopback);
+    search.takeAnswer(forgedAnswer("Bob", 3456, "1.10", search.token()), kLoopback);
     QVERIFY(!search.nothingFound());
     search.stop();
     QVERIFY(!search.nothingFound());
@@ -368,17 +378,108 @@ void TestDiscovery::saysWhenNothingWasFound()
 void TestDiscovery::listIsBounded()
 {
     DiscoveryBrowser search(searchAt(freeUdpPort(), {}), Timing(1.0));
+    search.start();
     QSignalSpy changed(&search, &DiscoveryBrowser::gamesChanged);
+    const auto answer = [&search](int port) { return forgedAnswer("Mallory", quint16(port), "1.10", search.token()); };
+    // Many machines (nothing is sent to these addresses), one game each.
+    const auto machine = [](int i) { return QHostAddress(QStringLiteral("10.0.%1.%2").arg(i / 200).arg(1 + i % 200)); };
     for (int i = 0; i < 3 * DiscoveryBrowser::kMaxGames; ++i)
-        search.takeAnswer(forgedAnswer("Mallory", quint16(5000 + i)), kLoopback);
+        search.takeAnswer(answer(5000), machine(i));
     QCOMPARE(search.games().size(), DiscoveryBrowser::kMaxGames);
     // The same host again is one entry, however often it answers.
-    search.takeAnswer(forgedAnswer("Mallory", 5000), kLoopback);
-    search.takeAnswer(forgedAnswer("Mallory", 5000), QHostAddress(QStringLiteral("::ffff:127.0.0.1")));
+    search.takeAnswer(answer(5000), machine(0));
+    search.takeAnswer(answer(5000), QHostAddress(QStringLiteral("::ffff:10.0.0.1")));
     QCOMPARE(search.games().size(), DiscoveryBrowser::kMaxGames);
     QCOMPARE(changed.size(), DiscoveryBrowser::kMaxGames);
     search.takeAnswer(QByteArray(), kLoopback);
     QCOMPARE(changed.size(), DiscoveryBrowser::kMaxGames);
+}
+
+// Forged answers, as a stranger on the network sends them (nothing is sent to these addresses).
+void TestDiscovery::listTakesOnlyAnswersToItsQueries_data()
+{
+    QTest::addColumn<QByteArray>("token"); // the answers carry; "ours": the search's own
+    QTest::addColumn<int>("answers"); // from one address, each for another port
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("listed");
+
+    QTest::newRow("the search's token") << QByteArray("ours") << 1 << QByteArray("Bob") << 1;
+    QTest::newRow("another token") << QByteArray("12345678") << 1 << QByteArray("Bob") << 0;
+    QTest::newRow("no token (version 1)") << QByteArray() << 1 << QByteArray("Bob") << 0;
+    QTest::newRow("a token of zeros") << QByteArray(8, '\0') << 1 << QByteArray("Bob") << 0;
+    QTest::newRow("32 answers from one address") << QByteArray("ours") << 32 << QByteArray("Mallory") << 2;
+    QTest::newRow("a name posing as an address")
+        << QByteArray("ours") << 1 << QByteArray("Alice \x97 10.0.0.5") << 1;
+}
+
+void TestDiscovery::listTakesOnlyAnswersToItsQueries()
+{
+    QFETCH(QByteArray, token);
+    QFETCH(int, answers);
+    QFETCH(QByteArray, name);
+    QFETCH(int, listed);
+    DiscoveryBrowser search(searchAt(freeUdpPort(), {}), Timing(1.0));
+    const QHostAddress sender(QStringLiteral("192.0.2.66"));
+    // Before any search, nobody has asked.
+    search.takeAnswer(forgedAnswer(name, 3456, "1.10", search.token()), sender);
+    QVERIFY(search.games().isEmpty());
+    search.start();
+    QCOMPARE(search.token().size(), discovery::kTokenSize);
+    if (token == "ours")
+        token = search.token();
+    for (int i = 0; i < answers; ++i) {
+        const QByteArray datagram = token.isEmpty() ? discovery::answer({ QString::fromLatin1(name), quint16(5000 + i), "1.10" }, {})
+                                                    : forgedAnswer(name, quint16(5000 + i), "1.10", token);
+        search.takeAnswer(datagram, sender);
+    }
+    QCOMPARE(search.games().size(), listed);
+
+    // Whatever the name says, the address is the answer's source (the list shows it apart).
+    for (const DiscoveryBrowser::FoundGame& game : search.games()) {
+        QCOMPARE(game.address, sender);
+    }
+}
+
+void TestDiscovery::realHostOutlastsAForger()
+{
+    // A forger who has heard a query answers 32 times a round from one address; the real host on
+    // this computer is still listed.
+    DiscoveryResponder bob;
+    const quint16 port = freeUdpPort();
+    QVERIFY(bob.start(port, { QStringLiteral("Bob"), 4000, QStringLiteral("1.10") }));
+    const Timing timing(0.1);
+    DiscoveryBrowser search(searchAt(port, { kLoopback }), timing);
+    search.start();
+    const QHostAddress forger(QStringLiteral("192.0.2.66"));
+    QTimer flood;
+    QObject::connect(&flood, &QTimer::timeout, &search, [&search, &forger] {
+        for (int i = 0; i < 32; ++i)
+            search.takeAnswer(forgedAnswer("Mallory", quint16(5000 + i), "1.10", search.token()), forger);
+    });
+    flood.start(timing.interval(DiscoveryBrowser::kRefreshMs) / 2);
+    QTRY_COMPARE(names(search), (QStringList { "Bob:4000", "Mallory:5000", "Mallory:5001" }));
+    QTest::qWait(2 * timing.interval(DiscoveryBrowser::kRefreshMs));
+    QCOMPARE(names(search), (QStringList { "Bob:4000", "Mallory:5000", "Mallory:5001" }));
+}
+
+void TestDiscovery::hostEchoesTheToken()
+{
+    // Each answer carries its own query's token; an old query without one gets the old answer.
+    DiscoveryResponder responder;
+    const quint16 port = freeUdpPort();
+    QVERIFY(responder.start(port, ann()));
+    Asker asker;
+    for (const QByteArray& token : { QByteArray("first!!!"), QByteArray("second!!") }) {
+        asker.send(discovery::query(token), port);
+        const std::optional<QByteArray> reply = asker.first();
+        QVERIFY(reply);
+        QVERIFY(discovery::readAnswer(*reply, token));
+        QVERIFY(!discovery::readAnswer(*reply, kToken));
+    }
+    asker.send(discovery::query({}), port);
+    const std::optional<QByteArray> old = asker.first();
+    QVERIFY(old);
+    QCOMPARE(*old, QByteArray("KELVEXA\x01\x0f\xa0\x03" "Ann\x04" "1.10"));
 }
 
 void TestDiscovery::addressesForPlayers_data()
@@ -413,14 +514,30 @@ void TestDiscovery::hostAndPortTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("host");
     QTest::addColumn<quint16>("port");
+    QTest::addColumn<QString>("problem"); // the setup screen's hint; empty: joinable as typed
 
-    QTest::newRow("name") << "somewhere" << "somewhere" << quint16(3456);
-    QTest::newRow("IPv4 with port") << "192.168.1.5:4000" << "192.168.1.5" << quint16(4000);
-    QTest::newRow("IPv6") << "fe80::1%eth0" << "fe80::1%eth0" << quint16(3456);
-    QTest::newRow("IPv6 with port") << "[fd00::2]:4000" << "fd00::2" << quint16(4000);
-    QTest::newRow("IPv6 in brackets") << "[fd00::2]" << "fd00::2" << quint16(3456);
-    QTest::newRow("port out of range") << "host:70000" << "host:70000" << quint16(3456);
-    QTest::newRow("port not a number") << "host:x" << "host:x" << quint16(3456);
+    const QString badPort = QStringLiteral("The port after the colon must be a number from 1 to 65535.");
+    const QString brackets = QStringLiteral("Write an IPv6 address with a port in brackets, like [2001:db8::1]:3456.");
+    QTest::newRow("name") << "somewhere" << "somewhere" << quint16(3456) << QString();
+    QTest::newRow("IPv4 with port") << "192.168.1.5:4000" << "192.168.1.5" << quint16(4000) << QString();
+    QTest::newRow("the host's internet line") << "203.0.113.7:3456" << "203.0.113.7" << quint16(3456) << QString();
+    QTest::newRow("name with port") << "example.org:4000" << "example.org" << quint16(4000) << QString();
+    QTest::newRow("IPv6") << "fe80::1%eth0" << "fe80::1%eth0" << quint16(3456) << QString();
+    QTest::newRow("bare global IPv6") << "2001:db8::1" << "2001:db8::1" << quint16(3456) << QString();
+    QTest::newRow("IPv6 with port") << "[2001:db8::1]:3456" << "2001:db8::1" << quint16(3456) << QString();
+    QTest::newRow("IPv6 with another port") << "[fd00::2]:4000" << "fd00::2" << quint16(4000) << QString();
+    QTest::newRow("IPv6 in brackets") << "[fd00::2]" << "fd00::2" << quint16(3456) << QString();
+    QTest::newRow("port out of range") << "host:70000" << "host:70000" << quint16(3456) << badPort;
+    QTest::newRow("port 0") << "host:0" << "host:0" << quint16(3456) << badPort;
+    QTest::newRow("port not a number") << "host:x" << "host:x" << quint16(3456) << badPort;
+    QTest::newRow("colon without a port") << "host:" << "host:" << quint16(3456) << badPort;
+    QTest::newRow("port without a host") << ":4000" << "" << quint16(4000) << badPort;
+    QTest::newRow("IPv6 with a bad port") << "[fd00::2]:99999" << "[fd00::2]:99999" << quint16(3456) << badPort;
+    QTest::newRow("IPv6 port without brackets") << "2001:db8::1:3456:x" << "2001:db8::1:3456:x" << quint16(3456)
+                                                << brackets;
+    QTest::newRow("unclosed bracket") << "[fd00::2:4000" << "[fd00::2:4000" << quint16(3456) << brackets;
+    QTest::newRow("IPv4 in brackets") << "[192.168.1.5]:4000" << "192.168.1.5" << quint16(4000) << brackets;
+    QTest::newRow("text after the bracket") << "[fd00::2]4000" << "[fd00::2]4000" << quint16(3456) << brackets;
 }
 
 void TestDiscovery::hostAndPortTyped()
@@ -428,9 +545,26 @@ void TestDiscovery::hostAndPortTyped()
     QFETCH(QString, typed);
     QFETCH(QString, host);
     QFETCH(quint16, port);
+    QFETCH(QString, problem);
     const auto [gotHost, gotPort] = host_addresses::splitHostAndPort(typed, 3456);
     QCOMPARE(gotHost, host);
     QCOMPARE(gotPort, port);
+    QCOMPARE(host_addresses::problemWith(typed).value_or(QString()), problem);
+
+    // The setup screen says so and goes nowhere.
+    TestPlatform platform;
+    Game game(platform.take());
+    game.showScreen(Screen::Player);
+    FrmPlayer& setup = game.player();
+    setup.setPlayerName(QStringLiteral("Bob"));
+    setup.selectRole(Role::Join);
+    setup.setAddress(typed);
+    setup.cmdcontinue_Click();
+    if (problem.isEmpty())
+        return;
+    QCOMPARE(setup.hint(), problem);
+    QVERIFY(game.isShowing(Screen::Player));
+    QVERIFY(!game.link().lobby());
 }
 
 void TestDiscovery::hostingGameAnswersWhileItWaits_data()
@@ -459,14 +593,14 @@ void TestDiscovery::hostingGameAnswersWhileItWaits()
     QCOMPARE(socket.isAnnouncing(), answers);
 
     Asker asker;
-    asker.send(discovery::query(), game.discovery().port);
+    asker.send(discovery::query(kToken), game.discovery().port);
     if (!answers) {
         QVERIFY(asker.collect(100).isEmpty());
         return;
     }
     const std::optional<QByteArray> reply = asker.first();
     QVERIFY(reply);
-    const auto answer = discovery::readAnswer(*reply);
+    const auto answer = discovery::readAnswer(*reply, kToken);
     QVERIFY(answer);
     QCOMPARE(answer->name, QStringLiteral("Ann Lee"));
     QCOMPARE(answer->tcpPort, socket.serverPort());
@@ -475,10 +609,12 @@ void TestDiscovery::hostingGameAnswersWhileItWaits()
     // A peer is taken: no more answers, and no addresses to show.
     QTcpSocket peer;
     peer.connectToHost(kLoopback, socket.serverPort());
+    QVERIFY(peer.waitForConnected(5000));
+    peer.write("[Name]Bob\x87");
     QTRY_VERIFY(game.link().lobby()->chatEnabled());
     QVERIFY(!socket.isAnnouncing());
     QVERIFY(game.link().lobby()->hostAddresses().isEmpty());
-    asker.send(discovery::query(), game.discovery().port);
+    asker.send(discovery::query(kToken), game.discovery().port);
     QVERIFY(asker.collect(100).isEmpty());
 }
 
@@ -545,9 +681,9 @@ void TestDiscovery::pickingAGameFillsTheAddress()
     FrmPlayer& setup = game.player();
     game.showScreen(Screen::Player);
     setup.optJoin_Click();
-    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Ann"), game.port(), QString() }),
+    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Ann"), game.port(), QString() }, setup.search().token()),
         QHostAddress(QStringLiteral("::ffff:192.168.1.5")));
-    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Bob"), 4000, QString() }),
+    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Bob"), 4000, QString() }, setup.search().token()),
         QHostAddress(QStringLiteral("2001:db8::2")));
     setup.pickGame(0);
     QCOMPARE(setup.address(), QStringLiteral("192.168.1.5"));
@@ -557,8 +693,8 @@ void TestDiscovery::pickingAGameFillsTheAddress()
     QCOMPARE(setup.address(), QStringLiteral("[2001:db8::2]:4000"));
 
     // A game on this computer is joined as the screen takes it, never as 127.0.0.1.
-    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Cleo"), game.port(), QString() }), kLoopback);
-    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Dee"), 4000, QString() }),
+    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Cleo"), game.port(), QString() }, setup.search().token()), kLoopback);
+    setup.search().takeAnswer(discovery::answer({ QStringLiteral("Dee"), 4000, QString() }, setup.search().token()),
         QHostAddress(QHostAddress::LocalHostIPv6));
     setup.pickGame(2);
     QCOMPARE(setup.address(), QStringLiteral("localhost"));

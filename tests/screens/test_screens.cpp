@@ -136,6 +136,11 @@ void TestScreens::startAndSetupScreens()
     QCOMPARE(hint->text(), FrmPlayer::kHintLoopback);
     saveScreenshot(setup, "setup-hint-localhost");
     address->selectAll();
+    QTest::keyClicks(address, "example.org:70000");
+    QTest::keyClick(setup, Qt::Key_Return);
+    QCOMPARE(hint->text(), QStringLiteral("The port after the colon must be a number from 1 to 65535."));
+    saveScreenshot(setup, "setup-hint-bad-port");
+    address->selectAll();
     QTest::keyClicks(address, "192.168.1.20");
     QCOMPARE(game.player().address(), QStringLiteral("192.168.1.20"));
     QCOMPARE(hint->text(), QString());
@@ -289,12 +294,15 @@ void TestScreens::gamesOnTheNetwork()
     saveScreenshot(screen, "setup-join-searching");
     // Answers as they would come from three hosts (nothing is sent to these addresses).
     const std::initializer_list<std::tuple<const char*, quint16, const char*>> hosts = {
-        { "Bob", game.port(), "192.168.1.20" }, { "Cleo the Great", 4000, "192.168.1.31" }, { "Dee", game.port(), "fd00::7" }
+        { "Bob", game.port(), "192.168.1.20" }, { "Cleo the Great", 4000, "192.168.1.31" }, { "Dee", game.port(), "fd00::7" },
+        { "Alice — 10.0.0.5", game.port(), "192.168.1.44" }
     };
     for (const auto& [name, port, address] : hosts)
-        setup.search().takeAnswer(discovery::answer({ name, port, "1.10" }), QHostAddress(address));
-    QCOMPARE(list->count(), 3);
-    QVERIFY(list->item(1)->text().contains("192.168.1.31:4000"));
+        setup.search().takeAnswer(discovery::answer({ name, port, "1.10" }, setup.search().token()), QHostAddress(address));
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("192.168.1.31:4000  —  “Cleo the Great”"));
+    // A name dressed as an address stays a name: the real address comes first.
+    QCOMPARE(list->item(3)->text(), QStringLiteral("192.168.1.44  —  “Alice — 10.0.0.5”"));
     saveScreenshot(screen, "setup-join-three-games");
 
     // Mouse, arrow keys: the address follows; Enter then continues as usual.
@@ -332,7 +340,7 @@ void TestScreens::gamesOnThisComputer()
 
     DiscoveryResponder bob;
     QVERIFY(bob.start(game.discovery().port, { QStringLiteral("Bob"), game.port(), QStringLiteral("1.10") }));
-    QTRY_COMPARE(list->item(0)->text(), QStringLiteral("Bob  —  this computer"));
+    QTRY_COMPARE(list->item(0)->text(), QStringLiteral("this computer  —  “Bob”"));
     QCOMPARE(list->count(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QCOMPARE(setup.address(), QStringLiteral("localhost"));
@@ -356,6 +364,15 @@ void TestScreens::lobbyShowsTheHostsAddresses()
     game.link().lobby()->setHostAddresses({ "192.168.1.20", "fd00::20", "fe80::a00:27ff:fe4e:66a1%eth0" });
     QTest::qWait(20); // the layout makes room from the event loop
     saveScreenshot(screen, "lobby-host-addresses");
+
+    // A stray connection came and went: one line, and the host still waits.
+    game.link().lobby()->noteStrayClosed();
+    game.link().lobby()->noteStrayClosed();
+    auto* log = screen->findChild<QPlainTextEdit*>();
+    QVERIFY(log);
+    QTRY_COMPARE(log->toPlainText(), FrmConnect::kStrayClosed);
+    QVERIFY(addresses->isVisibleTo(screen));
+    saveScreenshot(screen, "lobby-stray-closed");
 
     game.link().lobby()->TCPConnected();
     QVERIFY(!addresses->isVisibleTo(screen));
