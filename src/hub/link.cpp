@@ -1,6 +1,7 @@
 #include "app/link.h"
 
 #include "app/game.h"
+#include "app/game_settings.h"
 #include "app/screen.h"
 #include "lobby/frm_connect.h"
 #include "match/match.h"
@@ -28,6 +29,13 @@ constexpr int kGreetingMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
 // The system's number 0 (a refused connection) tells the player nothing: only the words are shown.
+RouterAnswer routerSays(RouterAnswer::Outcome outcome)
+{
+    RouterAnswer answer;
+    answer.outcome = outcome;
+    return answer;
+}
+
 BoxRequest problemBox(int number, const QString& description)
 {
     const QString problem = number == 0 ? description : QStringLiteral("%1 - %2").arg(number).arg(description);
@@ -42,9 +50,11 @@ Link::Link(Game& game)
     , m_peerWatch(game.timing())
 {
     setUpDispatcher();
+    // Also on a stop signal, which ends the program this way: no forwarding outlives the program.
+    connect(&game, &Game::programEnded, this, &Link::releaseRouter);
 }
 
-Link::~Link() = default;
+Link::~Link() { releaseRouter(); }
 
 void Link::setUpDispatcher()
 {
@@ -120,8 +130,12 @@ void Link::host(Connection& socket)
     if (announces() && !m_practice)
         socket.announce(m_game.discovery().port, m_game.yourName());
     if (socket.listen(m_game.port(), m_practice)) {
-        m_connect->setHostAddresses(
-            host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kGamePort));
+        const QList<QHostAddress> addresses = host_addresses::ofThisMachine();
+        m_connect->setHostAddresses(host_addresses::joinable(addresses, socket.serverPort(), kGamePort));
+        if (!m_practice) {
+            m_connect->setInternetIPv6(host_addresses::globalIPv6(addresses, socket.serverPort()));
+            askRouter(socket.serverPort());
+        }
         return;
     }
     // Nothing to save: no link ever came up.
@@ -134,6 +148,32 @@ void Link::host(Connection& socket)
         box.icon = BoxIcon::Information;
     }
     boxThenDisconnect(box);
+}
+
+void Link::askRouter(quint16 port)
+{
+    PortOpener* const router = m_game.router();
+    if (!game_settings::openRouterPort(m_game.settings())) {
+        m_connect->setRouterAnswer(routerSays(RouterAnswer::Outcome::Off), port);
+        return;
+    }
+    if (!router)
+        return;
+    m_connect->setRouterAnswer(routerSays(RouterAnswer::Outcome::Asking), port);
+    // Answers belong to this lobby only: a late one for an ended link goes nowhere.
+    connect(router, &PortOpener::answered, m_connect.get(),
+        [lobby = m_connect.get(), port](const RouterAnswer& answer) { lobby->setRouterAnswer(answer, port); });
+    m_routerAsked = true;
+    router->open(port);
+}
+
+void Link::releaseRouter()
+{
+    if (!m_routerAsked)
+        return;
+    m_routerAsked = false;
+    if (PortOpener* const router = m_game.router())
+        router->close();
 }
 
 bool Link::announces() const
@@ -539,6 +579,8 @@ void Link::Disconnected()
     setMatchUnderWay(false);
     if (m_connect)
         m_connect->tcpSock().close();
+    // Kept while linked, since some routers cut live connections when a forwarding goes; taken back here.
+    releaseRouter();
     m_pump.stop();
     stopTimers();
     m_game.showScreen(Screen::Player);
