@@ -28,7 +28,7 @@ constexpr int kQuitDelayMs = 1000;
 constexpr int kGreetingMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
-// The system's number 0 (a refused connection) tells the player nothing: only the words are shown.
+// What the lobby says before (or instead of) the router's own answer.
 RouterAnswer routerSays(RouterAnswer::Outcome outcome)
 {
     RouterAnswer answer;
@@ -36,6 +36,7 @@ RouterAnswer routerSays(RouterAnswer::Outcome outcome)
     return answer;
 }
 
+// The system's number 0 (a refused connection) tells the player nothing: only the words are shown.
 BoxRequest problemBox(int number, const QString& description)
 {
     const QString problem = number == 0 ? description : QStringLiteral("%1 - %2").arg(number).arg(description);
