@@ -44,6 +44,8 @@ public:
     bool provesCards() const { return m_platform.provesCards; }
     RandomSource& random() { return *m_platform.random; }
     QString filePath(const QString& name) const { return m_platform.folder.filePath(name); }
+    // Asks the router to forward the game's port while hosting; null when the router is never asked.
+    PortOpener* router() { return m_platform.router.get(); }
     // The per-user settings, for the few choices a player makes once and expects kept.
     SettingsStore& settings() { return *m_platform.settings; }
 

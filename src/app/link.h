@@ -99,6 +99,11 @@ private:
     // Network/Announce, on unless "false", "0", "no" or "off").
     bool announces() const;
     void host(Connection& socket);
+    // A host that is not practice asks the router to forward its port, unless the setting is off;
+    // the lobby says what came of it.
+    void askRouter(quint16 port);
+    // The host stops hosting (the link ends, the program ends): the router takes the forwarding back.
+    void releaseRouter();
     void linkClosed();
     void linkFailed(int number, const QString& description);
     // This program ended the link because of what the peer did: a closed link for the record.
@@ -167,4 +172,6 @@ private:
     // The last messages of an ending link are being handled.
     bool m_handlingLastMessages = false;
     bool m_leaveAsked = false;
+    // The router was asked to forward the port and has not been told to take it back.
+    bool m_routerAsked = false;
 };

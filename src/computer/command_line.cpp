@@ -30,6 +30,9 @@ const char* const kDescription =
 
 CommandLine::CommandLine()
     : host(QStringLiteral("host"), QStringLiteral("Host a game and wait for a player."))
+    , openPort(QStringLiteral("open-port"),
+          QStringLiteral("With --host: ask the router to open the port for players on the internet, and print where "
+                         "they can join."))
     , join(QStringLiteral("join"), QStringLiteral("Join the game hosted at ADDRESS."), QStringLiteral("ADDRESS"))
     , port(QStringLiteral("port"), QStringLiteral("The port (default %1).").arg(kGamePort), QStringLiteral("N"),
           QString::number(kGamePort))
@@ -62,7 +65,7 @@ CommandLine::CommandLine()
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("With --find: where to look."),
         QStringLiteral("[ADDRESS...]"));
-    parser.addOptions({ host, join, port, player, folder, name, matches, level, simulate, against, seed, timeScale, find,
+    parser.addOptions({ host, openPort, join, port, player, folder, name, matches, level, simulate, against, seed, timeScale, find,
         discoveryPort });
 }
 

@@ -11,6 +11,7 @@ struct CommandLine {
 
     QCommandLineParser parser;
     const QCommandLineOption host;
+    const QCommandLineOption openPort;
     const QCommandLineOption join;
     const QCommandLineOption port;
     const QCommandLineOption player;

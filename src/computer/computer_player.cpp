@@ -150,6 +150,7 @@ void ComputerPlayer::setUp()
 void ComputerPlayer::inLobby()
 {
     FrmConnect& lobby = *m_game.link().lobby();
+    printInternetLines(lobby);
     if (!lobby.chatEnabled() || m_quitting)
         return;
     if (!m_greeted && !m_game.opponentName().isEmpty()) {
@@ -164,6 +165,16 @@ void ComputerPlayer::inLobby()
     }
     if (lobby.continueVisible())
         lobby.cmdcontinue_Click();
+}
+
+void ComputerPlayer::printInternetLines(const FrmConnect& lobby)
+{
+    const QStringList lines = lobby.internetLines();
+    if (lines == m_internetLines || lines.isEmpty())
+        return;
+    m_internetLines = lines;
+    for (const QString& text : lines)
+        Q_EMIT line(text);
 }
 
 bool ComputerPlayer::wager()

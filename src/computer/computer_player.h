@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
+class FrmConnect;
 class Game;
 
 namespace computer {
@@ -74,6 +76,8 @@ private:
     void setUp();
     void inLobby();
     bool wager();
+    // A waiting host prints where players on the internet can join, each time that changes.
+    void printInternetLines(const FrmConnect& lobby);
     bool deck();
     void say(const QString& text);
     void onMatchLeft(bool won);
@@ -87,6 +91,8 @@ private:
     QTimer m_tick;
     bool m_linkStarted = false;
     bool m_greeted = false;
+    // The lobby's lines about players on the internet, as last printed.
+    QStringList m_internetLines;
     bool m_quitting = false;
     bool m_failed = false;
     bool m_finished = false;

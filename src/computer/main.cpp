@@ -121,6 +121,7 @@ struct PlaySettings {
     quint16 port = 0;
     quint16 answerPort = 0;
     double timeScale = 1;
+    bool openPort = false; // --open-port: the host may ask the router
 };
 
 std::optional<PlaySettings> checkedPlay(const computer::CommandLine& line, computer::Level level)
@@ -147,12 +148,16 @@ std::optional<PlaySettings> checkedPlay(const computer::CommandLine& line, compu
         return std::nullopt;
     settings.profile = *profile;
     settings.options.host = line.isSet(line.host);
+    settings.openPort = line.isSet(line.openPort);
     settings.options.address = line.value(line.join);
     settings.options.name = line.value(line.name);
     settings.options.level = level;
     settings.options.tickMs = Timing(settings.timeScale).interval(500);
     return settings;
 }
+
+// The opener that asks this machine's router to forward the port; none yet, so the router is not asked.
+std::unique_ptr<PortOpener> makeRouterOpener() { return nullptr; }
 
 Platform headlessPlatform(const PlaySettings& settings, std::function<void(const BoxRequest&)> noteBox)
 {
@@ -167,6 +172,10 @@ Platform headlessPlatform(const PlaySettings& settings, std::function<void(const
         ProgramFiles::ofRunningProgram().archiver, platform.folder, platform.timing);
     platform.port = settings.port;
     platform.discovery.port = settings.answerPort;
+    // Without --open-port the router is never asked. With it, the router opener goes here:
+    // platform.router = <the real PortOpener>; until then a host with --open-port says nothing of it.
+    if (settings.openPort)
+        platform.router = makeRouterOpener();
     return platform;
 }
 
@@ -192,7 +201,7 @@ int play(const PlaySettings& settings)
 
 int findGames(const computer::CommandLine& line)
 {
-    if (line.isSet(line.host) || line.isSet(line.join) || line.isSet(line.simulate))
+    if (line.isSet(line.host) || line.isSet(line.join) || line.isSet(line.simulate) || line.isSet(line.openPort))
         return fail(QStringLiteral("--find goes alone (see --help)"));
     return computer::findGames(line.parser.positionalArguments(), line.value(line.discoveryPort));
 }
@@ -218,6 +227,8 @@ int main(int argc, char** argv)
         return simulate(line.value(line.simulate), line.value(line.seed), *level, line.value(line.against));
     if (line.isSet(line.host) == line.isSet(line.join))
         return fail(QStringLiteral("give --host or --join ADDRESS (see --help)"));
+    if (line.isSet(line.openPort) && !line.isSet(line.host))
+        return fail(QStringLiteral("--open-port goes with --host (see --help)"));
     const std::optional<PlaySettings> settings = checkedPlay(line, *level);
     if (!settings)
         return int(computer::ExitStatus::Usage);

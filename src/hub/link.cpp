@@ -1,6 +1,7 @@
 #include "app/link.h"
 
 #include "app/game.h"
+#include "app/game_settings.h"
 #include "app/screen.h"
 #include "lobby/frm_connect.h"
 #include "match/match.h"
@@ -29,6 +30,14 @@ constexpr int kGreetingMs = 10000;
 constexpr int kJoinMs = 10000;
 const QString kSocketErrorTitle = QStringLiteral("TCP/IP WinSock Error");
 
+// What the lobby says before (or instead of) the router's own answer.
+RouterAnswer routerSays(RouterAnswer::Outcome outcome)
+{
+    RouterAnswer answer;
+    answer.outcome = outcome;
+    return answer;
+}
+
 // The system's number 0 (a refused connection) tells the player nothing: only the words are shown.
 BoxRequest problemBox(int number, const QString& description)
 {
@@ -44,9 +53,11 @@ Link::Link(Game& game)
     , m_peerWatch(game.timing())
 {
     setUpDispatcher();
+    // Also on a stop signal, which ends the program this way: no forwarding outlives the program.
+    connect(&game, &Game::programEnded, this, &Link::releaseRouter);
 }
 
-Link::~Link() = default;
+Link::~Link() { releaseRouter(); }
 
 void Link::setUpDispatcher()
 {
@@ -131,8 +142,12 @@ void Link::host(Connection& socket)
         socket.announce(m_game.discovery().port, m_game.yourName());
     socket.checkGuests(true);
     if (socket.listen(m_game.port(), m_practice)) {
-        m_connect->setHostAddresses(
-            host_addresses::joinable(host_addresses::ofThisMachine(), socket.serverPort(), kGamePort));
+        const QList<QHostAddress> addresses = host_addresses::ofThisMachine();
+        m_connect->setHostAddresses(host_addresses::joinable(addresses, socket.serverPort(), kGamePort));
+        if (!m_practice) {
+            m_connect->setInternetIPv6(host_addresses::globalIPv6(addresses, socket.serverPort()));
+            askRouter(socket.serverPort());
+        }
         return;
     }
     // Nothing to save: no link ever came up.
@@ -145,6 +160,32 @@ void Link::host(Connection& socket)
         box.icon = BoxIcon::Information;
     }
     boxThenDisconnect(box);
+}
+
+void Link::askRouter(quint16 port)
+{
+    PortOpener* const router = m_game.router();
+    if (!game_settings::openRouterPort(m_game.settings())) {
+        m_connect->setRouterAnswer(routerSays(RouterAnswer::Outcome::Off), port);
+        return;
+    }
+    if (!router)
+        return;
+    m_connect->setRouterAnswer(routerSays(RouterAnswer::Outcome::Asking), port);
+    // Answers belong to this lobby only: a late one for an ended link goes nowhere.
+    connect(router, &PortOpener::answered, m_connect.get(),
+        [lobby = m_connect.get(), port](const RouterAnswer& answer) { lobby->setRouterAnswer(answer, port); });
+    m_routerAsked = true;
+    router->open(port);
+}
+
+void Link::releaseRouter()
+{
+    if (!m_routerAsked)
+        return;
+    m_routerAsked = false;
+    if (PortOpener* const router = m_game.router())
+        router->close();
 }
 
 bool Link::announces() const
@@ -593,6 +634,8 @@ void Link::Disconnected()
     setMatchUnderWay(false);
     if (m_connect)
         m_connect->tcpSock().close();
+    // Kept while linked, since some routers cut live connections when a forwarding goes; taken back here.
+    releaseRouter();
     m_pump.stop();
     stopTimers();
     m_game.showScreen(Screen::Player);

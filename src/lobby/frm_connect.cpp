@@ -3,6 +3,7 @@
 #include "app/game.h"
 #include "app/link.h"
 #include "app/sounds.h"
+#include "lobby/internet_line.h"
 #include "net/message_catalogue.h"
 #include "net/message_pump.h"
 #include "profile/player_lists.h"
@@ -32,6 +33,42 @@ void FrmConnect::setHostAddresses(const QStringList& addresses)
 {
     m_hostAddresses = addresses;
     Q_EMIT changed();
+}
+
+void FrmConnect::setRouterAnswer(const RouterAnswer& answer, quint16 port)
+{
+    m_routerAnswer = answer;
+    m_routerPort = port;
+    Q_EMIT changed();
+}
+
+void FrmConnect::setInternetIPv6(const QStringList& addresses)
+{
+    m_internetIPv6 = addresses;
+    Q_EMIT changed();
+}
+
+QStringList FrmConnect::internetLines() const
+{
+    if (m_chatEnabled)
+        return {};
+    QStringList lines;
+    if (m_routerAnswer)
+        lines.append(internet_line::of(*m_routerAnswer, m_routerPort));
+    if (!m_internetIPv6.isEmpty())
+        lines.append(QStringLiteral("Players on the internet with IPv6 can join at %1.")
+                         .arg(m_internetIPv6.join(QStringLiteral(" or "))));
+    return lines;
+}
+
+QString FrmConnect::copyableAddress() const
+{
+    if (m_chatEnabled)
+        return {};
+    const QString routed = m_routerAnswer ? internet_line::address(*m_routerAnswer, m_routerPort) : QString();
+    if (!routed.isEmpty())
+        return routed;
+    return m_internetIPv6.isEmpty() ? QString() : m_internetIPv6.first();
 }
 
 QString FrmConnect::statisticsLine(const QString& opening) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/link.h"
+#include "app/port_opener.h"
 #include "common/window_title.h"
 #include "net/chat_log.h"
 #include "net/connection.h"
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <optional>
 
 class Game;
 
@@ -35,6 +38,16 @@ public:
     // Where another player can reach a waiting host; empty once the link is up, and when joining.
     QStringList hostAddresses() const { return m_chatEnabled ? QStringList() : m_hostAddresses; }
     void setHostAddresses(const QStringList& addresses);
+
+    // Players on the internet, while this host waits: the router's answer on `port` (none: nothing
+    // is said about the router) and this machine's global IPv6 addresses, which need no router.
+    void setRouterAnswer(const RouterAnswer& answer, quint16 port);
+    void setInternetIPv6(const QStringList& addresses);
+    // The router's line, then one line for the IPv6 addresses; empty once linked and when joining.
+    QStringList internetLines() const;
+    // What the copy button puts on the clipboard: the router's outside address, else the first global
+    // IPv6 one; empty (and no button) when players on the internet have nowhere to join.
+    QString copyableAddress() const;
 
     // The chat log, newest line first.
     ChatLog& chatLog() { return m_chatLog; }
@@ -108,5 +121,8 @@ private:
     bool m_nameReceived = false;
     bool m_continueVisible = false;
     QStringList m_hostAddresses;
+    std::optional<RouterAnswer> m_routerAnswer;
+    quint16 m_routerPort = 0;
+    QStringList m_internetIPv6;
     PeerProof m_peerProof = PeerProof::Unknown;
 };

@@ -9,7 +9,9 @@
 #include "ui/help_buttons.h"
 #include "ui/label_button.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +31,8 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     , m_back(new LabelButton(QStringLiteral("back"), LabelButtonKind::Full, this))
     , m_lblWaiting(new QLabel(this))
     , m_lblProof(new QLabel(this))
+    , m_lblInternet(new QLabel(this))
+    , m_copyAddress(new LabelButton(QStringLiteral("copy address"), LabelButtonKind::Full, this))
 {
     setWindowTitle(FrmConnect::kCaption);
     colours::applyLook(*this);
@@ -52,6 +56,12 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     m_lblAddresses->setFont(colours::textFont());
     m_lblAddresses->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lblAddresses->setObjectName(QStringLiteral("lblAddresses"));
+    m_lblInternet->setFont(colours::textFont());
+    m_lblInternet->setWordWrap(true);
+    m_lblInternet->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblInternet->setObjectName(QStringLiteral("lblInternet"));
+    m_copyAddress->setObjectName(QStringLiteral("cmdCopyAddress"));
+    m_copyAddress->setToolTip(QStringLiteral("Copy the address for players on the internet, to send it to a friend"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 10, 12, 10);
@@ -67,11 +77,13 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     // Rows under the role belong to the waiting: what is happening, where to be found.
     grid->addWidget(m_lblWaiting, 1, 0, 1, 2);
     grid->addWidget(m_lblAddresses, 2, 0, 1, 2);
+    grid->addWidget(m_lblInternet, 3, 0, 1, 2);
+    grid->addWidget(m_copyAddress, 4, 0, Qt::AlignLeft);
     // Once linked: whether the peer can prove its cards (said only when it cannot).
     grid->addWidget(m_lblProof, 1, 0, 1, 2);
-    grid->addWidget(m_txtOutput, 3, 0, 1, 2);
-    grid->addWidget(m_txtSend, 4, 0, 1, 2);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(m_txtOutput, 5, 0, 1, 2);
+    grid->addWidget(m_txtSend, 6, 0, 1, 2);
+    grid->setRowStretch(5, 1);
     grid->setColumnStretch(0, 1);
     auto* reset = new ButtonHoverReset(*this);
     reset->addBackground(*m_txtOutput);
@@ -84,6 +96,10 @@ FrmConnectScreen::FrmConnectScreen(Game& game, FrmConnect& model, QWidget* paren
     connect(m_continue, &LabelButton::clicked, &model, &FrmConnect::cmdcontinue_Click);
     connect(m_cancel, &LabelButton::clicked, &model, &FrmConnect::cmdCancel_Click);
     connect(m_back, &LabelButton::clicked, &model, &FrmConnect::cmdBack_Click);
+    connect(m_copyAddress, &LabelButton::clicked, this, [this] {
+        if (m_model && !m_model->copyableAddress().isEmpty())
+            QGuiApplication::clipboard()->setText(m_model->copyableAddress());
+    });
     connect(&model, &FrmConnect::changed, this, &FrmConnectScreen::refresh);
     m_txtOutput->setLog(&model.chatLog());
     refresh();
@@ -99,6 +115,11 @@ void FrmConnectScreen::refresh()
     m_lblAddresses->setText(QStringLiteral("Another player can join you at:\n  ") + addresses.join(QStringLiteral("\n  ")));
     // Every line shows; the chat log gives way.
     m_lblAddresses->setMinimumHeight(m_lblAddresses->sizeHint().height());
+    const QStringList internet = m_model->internetLines();
+    m_lblInternet->setVisible(!internet.isEmpty());
+    m_lblInternet->setText(internet.join(u'\n'));
+    fitInternetLine();
+    showbutton(*m_copyAddress, !m_model->copyableAddress().isEmpty());
     m_txtOutput->setEnabled(m_model->chatEnabled());
     m_txtSend->setEnabled(m_model->chatEnabled());
     if (!m_txtSend->hasFocus() || !m_model->chatEnabled())
@@ -110,6 +131,19 @@ void FrmConnectScreen::refresh()
     m_lblWaiting->setVisible(!m_model->waitingText().isEmpty());
     m_lblProof->setText(m_model->proofNote());
     m_lblProof->setVisible(!m_model->proofNote().isEmpty());
+}
+
+void FrmConnectScreen::fitInternetLine()
+{
+    // A wrapped line asks for no height of its own: every line of it shows, the chat log gives way.
+    const int width = m_lblInternet->width() > 0 ? m_lblInternet->width() : contentsRect().width();
+    m_lblInternet->setMinimumHeight(m_lblInternet->isVisibleTo(this) ? m_lblInternet->heightForWidth(width) + 4 : 0);
+}
+
+void FrmConnectScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitInternetLine();
 }
 
 void FrmConnectScreen::keyPressEvent(QKeyEvent* event)

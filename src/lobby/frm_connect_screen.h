@@ -20,9 +20,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void fitInternetLine();
 
     Game& m_game;
     QPointer<FrmConnect> m_model;
@@ -35,4 +37,6 @@ private:
     LabelButton* m_back;
     QLabel* m_lblWaiting;
     QLabel* m_lblProof;
+    QLabel* m_lblInternet;
+    LabelButton* m_copyAddress;
 };

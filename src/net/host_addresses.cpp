@@ -53,6 +53,22 @@ QStringList joinable(const QList<QHostAddress>& addresses, quint16 port, quint16
     return v4 + v6;
 }
 
+QStringList globalIPv6(const QList<QHostAddress>& addresses, quint16 port)
+{
+    QStringList global;
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() != QAbstractSocket::IPv6Protocol || isIPv4(address) || !address.isGlobal()
+            || address.isUniqueLocalUnicast() || address.isSiteLocal())
+            continue;
+        QHostAddress plain(address);
+        plain.setScopeId({});
+        const QString text = forPlayers(plain, port, 0);
+        if (!global.contains(text))
+            global.append(text);
+    }
+    return global;
+}
+
 QList<QHostAddress> ofThisMachine()
 {
     QList<QHostAddress> addresses;

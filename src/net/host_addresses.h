@@ -18,6 +18,9 @@ QString forPlayers(const QHostAddress& address, quint16 port, quint16 usualPort)
 // The addresses another player can type to reach this machine: IPv4 first, then IPv6;
 // "localhost" when there is none.
 QStringList joinable(const QList<QHostAddress>& addresses, quint16 port, quint16 usualPort);
+// The global IPv6 addresses among `addresses` (not link-local, not unique-local fc00::/7, not loopback),
+// as "[2001:db8::1]:3456": reachable from the internet without a router's help.
+QStringList globalIPv6(const QList<QHostAddress>& addresses, quint16 port);
 // The up, non-loopback addresses of this machine's interfaces.
 QList<QHostAddress> ofThisMachine();
 

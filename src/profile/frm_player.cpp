@@ -1,6 +1,7 @@
 #include "profile/frm_player.h"
 
 #include "app/game.h"
+#include "app/game_settings.h"
 #include "app/sounds.h"
 #include "net/host_addresses.h"
 #include "profile/player_lists.h"
@@ -184,4 +185,16 @@ void FrmPlayer::cmdcontinue_Click()
     lists.setDetail(Detail::Name, m_playerName);
     m_game.setYourName(m_playerName);
     Q_EMIT continued(m_role, m_practice, m_address);
+}
+
+QString FrmPlayer::hostingNote() const
+{
+    if (m_role != Role::Host || m_practice)
+        return {};
+    // Read when shown: the settings window may have changed it since.
+    if (game_settings::openRouterPort(m_game.settings()))
+        return QStringLiteral("Hosting asks your router to open port %1, so that players on the internet can join.")
+            .arg(m_game.port());
+    return QStringLiteral("Hosting leaves the router alone (\"Open the router's port\" is off in the settings window): "
+                          "only players on your network can join.");
 }

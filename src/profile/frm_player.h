@@ -70,6 +70,9 @@ public:
     QString hint() const { return m_hint; }
     // The hint for hosts is no use while the computer joins by itself.
     bool hostHintVisible() const { return !m_practice; }
+    // What hosting will do about players on the internet, while Host is chosen (not practice, which
+    // stays on this computer); empty otherwise.
+    QString hostingNote() const;
     // Join was chosen over an address not typed since: the screen selects it so typing replaces it.
     bool selectAddress() const { return m_selectAddress; }
 

@@ -57,6 +57,7 @@ FrmPlayerScreen::FrmPlayerScreen(Game& game, QWidget* parent)
     , m_cboLevel(new QComboBox(this))
     , m_lblHint(label(QString(), this, 10))
     , m_lblPrec(label(FrmPlayer::kHostHint, this, 10))
+    , m_lblHosting(label(QString(), this, 10))
     , m_lstGames(new NetworkGamesView(
           m_model.search(), [this](qsizetype row) { return m_model.gameAddress(row); }, this))
     , m_lblStats(label(QString(), this, 10))
@@ -104,6 +105,8 @@ void FrmPlayerScreen::setUpFields()
     m_txtIP->setPlaceholderText(QStringLiteral("host address"));
     m_lblPrec->setWordWrap(true);
     m_lblPrec->setObjectName(QStringLiteral("lblPrec"));
+    m_lblHosting->setWordWrap(true);
+    m_lblHosting->setObjectName(QStringLiteral("lblHosting"));
     // Why continue did nothing, in the colour that catches the eye; its line is kept so nothing jumps.
     m_lblHint->setObjectName(QStringLiteral("lblHint"));
     m_lblHint->setWordWrap(true);
@@ -138,9 +141,10 @@ void FrmPlayerScreen::layOut()
     grid->addWidget(m_lblHint, 4, 0, 1, 3);
     grid->addWidget(m_lstGames, 5, 0, 1, 3);
     grid->addWidget(m_lblPrec, 6, 0, 1, 3);
-    grid->addWidget(m_lblStats, 7, 0, 1, 3);
-    grid->addWidget(m_continue, 8, 1, 1, 1, Qt::AlignHCenter);
-    grid->addWidget(helpAndSettingsButtons(m_game, this), 8, 2, Qt::AlignRight | Qt::AlignBottom);
+    grid->addWidget(m_lblHosting, 7, 0, 1, 3);
+    grid->addWidget(m_lblStats, 8, 0, 1, 3);
+    grid->addWidget(m_continue, 9, 1, 1, 1, Qt::AlignHCenter);
+    grid->addWidget(helpAndSettingsButtons(m_game, this), 9, 2, Qt::AlignRight | Qt::AlignBottom);
     grid->setColumnStretch(1, 1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     new ButtonHoverReset(*this);
@@ -183,6 +187,8 @@ void FrmPlayerScreen::refresh()
     m_lblStats->setText(m_model.stats());
     m_lblHint->setText(m_model.hint());
     m_lblPrec->setVisible(m_model.hostHintVisible());
+    m_lblHosting->setText(m_model.hostingNote());
+    m_lblHosting->setVisible(!m_model.hostingNote().isEmpty());
     showbutton(*m_continue, m_model.continueVisible());
 }
 
@@ -199,6 +205,13 @@ void FrmPlayerScreen::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FrmPlayerScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refresh();
 }
 
 void FrmPlayerScreen::closeEvent(QCloseEvent* event)

@@ -21,6 +21,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Back from the settings window: what hosting will do may have changed there.
+    void changeEvent(QEvent* event) override;
 
 private:
     void setUpFields();
@@ -38,6 +40,7 @@ private:
     QComboBox* m_cboLevel; // the computer's level, shown while "Computer" is chosen
     QLabel* m_lblHint;
     QLabel* m_lblPrec;
+    QLabel* m_lblHosting;
     NetworkGamesView* m_lstGames;
     QLabel* m_lblStats;
     LabelButton* m_continue;

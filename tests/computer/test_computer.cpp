@@ -11,6 +11,7 @@
 #include "computer/policies.h"
 #include "computer/simulation.h"
 #include "fake_platform.h"
+#include "fake_port_opener.h"
 #include "match/frm_main.h"
 #include "match/match.h"
 #include "net/message_catalogue.h"
@@ -466,12 +467,13 @@ class TestWholeMatch : public QObject {
 
 private:
     struct Side {
-        explicit Side(quint16 port, quint64 seed, double timeScale = 0.05)
+        explicit Side(quint16 port, quint64 seed, double timeScale = 0.05, std::unique_ptr<PortOpener> router = {})
             : platform(timeScale)
         {
             platform.installArchiver();
             Platform pieces = platform.take();
             pieces.port = port;
+            pieces.router = std::move(router);
             pieces.random = std::make_unique<SeededRandom>(seed);
             pieces.boxes = std::make_unique<AnsweringBoxes>([this](const BoxRequest& request) {
                 boxes.append(request.text);
@@ -496,6 +498,28 @@ private:
     };
 
 private Q_SLOTS:
+    // Told to open the port (--open-port gives it the opener), a waiting host prints where players
+    // on the internet can join, each time that changes.
+    void hostPrintsTheInternetLine()
+    {
+        auto opener = std::make_unique<FakePortOpener>();
+        FakePortOpener& router = *opener;
+        RouterAnswer open;
+        open.outcome = RouterAnswer::Outcome::Open;
+        open.outside = QHostAddress(QStringLiteral("203.0.113.7"));
+        router.reply = open;
+        const quint16 port = freePort();
+        Side hal(port, 31, 0.05, std::move(opener));
+        hal.play({ true, QStringLiteral("localhost"), QStringLiteral("Hal"), 1, Timing(0.05).interval(500) }, {});
+        hal.player->start();
+        const QString line = QStringLiteral("Players on the internet can join at 203.0.113.7:%1.").arg(port);
+        QTRY_VERIFY_WITH_TIMEOUT(hal.lines.contains(line), 20000);
+        QCOMPARE(router.opened, QList<quint16> { port });
+        QCOMPARE(hal.lines.count(line), 1);
+        hal.player->stop();
+        QTRY_COMPARE(router.closes, 1);
+    }
+
     void wholeMatch_data()
     {
         QTest::addColumn<bool>("computerHosts");

@@ -112,6 +112,8 @@ private Q_SLOTS:
         QTest::newRow("port 0") << QStringList { "--find", "127.0.0.1", "--discovery-port", "0" };
         QTest::newRow("with --host") << QStringList { "--find", "--host" };
         QTest::newRow("address without --find") << QStringList { "--host", "127.0.0.1" };
+        QTest::newRow("--open-port without --host") << QStringList { "--open-port", "--join", "localhost" };
+        QTest::newRow("--open-port with --find") << QStringList { "--find", "--open-port" };
     }
 
     void badArguments()

@@ -25,6 +25,7 @@
 #include "ui/screen_flow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void gamesOnTheNetwork();
     void gamesOnThisComputer();
     void lobbyShowsTheHostsAddresses();
+    void lobbyInternetLine_data();
+    void lobbyInternetLine();
     void chatLogViewAddsLineByLine();
     void chatLogViewDrawsEachOrigin_data();
     void chatLogViewDrawsEachOrigin();
@@ -377,6 +380,49 @@ void TestScreens::lobbyShowsTheHostsAddresses()
     game.link().lobby()->TCPConnected();
     QVERIFY(!addresses->isVisibleTo(screen));
     game.link().Disconnected();
+}
+
+void TestScreens::lobbyInternetLine_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("outside");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("lobby-internet-address") << int(RouterAnswer::Outcome::Open) << "203.0.113.7" << "203.0.113.7:3456";
+    QTest::newRow("lobby-internet-shared-address") << int(RouterAnswer::Outcome::SharedAddress) << "100.64.12.34" << "";
+    QTest::newRow("lobby-internet-no-router") << int(RouterAnswer::Outcome::NoRouter) << "" << "";
+}
+
+void TestScreens::lobbyInternetLine()
+{
+    QFETCH(int, outcome);
+    QFETCH(QString, outside);
+    QFETCH(QString, copied);
+    HostingGame ann(freePort());
+    FrmConnect& lobby = *ann.game.link().lobby();
+    QWidget* screen = ann.flow.widget(Screen::Connect);
+    // A typical home: one address on the network, the router's answer on the usual port.
+    lobby.setHostAddresses({ "192.168.1.20" });
+    RouterAnswer answer;
+    answer.outcome = RouterAnswer::Outcome(outcome);
+    answer.outside = QHostAddress(outside);
+    lobby.setRouterAnswer(answer, kGamePort);
+    auto* line = screen->findChild<QLabel*>("lblInternet");
+    QVERIFY(line && line->isVisibleTo(screen));
+    QCOMPARE(line->text(), lobby.internetLines().join(u'\n'));
+    auto* copy = screen->findChild<LabelButton*>("cmdCopyAddress");
+    QVERIFY(copy);
+    QCOMPARE(copy->isVisibleTo(screen), !copied.isEmpty());
+    QTest::qWait(20); // the layout makes room from the event loop
+    saveScreenshot(screen, QString::fromLatin1(QTest::currentDataTag()));
+    if (!copied.isEmpty()) {
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+    lobby.TCPConnected();
+    QVERIFY(!line->isVisibleTo(screen));
+    QVERIFY(!copy->isVisibleTo(screen));
+    ann.game.link().Disconnected();
 }
 
 void TestScreens::chatLogViewAddsLineByLine()
