@@ -2,7 +2,7 @@
 # never run. POSIX sh. Each script sets `me` to its own name first, for its messages.
 
 # The Debian packages the build needs; setup-build installs them when missing.
-build_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-svg-dev libarchive-dev libminiupnpc-dev libnatpmp-dev desktop-file-utils appstream"
+build_packages="cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-svg-dev libarchive-dev libminiupnpc-dev libnatpmp-dev pkg-config desktop-file-utils appstream"
 
 # Installs those of the given packages that are missing, through sudo when not root. Off Debian
 # (no dpkg-query) it installs nothing and leaves the build to say what it misses.

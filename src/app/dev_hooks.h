@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -21,6 +22,12 @@ std::optional<quint16> hostPort();
 // KELVEX_DEV_THIS_COMPUTER set: the search for games asks only this computer, never the network
 // (tests run kelvex-computer --find this way).
 bool searchOnlyThisComputer();
+
+// Where the programs look for the router when hosting. Nothing: search the network as for a player.
+// Under a test's or the bench's hooks (KELVEX_DEV_HOST or KELVEX_DEV_THIS_COMPUTER set) no test may
+// reach a real router: only the UPnP description URL KELVEX_DEV_ROUTER gives (a fake one on
+// loopback), or an empty text for none at all.
+std::optional<QString> routerOnlyAt();
 
 // With a host port set: once the profile is loaded, passes the start and setup
 // screens as a player's clicks would and hosts; marks "hosting" once listening and

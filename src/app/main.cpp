@@ -8,6 +8,7 @@
 #include "common/window_title.h"
 #include "computer/practice_partner.h"
 #include "profile/kvxdata_process.h"
+#include "router/router_opener.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/qt_message_boxes.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     platform.discovery.searchNetwork = true;
     // A benchmark's host answers the search on its own port, never on the players' one.
     platform.discovery.port = dev_hooks::hostPort().value_or(platform.discovery.port);
+    platform.router = makeProgramRouterOpener();
 
     const quint16 port = platform.port;
     Game game(std::move(platform));

@@ -6,6 +6,7 @@
 #include "app/program_files.h"
 #include "app/stop_signals.h"
 #include "install_layout.h"
+#include "router/router_opener.h"
 #include "computer/command_line.h"
 #include "computer/computer_player.h"
 #include "computer/find_games.h"
@@ -156,9 +157,6 @@ std::optional<PlaySettings> checkedPlay(const computer::CommandLine& line, compu
     return settings;
 }
 
-// The opener that asks this machine's router to forward the port; none yet, so the router is not asked.
-std::unique_ptr<PortOpener> makeRouterOpener() { return nullptr; }
-
 Platform headlessPlatform(const PlaySettings& settings, std::function<void(const BoxRequest&)> noteBox)
 {
     Platform platform;
@@ -172,10 +170,9 @@ Platform headlessPlatform(const PlaySettings& settings, std::function<void(const
         ProgramFiles::ofRunningProgram().archiver, platform.folder, platform.timing);
     platform.port = settings.port;
     platform.discovery.port = settings.answerPort;
-    // Without --open-port the router is never asked. With it, the router opener goes here:
-    // platform.router = <the real PortOpener>; until then a host with --open-port says nothing of it.
+    // Without --open-port the router is never asked.
     if (settings.openPort)
-        platform.router = makeRouterOpener();
+        platform.router = makeProgramRouterOpener();
     return platform;
 }
 

@@ -7,6 +7,8 @@
 #include "profile/frm_player.h"
 #include "profile/frm_splash.h"
 
+#include <QHostAddress>
+#include <QUrl>
 #include <QSet>
 
 #include <chrono>
@@ -42,6 +44,17 @@ std::optional<quint16> hostPort()
 bool searchOnlyThisComputer()
 {
     return qEnvironmentVariableIsSet("KELVEX_DEV_THIS_COMPUTER");
+}
+
+std::optional<QString> routerOnlyAt()
+{
+    if (!hostPort() && !searchOnlyThisComputer())
+        return std::nullopt;
+    const QUrl url(qEnvironmentVariable("KELVEX_DEV_ROUTER"));
+    const QHostAddress host(url.host());
+    if (!url.isValid() || url.scheme() != QStringLiteral("http") || !host.isLoopback())
+        return QString();
+    return url.toString();
 }
 
 void hostWhenLoaded(Game& game)

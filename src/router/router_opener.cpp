@@ -1,5 +1,7 @@
 #include "router/router_opener.h"
 
+#include "app/dev_hooks.h"
+
 #include "router/router_talk.h"
 
 #include <QPointer>
@@ -147,4 +149,14 @@ private:
 std::unique_ptr<PortOpener> makeRouterOpener(const RouterSettings& settings)
 {
     return std::make_unique<RouterOpener>(settings);
+}
+
+std::unique_ptr<PortOpener> makeProgramRouterOpener()
+{
+    const std::optional<QString> onlyAt = dev_hooks::routerOnlyAt();
+    if (!onlyAt)
+        return makeRouterOpener(RouterSettings { .search = true });
+    if (onlyAt->isEmpty())
+        return nullptr;
+    return makeRouterOpener(RouterSettings { .descriptionUrl = *onlyAt });
 }

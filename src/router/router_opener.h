@@ -20,3 +20,6 @@ struct RouterSettings {
 
 // Asks the router through UPnP IGD first, then NAT-PMP; the first that answers wins.
 std::unique_ptr<PortOpener> makeRouterOpener(const RouterSettings& settings);
+// The programs' opener: the router the search finds, or under the developer hooks only a fake one on
+// loopback (none when no fake is named), so no test or benchmark ever asks a real router.
+std::unique_ptr<PortOpener> makeProgramRouterOpener();

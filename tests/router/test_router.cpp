@@ -1,4 +1,5 @@
 #include "fake_router.h"
+#include "app/dev_hooks.h"
 #include "router/router_opener.h"
 #include "router/router_talk.h"
 
@@ -40,6 +41,45 @@ class TestRouter : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { qRegisterMetaType<RouterAnswer>(); }
+
+    // Under a test's or the bench's hooks the programs never reach a real router: only a fake one on
+    // loopback, or none.
+    void programsRouterUnderHooks_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("thisComputer");
+        QTest::addColumn<QString>("router");
+        QTest::addColumn<std::optional<QString>>("expected");
+        const QString fake = QStringLiteral("http://127.0.0.1:4000/rootDesc.xml");
+        QTest::newRow("a player: search") << "" << "" << "" << std::optional<QString>();
+        QTest::newRow("a player ignores the hook") << "" << "" << fake << std::optional<QString>();
+        QTest::newRow("bench host: none") << "4000" << "" << "" << std::optional<QString>(QString());
+        QTest::newRow("this computer only: none") << "" << "1" << "" << std::optional<QString>(QString());
+        QTest::newRow("a fake router on loopback") << "4000" << "" << fake << std::optional<QString>(fake);
+        QTest::newRow("a router elsewhere: none")
+            << "4000" << "" << "http://192.168.1.1:5000/rootDesc.xml" << std::optional<QString>(QString());
+        QTest::newRow("not a URL: none") << "" << "1" << "::garbage" << std::optional<QString>(QString());
+    }
+    void programsRouterUnderHooks()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, thisComputer);
+        QFETCH(QString, router);
+        QFETCH(std::optional<QString>, expected);
+        const auto setOrUnset = [](const char* name, const QString& value) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value.toUtf8());
+        };
+        setOrUnset("KELVEX_DEV_HOST", host);
+        setOrUnset("KELVEX_DEV_THIS_COMPUTER", thisComputer);
+        setOrUnset("KELVEX_DEV_ROUTER", router);
+        const std::optional<QString> onlyAt = dev_hooks::routerOnlyAt();
+        for (const char* name : { "KELVEX_DEV_HOST", "KELVEX_DEV_THIS_COMPUTER", "KELVEX_DEV_ROUTER" })
+            qunsetenv(name);
+        QCOMPARE(onlyAt, expected);
+    }
 
     // What the router is asked, what the opener answers, and what stays on the router afterwards.
     void routerAnswers_data()
