@@ -238,12 +238,15 @@ void TestMessagePump::holdStopsOnlyHandling()
         if (handled.last() == QLatin1String("[Chat]a"))
             pump.hold(); // as a handler does that shows a message box
     });
+    QSignalSpy life(&pump, &MessagePump::lifeSign);
     pump.dataArrived(wire("[Chat]a|[Chat]b|"));
     pump.dataArrived(wire("[Chat]c|"));
     pump.TCPSend(QStringLiteral("[Turn]"));
 
     ticks(pump, 8);
     QCOMPARE(handled, QStringList { "[Chat]a" });
+    // What arrived is life although it waits: a held link is never taken for a silent one.
+    QCOMPARE(life.size(), 2);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(pump.counter(), 8);
     QVERIFY(pump.lstRaw().isEmpty());
