@@ -3,6 +3,7 @@
 
 #include "computer.h"
 #include "fair.h"
+#include "link.h"
 #include "figures.h"
 #include "processes.h"
 #include "profiles.h"
@@ -29,6 +30,7 @@ struct Options {
     QStringList only; // empty: every part
     ComputerBench computer;
     FairBench fair;
+    LinkBench link;
     QString work; // empty: a temporary folder
 };
 
@@ -328,6 +330,14 @@ QList<Figure> Bench::run()
                 .arg(m_options.computer.seed));
         figures.append(measureComputer(m_options.computer));
     }
+    if (wanted(QStringLiteral("link"))) {
+        say(QStringLiteral("link: %1 moves over loopback, %2 after %3 chat lines each, CPU of %4 chat lines")
+                .arg(m_options.link.moves)
+                .arg(m_options.link.bursts)
+                .arg(m_options.link.burst)
+                .arg(m_options.link.chatLines));
+        figures.append(measureLink(m_options.link));
+    }
     if (wanted(QStringLiteral("fair"))) {
         say(QStringLiteral("fair: %1 matches of %2 deals through the proof's exchange, %3 sets with and without it")
                 .arg(m_options.fair.matches)
@@ -361,7 +371,7 @@ int main(int argc, char** argv)
         QStringLiteral("Runs of the lobby and of the receive path (default 5)."), QStringLiteral("N"),
         QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("only"),
-        QStringLiteral("Measure only these parts: save, start, lobby, receive, computer, fair, and best, which runs "
+        QStringLiteral("Measure only these parts: save, start, lobby, receive, link, computer, fair, and best, which runs "
                        "only when named (comma-separated)."),
         QStringLiteral("PARTS"));
     const QCommandLineOption work(QStringLiteral("work"),

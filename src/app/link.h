@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform.h"
+#include "net/chat_rate_limit.h"
 #include "net/dispatcher.h"
 #include "net/message_pump.h"
 #include "net/peer_move_watch.h"
@@ -95,6 +96,8 @@ Q_SIGNALS:
 
 private:
     void setUpDispatcher();
+    // A peer's chat line, shown unless the peer chats faster than a person could.
+    void receiveChat(const QString& line);
     // Whether a hosting game answers the search for games on the local network (setting
     // Network/Announce, on unless "false", "0", "no" or "off").
     bool announces() const;
@@ -156,6 +159,8 @@ private:
     MessagePump m_pump;
     Dispatcher m_dispatcher;
     PeerMoveWatch m_peerWatch;
+    // Counted in the pump's ticks: a second is twenty.
+    ChatRateLimit m_peerChatRate { 20 };
     QTimer m_tmrPing;
     QTimer m_tmrOff;
     QTimer m_tmrGreeting;

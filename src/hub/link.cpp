@@ -52,6 +52,7 @@ Link::Link(Game& game)
     , m_pump(game.timing())
     , m_peerWatch(game.timing())
 {
+    m_peerWatch.setBacklog(&m_pump);
     setUpDispatcher();
     // Also on a stop signal, which ends the program this way: no forwarding outlives the program.
     connect(&game, &Game::programEnded, this, &Link::releaseRouter);
@@ -77,10 +78,7 @@ void Link::setUpDispatcher()
             m_connect->receiveName(name);
     });
     m_dispatcher.on<MessageTag::Quit>([this] { receiveQuit(); });
-    m_dispatcher.on<MessageTag::Chat>([this](const QString& line) {
-        if (m_connect)
-            m_connect->addChatLine(ChatOrigin::Peer, line);
-    });
+    m_dispatcher.on<MessageTag::Chat>([this](const QString& line) { receiveChat(line); });
     registerSetUpHandlers(m_game, m_dispatcher);
     registerWagerMessages(m_game, m_dispatcher);
 
@@ -95,6 +93,22 @@ void Link::setUpDispatcher()
     connect(&m_tmrOff, &QTimer::timeout, &m_game, &Game::endProgram);
 }
 
+void Link::receiveChat(const QString& line)
+{
+    if (!m_connect)
+        return;
+    switch (m_peerChatRate.admit(m_pump.counter())) {
+    case ChatRateLimit::Verdict::Show:
+        m_connect->addChatLine(ChatOrigin::Peer, line);
+        return;
+    case ChatRateLimit::Verdict::DropWithNotice:
+        m_connect->addChatLine(ChatOrigin::Notice, ChatRateLimit::kNotice);
+        return;
+    case ChatRateLimit::Verdict::Drop:
+        return;
+    }
+}
+
 void Link::open(Role role, bool practice, const QString& address)
 {
     m_role = role;
@@ -103,6 +117,7 @@ void Link::open(Role role, bool practice, const QString& address)
     m_linkEnding = false;
     m_peerProof = PeerProof::Unknown;
     m_awaitingProof = false;
+    m_peerChatRate.reset();
     m_chatLog = std::make_unique<ChatLog>();
     m_connect = std::make_unique<FrmConnect>(m_game, role, *m_chatLog);
     Connection& socket = m_connect->tcpSock();

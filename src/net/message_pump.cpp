@@ -2,6 +2,8 @@
 
 #include "common/windows1252.h"
 
+#include <QElapsedTimer>
+
 MessagePump::MessagePump(const Timing& timing, QObject* parent)
     : QObject(parent)
 {
@@ -31,6 +33,7 @@ void MessagePump::dataArrived(const QByteArray& bytes)
     }
     m_lstRaw.append(windows1252::decode(bytes));
     m_rawChars += bytes.size();
+    ++m_arrivals;
 }
 
 void MessagePump::start()
@@ -48,16 +51,33 @@ void MessagePump::tick()
     if (m_overflowed)
         return;
     ++m_counter;
-    if (m_counter == 4)
-        sendQueued();
-    if (m_counter == 2 || m_counter == 4) {
-        if (m_counter == 4)
-            m_counter = 0;
+    cutAll();
+    if (m_overflowed)
+        return;
+    handleWaiting();
+    // After handling, so that an answer leaves in the tick of what it answers.
+    sendQueued();
+}
+
+bool MessagePump::handledArrivals(quint64 mark) const
+{
+    return m_chunksCut >= mark && (m_lstData.isEmpty() || m_lstData.first().chunk > mark);
+}
+
+void MessagePump::cutAll()
+{
+    while (!m_overflowed && !m_lstRaw.isEmpty())
         cutOne();
-        if (m_overflowed)
-            return;
-    }
-    handleOne();
+}
+
+void MessagePump::handleWaiting()
+{
+    QElapsedTimer spent;
+    spent.start();
+    // At least one each tick, however slow a handler, so the queue always moves.
+    do
+        handleOne();
+    while (!m_lstData.isEmpty() && !isHeld() && !m_overflowed && spent.elapsed() < kTickBudgetMs);
 }
 
 void MessagePump::handleAllReceived()
@@ -91,6 +111,7 @@ void MessagePump::clear()
     m_carried.clear();
     m_rawChars = 0;
     m_dataChars = 0;
+    m_chunksCut = m_arrivals;
     m_overflowed = false;
 }
 
@@ -115,6 +136,7 @@ void MessagePump::cutOne()
         return;
     const QString chunk = m_lstRaw.takeFirst();
     m_rawChars -= chunk.size();
+    const quint64 number = ++m_chunksCut;
     // A message may begin in an earlier chunk: its start was carried. Without one, the chunk is shared, not copied.
     const QString text = m_carried.isEmpty() ? chunk : m_carried + chunk;
     m_carried.clear();
@@ -131,7 +153,7 @@ void MessagePump::cutOne()
         const bool keepAlive = message == kKeepAlive;
         std::optional<Message> read = readMessage(std::move(message));
         alive = alive || keepAlive || read;
-        if (!appendMessage({ std::move(read), chars }))
+        if (!appendMessage({ std::move(read), chars, number }))
             return;
         begin = end + 1;
     }
@@ -177,5 +199,6 @@ void MessagePump::overflowed(int number, const QString& description)
     m_carried.clear();
     m_rawChars = 0;
     m_dataChars = 0;
+    m_chunksCut = m_arrivals;
     Q_EMIT overflow(number, description);
 }

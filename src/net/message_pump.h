@@ -35,9 +35,12 @@
 //                            cutting only moves text from one to the other)
 //   kTooManyMessages  10003  more than kMaxWaitingMessages cut and not yet handled
 //
-// Pacing, one tick of tmrNet every 50 ms: every queued frame is sent every fourth tick (a move's
-// messages leave together), one received chunk is cut every second tick and at most one message
-// is handled per tick.
+// Pacing, one tick of tmrNet every 50 ms: every tick cuts every received chunk, handles every whole
+// message waiting, in order, until kTickBudgetMs have passed, and then sends every queued frame (a
+// move's messages leave together, an answer in the tick of what it answers). What is left waits for
+// the next tick, so a flood of chat cannot freeze the window, and a move behind a burst is handled
+// as soon as the burst is. Each tick handles at least one message; a handler that holds the pump
+// ends the handling for that tick.
 //
 // Each message is read by the catalogue as it is cut, once: what waits and what is handed on is
 // its tag and typed payload.
@@ -58,6 +61,9 @@ public:
     static constexpr int kTooManyBytes = 10002;
     static constexpr int kTooManyMessages = 10003;
 
+    // How long one tick may spend handling messages: a bound on the window's freeze, not a pace.
+    static constexpr int kTickBudgetMs = 10;
+
     // The message as the catalogue read it; nothing for one it did not accept (the keep-alive too).
     using Dispatch = std::function<void(const std::optional<Message>& message)>;
 
@@ -74,7 +80,7 @@ public:
     void start();
     void stop();
     bool isRunning() const { return m_tmrNet.isActive(); }
-    // One tick of tmrNet: count, send, cut, handle.
+    // One tick of tmrNet: count, cut, handle, send.
     void tick();
     // Hands every queued frame to the socket now: the link is about to close and its last words
     // (a quit) must leave before it does.
@@ -92,7 +98,7 @@ public:
     bool isHeld() const { return m_holds > 0; }
 
     // Empties the three lists and the carried partial text, and lifts a stop after an overflow.
-    // The counter and the holds are left as they are.
+    // The tick count and the holds are left as they are.
     void clear();
 
     // A delimiter in text a player typed (chat line, name) becomes kDelimiterStandIn, so that the
@@ -106,7 +112,13 @@ public:
     // Received text not yet cut into messages, or messages not yet handled.
     bool hasUnhandled() const { return !m_lstRaw.isEmpty() || !m_lstData.isEmpty(); }
     QString carried() const { return m_carried; }
-    int counter() const { return m_counter; }
+    // Ticks since the pump was made: the link's clock for what the peer does per second.
+    qint64 counter() const { return m_counter; }
+    // How many received chunks were taken so far; with handledArrivals, whether everything that had
+    // arrived at some moment has been handled since.
+    quint64 arrivals() const { return m_arrivals; }
+    // Every message of the first `mark` chunks received has been handled (or dropped by clear()).
+    bool handledArrivals(quint64 mark) const;
     // Received characters not yet handled: lstRaw, the carried text and lstData.
     qsizetype waitingBytes() const { return m_rawChars + m_carried.size() + m_dataChars; }
     bool hasOverflowed() const { return m_overflowed; }
@@ -122,11 +134,15 @@ Q_SIGNALS:
 private:
     void sendQueued();
     void cutOne();
+    void cutAll();
     void handleOne();
+    void handleWaiting();
     // A cut message waiting to be handled; its length counts towards the bounds.
     struct Received {
         std::optional<Message> message;
         qsizetype chars = 0;
+        // The number of the chunk its delimiter came in (counted from 1).
+        quint64 chunk = 0;
     };
 
     bool appendMessage(Received received);
@@ -140,7 +156,9 @@ private:
     QString m_carried;
     qsizetype m_rawChars = 0;
     qsizetype m_dataChars = 0;
-    int m_counter = 0;
+    qint64 m_counter = 0;
+    quint64 m_arrivals = 0;
+    quint64 m_chunksCut = 0;
     int m_holds = 0;
     bool m_overflowed = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform.h"
+#include "net/message_pump.h"
 
 #include <QObject>
 #include <QString>
@@ -13,6 +14,11 @@
 // card, a stand within its turn) does not start it again, or a peer could stretch one turn move
 // by move. After kLimitMs the watch is overdue: the screens show kNotice with a Leave button,
 // and the game goes on meanwhile.
+//
+// What has arrived is not silence: when the limit passes while messages received before it still
+// wait in the pump (a burst of chat ahead of the move), the watch re-checks every tick and is overdue
+// only once all of those are handled and none was the move. Messages arriving after the limit do
+// not put it off, so a peer that keeps chatting cannot hold the watch back.
 class PeerMoveWatch : public QObject {
     Q_OBJECT
 
@@ -23,6 +29,9 @@ public:
 
     explicit PeerMoveWatch(const Timing& timing, QObject* parent = nullptr);
 
+    // The pump whose waiting messages the watch lets through before it is overdue; none by default.
+    void setBacklog(const MessagePump* pump) { m_pump = pump; }
+
     // It is the peer's move from now on (again): the count starts over and a notice goes. At a
     // timing scale of 0 nothing is counted.
     void waitForPeer();
@@ -32,15 +41,23 @@ public:
     // Nothing is awaited from the peer any more.
     void stop();
 
-    bool waiting() const { return m_limit.isActive() || m_overdue; }
+    bool waiting() const { return m_limit.isActive() || m_recheck.isActive() || m_overdue; }
     bool overdue() const { return m_overdue; }
+    // The limit has passed, but messages received before it still wait in the pump.
+    bool waitingForArrived() const { return m_recheck.isActive(); }
 
 Q_SIGNALS:
     void overdueChanged(bool overdue);
 
 private:
     void setOverdue(bool overdue);
+    void limitPassed();
+    void recheck();
 
     QTimer m_limit;
+    QTimer m_recheck;
+    const MessagePump* m_pump = nullptr;
+    // The chunks received when the limit passed: those must be handled first.
+    quint64 m_mark = 0;
     bool m_overdue = false;
 };

@@ -12,6 +12,7 @@
 #include "match/frm_main.h"
 #include "match/frm_waiting.h"
 #include "match/match.h"
+#include "net/chat_rate_limit.h"
 #include "net/message_catalogue.h"
 #include "net/peer_move_watch.h"
 #include "profile/frm_player.h"
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void linkLost_data();
     void linkLost();
     void hostilePeer();
+    void chatFloodLeavesTheMoves();
     void opponentWhoDoesNotMoveCanBeLeft();
     void lastMessagesBeforeClose_data();
     void lastMessagesBeforeClose();
@@ -419,6 +421,39 @@ void TestMatch::hostilePeer()
     QVERIFY(table.yourTurn());
     QTRY_VERIFY(table.canEndTurn());
     QCOMPARE(table.lstYourPlay(), QStringList({ "n6", "n6" }));
+    QVERIFY(ann.boxes->shown.isEmpty() && !ann.game->isEnding());
+}
+
+void TestMatch::chatFloodLeavesTheMoves()
+{
+    // A peer that floods the chat in its turn, then plays: the chat is cut to the rate with one
+    // notice, and the card and the end of the turn behind it are taken.
+    const quint16 port = freePort();
+    Player ann(port);
+    QTcpSocket peer;
+    QVERIFY(hostForRawPeer(ann, peer, port));
+    ann.drawStarter("0");
+    ann.deals({ 6 });
+    ann.confirmDeck(kAnnHand, 0);
+    peer.write("[Play]\x87");
+    QTRY_VERIFY(ann.table() && ann.table()->canEndTurn());
+    FrmMain& table = *ann.table();
+    table.cmdTurn_Click();
+    QTRY_VERIFY(!table.yourTurn());
+    const qsizetype chatBefore = ann.chat().size();
+
+    QByteArray flood;
+    for (int i = 0; i < 300; ++i)
+        flood += "[Chat]spam " + QByteArray::number(i) + "\x87";
+    peer.write(flood + "[Card]n5\x87[Turn]\x87");
+    peer.flush();
+    QTRY_VERIFY(table.yourTurn());
+    QCOMPARE(table.lstOppPlay(), QStringList { "n5" });
+    const QStringList chat = ann.chat().mid(0, ann.chat().size() - chatBefore);
+    QCOMPARE(chat.count(ChatRateLimit::kNotice), 1);
+    QCOMPARE(chat.filter(QStringLiteral("spam")).size(), ChatRateLimit::kLines);
+    // Shown in order, the first ones.
+    QCOMPARE(chat.filter(QStringLiteral("spam")).last(), QStringLiteral("spam 0"));
     QVERIFY(ann.boxes->shown.isEmpty() && !ann.game->isEnding());
 }
 

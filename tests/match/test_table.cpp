@@ -11,6 +11,8 @@
 #include "proof/match_proof.h"
 #include "wager/frm_wager.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 const QString kTurn = QStringLiteral("[Turn]");
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void peerMoveIsTimed();
     void stalledTurnGoesOverdue_data();
     void stalledTurnGoesOverdue();
+    void arrivedMovesAreNoSilence_data();
+    void arrivedMovesAreNoSilence();
     void peerAboveTwentyLoses_data();
     void peerAboveTwentyLoses();
     void starterFixedOnceBegun();
@@ -1121,6 +1125,49 @@ void TestTable::stalledTurnGoesOverdue()
     QVERIFY(t.waitDeal());
     table.cmdTurn_Click();
     QVERIFY(watch.waiting() && !watch.overdue());
+}
+
+void TestTable::arrivedMovesAreNoSilence_data()
+{
+    QTest::addColumn<QStringList>("arrived"); // received before the limit, handled only after it
+    QTest::addColumn<bool>("overdue");
+    QTest::newRow("a burst of chat, then the peer's turn")
+        << QStringList(200, QStringLiteral("[Chat]spam")) + QStringList { "[Card]n5", kTurn } << false;
+    QTest::newRow("the turn, then chat") << QStringList { "[Card]n5", kTurn, "[Chat]gg" } << false;
+    QTest::newRow("chat only") << QStringList(200, QStringLiteral("[Chat]spam")) << true;
+    QTest::newRow("a card, no end of the turn") << QStringList { "[Card]n5" } << true;
+}
+
+void TestTable::arrivedMovesAreNoSilence()
+{
+    // The peer's messages arrive in time but are handled only after the limit (the pump was busy):
+    // the watch waits for them, and is overdue only when they held no end of the turn.
+    QFETCH(QStringList, arrived);
+    QFETCH(bool, overdue);
+    TableFixture t(Role::Join, "0", { "m3", "g2", "p1", "p5" }, 0.002);
+    FrmMain& table = t.table();
+    PeerMoveWatch& watch = t.game->link().peerWatch();
+    MessagePump& pump = t.game->link().pump();
+    t.deals({ 4 });
+    t.startSet();
+    QVERIFY(watch.waiting() && !table.yourTurn());
+    QSignalSpy changes(&watch, &PeerMoveWatch::overdueChanged);
+
+    QByteArray bytes;
+    for (const QString& message : arrived)
+        bytes += message.toLatin1() + '\x87';
+    pump.dataArrived(bytes);
+    QTRY_VERIFY(watch.waitingForArrived());
+    QVERIFY(!watch.overdue() && changes.isEmpty());
+
+    // A line after the limit does not put the watch off.
+    pump.dataArrived(QByteArray("[Chat]late\x87"));
+    for (int i = 0; i < 4 && pump.hasUnhandled(); ++i)
+        pump.tick();
+    QTRY_VERIFY(!watch.waitingForArrived());
+    QCOMPARE(watch.overdue(), overdue);
+    QCOMPARE(table.yourTurn(), !overdue);
+    QCOMPARE(table.lstOppPlay().size(), qsizetype(arrived.contains("[Card]n5") ? 1 : 0));
 }
 
 QTEST_GUILESS_MAIN(TestTable)

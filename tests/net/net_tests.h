@@ -10,6 +10,9 @@ private Q_SLOTS:
     void splitting_data();
     void splitting();
     void paceOfTicks();
+    void burstThenMoveInOneTick();
+    void budgetLeavesTheRestForTheNextTick();
+    void handledArrivals();
     void timerKeepsTheCount();
     void holdStopsOnlyHandling();
     void handlerMayClearTheLink();
@@ -61,6 +64,8 @@ private Q_SLOTS:
     void keepsTheMostRecentLines();
     void everyEntryIsOneLine_data();
     void everyEntryIsOneLine();
+    void peerChatRate_data();
+    void peerChatRate();
 };
 
 // The search for games on the local network, over loopback only.

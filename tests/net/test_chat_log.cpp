@@ -2,6 +2,7 @@
 
 #include "chat_lines.h"
 #include "net/chat_log.h"
+#include "net/chat_rate_limit.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -63,4 +64,52 @@ void TestChatLog::everyEntryIsOneLine()
     QCOMPARE(log.lines(), QStringList { shown });
     QCOMPARE(added.at(0).at(0).value<ChatLine>(), kept);
     QCOMPARE(ChatLog::oneLine(received), shown);
+}
+
+void TestChatLog::peerChatRate_data()
+{
+    // Lines at these moments (the window is 10): what each gets, "s" shown, "d" dropped, "n" dropped
+    // with the notice.
+    QTest::addColumn<QList<qint64>>("moments");
+    QTest::addColumn<QString>("verdicts");
+
+    const auto burst = [](qint64 at, int count) { return QList<qint64>(count, at); };
+    QTest::newRow("at the rate") << burst(0, 20) << QString(20, 's');
+    QTest::newRow("one over") << burst(0, 21) << QString(20, 's') + "n";
+    QTest::newRow("a long burst, one notice") << burst(0, 5000) << QString(20, 's') + "n" + QString(4979, 'd');
+    QTest::newRow("the window slides") << burst(0, 20) + burst(9, 1) + burst(10, 21)
+                                       << QString(20, 's') + "n" + QString(20, 's') + "d";
+    QTest::newRow("a window without drops ends the burst")
+        << burst(0, 21) + burst(5, 1) + burst(14, 1) + burst(15, 20) + burst(24, 1) + burst(25, 1)
+        << QString(20, 's') + "nd" + "s" + QString(19, 's') + "n" + "ss";
+    QTest::newRow("spread evenly, never too fast") << [] {
+        QList<qint64> at;
+        for (int i = 0; i < 200; ++i)
+            at.append(i / 2);
+        return at;
+    }() << QString(200, 's');
+}
+
+void TestChatLog::peerChatRate()
+{
+    QFETCH(QList<qint64>, moments);
+    QFETCH(QString, verdicts);
+    ChatRateLimit limit(10);
+    QString actual;
+    for (const qint64 now : moments) {
+        switch (limit.admit(now)) {
+        case ChatRateLimit::Verdict::Show:
+            actual += 's';
+            break;
+        case ChatRateLimit::Verdict::Drop:
+            actual += 'd';
+            break;
+        case ChatRateLimit::Verdict::DropWithNotice:
+            actual += 'n';
+            break;
+        }
+    }
+    QCOMPARE(actual, verdicts);
+    limit.reset();
+    QCOMPARE(limit.admit(moments.last()), ChatRateLimit::Verdict::Show);
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -110,16 +111,12 @@ void TestMessagePump::paceOfTicks()
     QCOMPARE(pump.counter(), 0);
     QVERIFY(sent.isEmpty());
 
-    // Per tick: counter, frames sent, messages handled, chunks waiting. Every frame queued leaves on
-    // the fourth tick, in order; one queued later waits for the next fourth tick.
-    const QStringList expected = {
-        "1 0 0 2", "2 0 1 1", "3 0 2 1", "0 3 3 0", //
-        "1 3 4 0", "2 3 4 0", "3 3 4 0", "0 4 4 0", //
-        "1 4 4 0", "2 4 4 0", "3 4 4 0", "0 4 4 0",
-    };
+    // Per tick: count, frames sent, messages handled, chunks waiting. Every tick sends every frame
+    // queued, in order, and cuts and handles everything that waits; one queued later leaves on the next.
+    const QStringList expected = { "1 3 4 0", "2 4 4 0", "3 4 4 0" };
     QStringList actual;
     for (int i = 0; i < int(expected.size()); ++i) {
-        if (i == 4)
+        if (i == 1)
             pump.TCPSend(QStringLiteral("[Turn]"));
         pump.tick();
         actual.append(QStringLiteral("%1 %2 %3 %4")
@@ -136,6 +133,81 @@ void TestMessagePump::paceOfTicks()
     QCOMPARE(sent.at(3).at(0).toByteArray(), wire("[Turn]|"));
 }
 
+void TestMessagePump::burstThenMoveInOneTick()
+{
+    // A burst of chat, each line in a chunk of its own, then a move: one tick handles all of it.
+    MessagePump pump { Timing() };
+    Handled handled(pump);
+    constexpr int kLines = 300;
+    for (int i = 0; i < kLines; ++i)
+        pump.dataArrived(wire("[Chat]spam|"));
+    pump.dataArrived(wire("[Card]n5|[Tu"));
+    pump.dataArrived(wire("rn]|"));
+    pump.tick();
+    QCOMPARE(handled.messages.size(), qsizetype(kLines + 2));
+    QCOMPARE(handled.messages.mid(kLines), QStringList({ "[Card]n5", "[Turn]" }));
+    QVERIFY(!pump.hasUnhandled());
+}
+
+void TestMessagePump::budgetLeavesTheRestForTheNextTick()
+{
+    // Handlers that each take the whole budget: a tick stops after the first, the rest waits for the
+    // next ticks, in order. (The sleep only makes the budget run out; nothing here is timed.)
+    MessagePump pump { Timing() };
+    QStringList handled;
+    pump.setDispatcher([&](const std::optional<Message>& message) {
+        handled.append(heard::written(message));
+        QThread::msleep(MessagePump::kTickBudgetMs);
+    });
+    pump.dataArrived(wire("[Chat]a|[Chat]b|[Turn]|"));
+    pump.tick();
+    QCOMPARE(handled, QStringList { "[Chat]a" });
+    QCOMPARE(pump.waitingMessages(), qsizetype(2));
+    ticks(pump, 2);
+    QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b", "[Turn]" }));
+}
+
+void TestMessagePump::handledArrivals()
+{
+    MessagePump pump { Timing() };
+    Handled handled(pump);
+    QVERIFY(pump.handledArrivals(pump.arrivals()));
+
+    pump.dataArrived(wire("[Chat]a|[Chat]b|"));
+    const quint64 first = pump.arrivals();
+    QVERIFY(!pump.handledArrivals(first));
+    pump.hold();
+    pump.tick(); // cut, not handled
+    QVERIFY(!pump.handledArrivals(first));
+    pump.release();
+    pump.dataArrived(wire("[Chat]c|[Tu")); // arrived later
+    pump.hold();
+    pump.tick();
+    pump.release();
+    QVERIFY(!pump.handledArrivals(first));
+    // Handling up to the first chunk's last message is enough; what came after does not count.
+    pump.setDispatcher([&](const std::optional<Message>& message) {
+        handled.messages.append(heard::written(message));
+        if (handled.messages.size() == 2)
+            pump.hold();
+    });
+    pump.tick();
+    QCOMPARE(handled.messages, QStringList({ "[Chat]a", "[Chat]b" }));
+    QVERIFY(pump.handledArrivals(first));
+    QVERIFY(!pump.handledArrivals(pump.arrivals()));
+    pump.release();
+    pump.tick();
+    // The start of an unfinished message is no message that waits.
+    QVERIFY(pump.handledArrivals(pump.arrivals()));
+
+    // What clear() drops counts as handled.
+    pump.hold();
+    pump.dataArrived(wire("[Chat]d|"));
+    QVERIFY(!pump.handledArrivals(pump.arrivals()));
+    pump.clear();
+    QVERIFY(pump.handledArrivals(pump.arrivals()));
+}
+
 void TestMessagePump::timerKeepsTheCount()
 {
     MessagePump pump { Timing(0.05) };
@@ -144,7 +216,7 @@ void TestMessagePump::timerKeepsTheCount()
     pump.dataArrived(wire("a|b|c|d|e|f|"));
     pump.TCPSend(QStringLiteral("[Turn]"));
 
-    // Starting goes on from tick 3: the timer's first tick is a fourth tick, which sends and cuts.
+    // Starting goes on from tick 3; a tick handles first, then sends.
     qsizetype handledAtSend = -1;
     connect(&pump, &MessagePump::sendData, this, [&] { handledAtSend = handled.messages.size(); });
     pump.start();
@@ -153,7 +225,7 @@ void TestMessagePump::timerKeepsTheCount()
     QTRY_COMPARE(handled.messages.size(), qsizetype(6));
     pump.stop();
     QVERIFY(!pump.isRunning());
-    QCOMPARE(handledAtSend, qsizetype(0));
+    QCOMPARE(handledAtSend, qsizetype(6));
 }
 
 void TestMessagePump::holdStopsOnlyHandling()
@@ -166,14 +238,17 @@ void TestMessagePump::holdStopsOnlyHandling()
         if (handled.last() == QLatin1String("[Chat]a"))
             pump.hold(); // as a handler does that shows a message box
     });
+    QSignalSpy life(&pump, &MessagePump::lifeSign);
     pump.dataArrived(wire("[Chat]a|[Chat]b|"));
     pump.dataArrived(wire("[Chat]c|"));
     pump.TCPSend(QStringLiteral("[Turn]"));
 
     ticks(pump, 8);
     QCOMPARE(handled, QStringList { "[Chat]a" });
+    // What arrived is life although it waits: a held link is never taken for a silent one.
+    QCOMPARE(life.size(), 2);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(pump.counter(), 0);
+    QCOMPARE(pump.counter(), 8);
     QVERIFY(pump.lstRaw().isEmpty());
     QCOMPARE(pump.waitingMessages(), qsizetype(2));
 
@@ -185,7 +260,7 @@ void TestMessagePump::holdStopsOnlyHandling()
 
     pump.release();
     QVERIFY(!pump.isHeld());
-    ticks(pump, 2);
+    ticks(pump, 1);
     QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b", "[Chat]c" }));
 
     pump.release(); // one too many does not leave a debt
@@ -228,10 +303,10 @@ void TestMessagePump::handleAllReceivedAtTheEnd()
             pump.hold(); // a handler that shows a box: the rest waits for it
     });
     pump.dataArrived(wire("[Chat]a|[Chat]b|"));
-    ticks(pump, 2); // one chunk cut, one message handled
+    ticks(pump, 1);
     pump.dataArrived(wire("[Chat]c|[Bu"));
     pump.dataArrived(wire("st]1|[Chat]box|[Chat]d|[Tu"));
-    QCOMPARE(handled, QStringList { "[Chat]a" });
+    QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b" }));
 
     pump.handleAllReceived();
     QCOMPARE(handled, QStringList({ "[Chat]a", "[Chat]b", "[Chat]c", "[Bust]won", "[Chat]box" }));
@@ -282,7 +357,7 @@ void TestMessagePump::bounds_data()
         << QByteArrayList { dud.repeated(MessagePump::kMaxWaitingMessages + 1) } << 2 << 2
         << MessagePump::kTooManyMessages << false;
     QTest::newRow("messages over the limit over two chunks")
-        << QByteArrayList { dud.repeated(6000), dud.repeated(6000) } << 2 << 2 << MessagePump::kTooManyMessages << false;
+        << QByteArrayList { dud.repeated(6000), dud.repeated(6000) } << 2 << 2 << MessagePump::kTooManyMessages << true;
 
     // Messages cut and waiting to be handled count as bytes too, whatever their number.
     const QByteArrayList bigMessages(16, QByteArray(65535, 'a') + '\x87');
