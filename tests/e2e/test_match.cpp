@@ -427,9 +427,10 @@ void TestMatch::hostilePeer()
 void TestMatch::chatFloodLeavesTheMoves()
 {
     // A peer that floods the chat in its turn, then plays: the chat is cut to the rate with one
-    // notice, and the card and the end of the turn behind it are taken.
+    // notice, and the card and the end of the turn behind it are taken. A slower clock than the
+    // other tests' keeps the whole burst inside the limit's one second however busy the machine.
     const quint16 port = freePort();
-    Player ann(port);
+    Player ann(port, 0.5);
     QTcpSocket peer;
     QVERIFY(hostForRawPeer(ann, peer, port));
     ann.drawStarter("0");
