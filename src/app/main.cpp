@@ -94,6 +94,8 @@ int main(int argc, char** argv)
 
     const quint16 port = platform.port;
     Game game(std::move(platform));
+    // The archiver unpacks the profile while the windows are built.
+    game.beginLoading();
     ScreenFlow flow(game);
     computer::PracticePartner partner(
         game, files.computer, QDir(folder->filePath(computer::PracticePartner::kFolder)), port);
