@@ -34,6 +34,9 @@ public:
     explicit Game(Platform platform, QObject* parent = nullptr);
     ~Game() override;
 
+    // Before the windows are built: takes the profile's lock and, when nothing needs the player
+    // first, has the archiver unpack the profile meanwhile. start() does it when it was not done.
+    void beginLoading();
     // Loads the start screen; the file checks follow from its timer.
     void start();
 

@@ -11,9 +11,9 @@
 #include "router/router_opener.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/loaded_sound_player.h"
 #include "ui/qt_message_boxes.h"
 #include "ui/screen_flow.h"
-#include "ui/wav_player.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -80,7 +80,10 @@ int main(int argc, char** argv)
 
     Platform platform;
     platform.boxes = std::make_unique<QtMessageBoxes>();
-    platform.sounds = std::make_unique<WavPlayer>(files.sounds);
+    auto sounds = std::make_unique<LoadedSoundPlayer>(files.soundLibrary, files.sounds);
+    // Qt Multimedia is loaded once the first window is up, so start-up never waits for it.
+    sounds->loadAfterFirstPaint();
+    platform.sounds = std::move(sounds);
     platform.random = std::make_unique<SystemRandom>();
     platform.settings = SettingsStore::forUser();
     platform.folder = *folder;
@@ -93,6 +96,8 @@ int main(int argc, char** argv)
 
     const quint16 port = platform.port;
     Game game(std::move(platform));
+    // The archiver unpacks the profile while the windows are built.
+    game.beginLoading();
     ScreenFlow flow(game);
     computer::PracticePartner partner(
         game, files.computer, QDir(folder->filePath(computer::PracticePartner::kFolder)), port);

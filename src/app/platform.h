@@ -47,6 +47,8 @@ public:
     virtual void play(const QString& fileName) = 0;
     // 0 (silent) to 1 (as recorded), for the sounds played from now on.
     virtual void setVolume(double /*volume*/) { }
+    // The file started by the latest play(); empty when it was missing or nothing played.
+    virtual QString lastPlayed() const { return {}; }
 };
 
 // Uniform values in [0, 1), and bytes nobody can foresee: the secrets, salts and randomness that

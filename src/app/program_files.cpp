@@ -9,6 +9,7 @@
 namespace {
 
 const QString kArchiver = QStringLiteral("kvxdata.dat");
+const QString kSoundLibrary = QStringLiteral("libkelvex-sound.so");
 
 } // namespace
 
@@ -22,11 +23,14 @@ ProgramFiles ProgramFiles::besidePrograms(const QString& programFolder)
     if (QFileInfo(beside).isFile()) {
         files.archiver = beside;
         files.sounds = programs.filePath(QStringLiteral("sounds"));
+        files.soundLibrary = programs.filePath(kSoundLibrary);
         return files;
     }
     files.archiver = QDir::cleanPath(
         programs.filePath(QString::fromUtf8(kInstalledArchiverFolder) + QLatin1Char('/') + kArchiver));
     files.sounds = QDir::cleanPath(programs.filePath(QString::fromUtf8(kInstalledSoundsFolder)));
+    files.soundLibrary = QDir::cleanPath(
+        programs.filePath(QString::fromUtf8(kInstalledLibraryFolder) + QLatin1Char('/') + kSoundLibrary));
     return files;
 }
 

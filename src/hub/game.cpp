@@ -36,7 +36,13 @@ Game::Game(Platform platform, QObject* parent)
 
 Game::~Game() = default;
 
-void Game::start() { m_splash->Form_Load(); }
+void Game::beginLoading() { m_splash->beginLoading(); }
+
+void Game::start()
+{
+    m_splash->beginLoading();
+    m_splash->Form_Load();
+}
 
 Match& Game::currentOrNewMatch()
 {

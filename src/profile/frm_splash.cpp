@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 const QString kInvalidPlayer = QStringLiteral("Invalid Player");
@@ -56,9 +58,25 @@ FrmSplash::FrmSplash(Game& game)
     });
 }
 
+void FrmSplash::beginLoading()
+{
+    if (std::exchange(m_loadingBegun, true))
+        return;
+    // Taken before anything is touched: another copy may be using the profile.
+    m_lockOutcome = m_game.profileLock().take();
+    if (m_lockOutcome != ProfileLock::Outcome::Locked)
+        return;
+    // A fault to tell, or a cut-off save to recover, waits for the screen.
+    if (m_game.archive().archiver().installed() != ProfileArchiver::Installed::Ready
+        || m_game.archive().isUnconfirmedSave())
+        return;
+    m_unpackingEarly = startExtraction();
+}
+
 void FrmSplash::Form_Load()
 {
     m_game.showScreen(Screen::Splash);
+    m_screenShown = true;
     m_tmrShowDelay.start();
 }
 
@@ -73,7 +91,7 @@ void FrmSplash::setLblClick(const QString& text)
 bool FrmSplash::lockProfile()
 {
     ProfileLock& lock = m_game.profileLock();
-    const ProfileLock::Outcome outcome = lock.take();
+    const ProfileLock::Outcome outcome = m_lockOutcome ? *std::exchange(m_lockOutcome, std::nullopt) : lock.take();
     if (outcome == ProfileLock::Outcome::Locked)
         return true;
     if (outcome == ProfileLock::Outcome::NoLocks) {
@@ -108,6 +126,13 @@ bool FrmSplash::checkGameFiles()
 void FrmSplash::tmrShowDelay_Timer()
 {
     m_tmrShowDelay.stop();
+    // Unpacking since beginLoading(): taken on the archiver's report, or now if it came before
+    // the screen was up.
+    if (m_unpackingEarly) {
+        if (m_awaitingExtraction)
+            extractionEnded();
+        return;
+    }
     // Checked before anything is touched: another copy may be using the profile.
     if (lockProfile())
         loadProfile();
@@ -120,20 +145,8 @@ void FrmSplash::loadProfile()
         return;
     if (loadInterruptedSave())
         return;
-    // Any other player.tmp left by an earlier run is never loaded.
-    QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
-
-    // A link to nowhere is still the player's archive, and is told as a link.
-    const QFileInfo archiveFile(m_game.filePath(PlayerArchive::kArchive));
-    if (archiveFile.exists() || archiveFile.isSymLink()) {
-        PlayerLists& lists = m_game.lists();
-        lists.lstPlayerDetails.clear();
-        lists.lstSideDeck.clear();
-        lists.lstCards.clear();
-        m_awaitingExtraction = true;
-        m_game.archive().ExtractPlayerFile();
+    if (startExtraction())
         return;
-    }
 
     // A new profile owes nothing for a match the deleted one left unsettled.
     m_game.archive().forgetWageredMatch();
@@ -144,6 +157,24 @@ void FrmSplash::loadProfile()
             setLblClick(kClickToContinue);
             LoadFromList();
         });
+}
+
+bool FrmSplash::startExtraction()
+{
+    // Any player.tmp left by an earlier run, but a cut-off save's, is never loaded.
+    QFile::remove(m_game.filePath(PlayerArchive::kPlainFile));
+
+    // A link to nowhere is still the player's archive, and is told as a link.
+    const QFileInfo archiveFile(m_game.filePath(PlayerArchive::kArchive));
+    if (!archiveFile.exists() && !archiveFile.isSymLink())
+        return false;
+    PlayerLists& lists = m_game.lists();
+    lists.lstPlayerDetails.clear();
+    lists.lstSideDeck.clear();
+    lists.lstCards.clear();
+    m_awaitingExtraction = true;
+    m_game.archive().ExtractPlayerFile();
+    return true;
 }
 
 FrmSplash::Extraction FrmSplash::extractionState(
@@ -172,6 +203,9 @@ bool FrmSplash::loadInterruptedSave()
 
 void FrmSplash::extractionEnded()
 {
+    // Nothing is told before the start screen has been shown.
+    if (!m_screenShown)
+        return;
     const PlayerArchive& archive = m_game.archive();
     const bool exists = QFileInfo::exists(m_game.filePath(PlayerArchive::kPlainFile));
     const ProfileArchiver::Result result = archive.extractionResult();

@@ -2,10 +2,13 @@
 
 #include "app/platform.h"
 #include "profile/player_lists.h"
+#include "profile/profile_lock.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <optional>
 
 class Game;
 
@@ -21,6 +24,12 @@ public:
     static inline const QString kLetters = QStringLiteral("KELVEX");
 
     explicit FrmSplash(Game& game);
+
+    // Takes the profile's lock and, when an archive waits with nothing to tell or ask first, starts
+    // unpacking it, so that the archiver works while the windows are built. Its report is taken
+    // once the screen is shown; anything else waits for the first tick of tmrShowDelay as before.
+    // Once only.
+    void beginLoading();
 
     // Shows the screen; the checks run from the first tick of tmrShowDelay.
     void Form_Load();
@@ -49,6 +58,8 @@ private:
     // True when the start goes on at once; false when it ended, or goes on from a box.
     bool lockProfile();
     void loadProfile();
+    // Removes a left-over player.tmp, then starts unpacking the archive; false when there is none.
+    bool startExtraction();
     bool checkGameFiles();
     bool loadInterruptedSave();
     void loadExtractedProfile();
@@ -63,4 +74,11 @@ private:
     QString m_lblClick = kLoading;
     bool m_loadComplete = false;
     bool m_awaitingExtraction = false;
+    bool m_loadingBegun = false;
+    // The archive is being unpacked since beginLoading().
+    bool m_unpackingEarly = false;
+    // The start screen is up: the archiver's report may be acted on.
+    bool m_screenShown = false;
+    // The lock taken by beginLoading(), for the first tick to act on.
+    std::optional<ProfileLock::Outcome> m_lockOutcome;
 };

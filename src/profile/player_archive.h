@@ -81,6 +81,8 @@ public:
     // A player.tmp left by a save that was cut off before the program saw it end,
     // when it is whole and every card in it can be drawn. It stays until a save is confirmed.
     std::optional<PlayerLists> interruptedSave();
+    // player.tmp is there with the stamp of a save not yet confirmed.
+    bool isUnconfirmedSave() const;
     // Removes player.tmp unless it is that of a save not yet confirmed, which the next start takes.
     void removeStalePlainFile();
 
@@ -136,8 +138,6 @@ private:
     QStringList pendingStamps() const;
     bool setPendingStamps(const QStringList& stamps);
     std::optional<PlayerLists> readPlainFile() const;
-    // player.tmp is there with the stamp of a save not yet confirmed.
-    bool isUnconfirmedSave() const;
     // Writes player.tmp, every byte on disk, under a stamp already recorded (`reservedTime` when
     // given); nullopt, or why it failed in the player's words.
     std::optional<QString> writePlainFile(const QByteArray& bytes, std::optional<qint64> reservedTime);

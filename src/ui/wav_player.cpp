@@ -1,7 +1,5 @@
 #include "ui/wav_player.h"
 
-#include "app/dev_hooks.h"
-
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
@@ -29,7 +27,6 @@ void WavPlayer::play(const QString& fileName)
     if (found == m_effects.end()) {
         if (!QFileInfo(path).isFile())
             return;
-        dev_hooks::mark("sound-found");
         auto effect = std::make_unique<QSoundEffect>();
         effect->setSource(QUrl::fromLocalFile(path));
         found = m_effects.emplace(fileName, std::move(effect)).first;

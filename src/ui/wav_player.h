@@ -12,6 +12,7 @@ class QSoundEffect;
 
 // Plays the game's WAV files with QSoundEffect. The sound device is opened on the
 // first play, not at start-up; each file gets its effect on its first play and keeps it.
+// Built into the sound library (libkelvex-sound.so), never into the program itself.
 class WavPlayer : public SoundPlayer {
 public:
     explicit WavPlayer(const QString& soundsFolder);
@@ -22,8 +23,7 @@ public:
     void play(const QString& fileName) override;
     void setVolume(double volume) override;
 
-    // The file started by the latest play(); empty when it was missing.
-    QString lastPlayed() const { return m_lastName; }
+    QString lastPlayed() const override { return m_lastName; }
     // How many files have an effect so far.
     int loadedCount() const { return int(m_effects.size()); }
 

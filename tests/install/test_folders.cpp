@@ -209,6 +209,8 @@ void TestFolders::programFiles()
     const ProgramFiles installed = ProgramFiles::besidePrograms(root.filePath(QStringLiteral("bin")));
     QCOMPARE(installed.archiver, root.filePath(QStringLiteral("libexec/kelvex/kvxdata.dat")));
     QCOMPARE(installed.sounds, root.filePath(QStringLiteral("share/kelvex/sounds")));
+    QCOMPARE(
+        installed.soundLibrary, root.filePath(QStringLiteral(KELVEX_INSTALL_LIBRARYDIR_TEXT "/libkelvex-sound.so")));
     QCOMPARE(installed.computer, root.filePath(QStringLiteral("bin/kelvex-computer")));
 
     // The build tree: everything beside the program.
@@ -216,5 +218,6 @@ void TestFolders::programFiles()
     const ProgramFiles built = ProgramFiles::besidePrograms(root.filePath(QStringLiteral("game")));
     QCOMPARE(built.archiver, root.filePath(QStringLiteral("game/kvxdata.dat")));
     QCOMPARE(built.sounds, root.filePath(QStringLiteral("game/sounds")));
+    QCOMPARE(built.soundLibrary, root.filePath(QStringLiteral("game/libkelvex-sound.so")));
     QCOMPARE(built.computer, root.filePath(QStringLiteral("game/kelvex-computer")));
 }

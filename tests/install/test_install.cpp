@@ -169,6 +169,8 @@ private Q_SLOTS:
         QTest::newRow("the game") << "bin/kelvex" << true;
         QTest::newRow("the computer player") << "bin/kelvex-computer" << true;
         QTest::newRow("the archiver") << "libexec/kelvex/kvxdata.dat" << true;
+        QTest::newRow("the sound library")
+            << QStringLiteral(KELVEX_INSTALL_LIBRARYDIR_TEXT "/libkelvex-sound.so") << false;
         for (const QString& sound : kSounds)
             QTest::newRow(qPrintable(sound)) << QStringLiteral("share/kelvex/sounds/%1.wav").arg(sound) << false;
         QTest::newRow("desktop entry") << QStringLiteral("share/applications/%1.desktop").arg(kAppId) << false;

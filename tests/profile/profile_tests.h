@@ -26,6 +26,7 @@ private Q_SLOTS:
     void strippedArchiverTaken();
     void savedProfileLoads();
     void loadedWhenTheArchiverReports();
+    void unpackedBeforeTheScreen();
     void brokenProfileRefused_data();
     void brokenProfileRefused();
     void extractionRule_data();

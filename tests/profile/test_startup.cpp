@@ -196,6 +196,33 @@ void TestStartup::loadedWhenTheArchiverReports()
     QVERIFY(boxes->shown.isEmpty());
 }
 
+void TestStartup::unpackedBeforeTheScreen()
+{
+    TestPlatform platform;
+    platform.installArchiver();
+    PlayerLists saved = PlayerLists::defaults();
+    saved.setDetail(Detail::Name, QStringLiteral("Ann"));
+    saveProfile(platform, saved);
+
+    // As the program does: the unpack begins before the windows are built, and ends before them.
+    FakeBoxes* boxes = platform.boxes;
+    Game game(platform.take());
+    game.beginLoading();
+    QVERIFY(game.profileLock().isLocked());
+    QVERIFY(game.archive().isExtracting());
+    QTRY_VERIFY(!game.archive().isExtracting());
+    // Nothing is taken or told before the start screen is up.
+    QVERIFY(!game.splash().loadComplete());
+    QCOMPARE(game.splash().lblClick(), FrmSplash::kLoading);
+
+    game.start();
+    QTRY_VERIFY(game.splash().loadComplete());
+    QCOMPARE(game.lists(), saved);
+    QCOMPARE(game.splash().lblClick(), FrmSplash::kClickToContinue);
+    QVERIFY(boxes->shown.isEmpty());
+    QVERIFY(!QFile::exists(platform.path(PlayerArchive::kPlainFile)));
+}
+
 namespace {
 enum class Damage { ShortFile, DamagedArchive, TruncatedArchive, UndrawableCard };
 }
