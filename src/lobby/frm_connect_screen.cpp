@@ -136,8 +136,14 @@ void FrmConnectScreen::refresh()
 void FrmConnectScreen::fitInternetLine()
 {
     // A wrapped line asks for no height of its own: every line of it shows, the chat log gives way.
+    // Measured from the text alone: the label's own height for a width grows with its minimum height,
+    // so asking it would make every redraw taller than the last.
     const int width = m_lblInternet->width() > 0 ? m_lblInternet->width() : contentsRect().width();
-    m_lblInternet->setMinimumHeight(m_lblInternet->isVisibleTo(this) ? m_lblInternet->heightForWidth(width) + 4 : 0);
+    const QRect text = m_lblInternet->fontMetrics().boundingRect(
+        QRect(0, 0, qMax(1, width), QWIDGETSIZE_MAX), Qt::TextWordWrap, m_lblInternet->text());
+    const int needed = m_lblInternet->isVisibleTo(this) ? text.height() + 4 : 0;
+    if (m_lblInternet->minimumHeight() != needed)
+        m_lblInternet->setMinimumHeight(needed);
 }
 
 void FrmConnectScreen::resizeEvent(QResizeEvent* event)

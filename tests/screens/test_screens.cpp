@@ -413,6 +413,13 @@ void TestScreens::lobbyInternetLine()
     QVERIFY(copy);
     QCOMPARE(copy->isVisibleTo(screen), !copied.isEmpty());
     QTest::qWait(20); // the layout makes room from the event loop
+    // The window fits the line once and stays that size, however often the lobby redraws.
+    const QSize fitted = screen->size();
+    for (int redraw = 0; redraw < 5; ++redraw) {
+        lobby.setRouterAnswer(answer, kGamePort);
+        QTest::qWait(20);
+    }
+    QCOMPARE(screen->size(), fitted);
     saveScreenshot(screen, QString::fromLatin1(QTest::currentDataTag()));
     if (!copied.isEmpty()) {
         QGuiApplication::clipboard()->clear();
