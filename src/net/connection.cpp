@@ -4,6 +4,13 @@
 
 #include <utility>
 
+namespace {
+
+// A game's first message: the greeting with its name.
+const QByteArray kGreetingTag = QByteArrayLiteral("[Name]");
+
+} // namespace
+
 Connection::Connection(QObject* parent)
     : QObject(parent)
 {
@@ -124,9 +131,15 @@ void Connection::accept()
     if (m_checkGuests) {
         if (!peer)
             return;
-        // The newer connection replaces a guest that has not greeted yet.
+        if (guestIsGreeting()) {
+            peer->abort();
+            delete peer;
+            return;
+        }
+        // The newer connection replaces a guest that has not begun to greet.
         dropSocket(false);
         m_guest = true;
+        m_guestOpening.clear();
     } else {
         // One peer per link: from now on a joiner finds nobody listening, and no search finds this host.
         m_server.close();
@@ -138,6 +151,11 @@ void Connection::accept()
     adopt(peer);
     startListeningForSilence();
     Q_EMIT connected();
+}
+
+bool Connection::guestIsGreeting() const
+{
+    return hasGuest() && !m_guestOpening.isEmpty() && kGreetingTag.startsWith(m_guestOpening);
 }
 
 void Connection::adopt(QTcpSocket* socket)
@@ -155,6 +173,8 @@ void Connection::readAvailable()
     const QByteArray bytes = m_socket->readAll();
     if (bytes.isEmpty())
         return;
+    if (m_guest && m_guestOpening.size() < kGreetingTag.size())
+        m_guestOpening += bytes.left(kGreetingTag.size() - m_guestOpening.size());
     Q_EMIT dataArrived(bytes);
 }
 

@@ -59,6 +59,9 @@ public:
     // From the next listen() on: every peer taken is a guest until confirmPeer().
     void checkGuests(bool check) { m_checkGuests = check; }
     bool hasGuest() const { return m_socket && m_guest; }
+    // The guest's first bytes are a game's greeting, "[Name]", or its start: a newer connection is
+    // turned away rather than put in its place, so a stream of strays cannot keep a joining game out.
+    bool guestIsGreeting() const;
     // The guest greeted as a game: it is the peer, and nobody else is taken or answered.
     void confirmPeer();
     // The guest is not a game: closed, and the host goes on listening.
@@ -122,6 +125,7 @@ private:
     int m_joinLimitMs = 0;
     bool m_checkGuests = false;
     bool m_guest = false;
+    QByteArray m_guestOpening; // the guest's first bytes, as many as a greeting's tag
     int m_silenceLimitMs = 0;
     int m_silentChecks = 0;
     QString m_errorString;

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void strayConnectionLeavesTheHostWaiting_data();
     void strayConnectionLeavesTheHostWaiting();
     void newerConnectionReplacesASilentOne();
+    void greetingGuestKeepsItsPlace();
     void joinWithoutAnswer();
     void bytesAloneAreNoLife();
     void stopSignalLeavesAsTheWindowDoes_data();
@@ -938,6 +939,28 @@ void TestLink::strayConnectionLeavesTheHostWaiting()
     QTRY_COMPARE(host.chat().first(), QStringLiteral("Bob: hello Ann"));
     QCOMPARE(heard.count(FrmConnect::kStrayClosed), 1);
     QVERIFY(host.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
+}
+
+void TestLink::greetingGuestKeepsItsPlace()
+{
+    // A game that has begun to greet is not thrown out by a stray that connects after it.
+    const quint16 port = freePort();
+    Player host(port);
+    host.continueAs("Ann", Role::Host);
+    QTRY_VERIFY(host.game->link().lobby());
+    QTcpSocket joiner;
+    joiner.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(joiner.waitForConnected(5000));
+    joiner.write("[Na");
+    QTRY_VERIFY(host.lobby().tcpSock().guestIsGreeting());
+    QTcpSocket stray;
+    stray.connectToHost(QHostAddress::LocalHost, port);
+    QTRY_COMPARE(stray.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(joiner.state(), QAbstractSocket::ConnectedState);
+    joiner.write("me]Bob\x87");
+    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Bob"));
+    QTRY_VERIFY(joiner.bytesAvailable() > 0); // greeted back
+    QVERIFY(host.boxes->shown.isEmpty());
 }
 
 void TestLink::newerConnectionReplacesASilentOne()
