@@ -379,8 +379,11 @@ void Link::explainFailedJoin(BoxRequest& box, int number) const
 {
     const QString host = host_addresses::splitHostAndPort(m_address, m_game.port()).first;
     const QString where = host.isEmpty() ? QStringLiteral("that address") : host;
+    // No answer in time: as ordinary as a refusal, and its number means nothing to a player.
     if (number == Connection::kNoAnswer) {
-        box.text += QStringLiteral("\nIs the other player hosting, and is the address right?");
+        box.text = problemBox(0, QStringLiteral("the other computer did not answer")).text
+            + QStringLiteral("\nIs the other player hosting, and is the address right?");
+        box.icon = BoxIcon::Information;
         return;
     }
     // Refused: the computer answered and nobody hosts there, an ordinary turn of events.

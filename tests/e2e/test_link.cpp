@@ -1010,9 +1010,9 @@ void TestLink::joinWithoutAnswer()
     ::close(listener);
     const BoxRequest box = guest.boxes->shown.last().request;
     QCOMPARE(box.text,
-        QStringLiteral("Connection Problem (%1 - the other computer did not answer)\n"
-                       "Is the other player hosting, and is the address right?")
-            .arg(Connection::kNoAnswer));
+        QStringLiteral("Connection Problem (the other computer did not answer)\n"
+                       "Is the other player hosting, and is the address right?"));
+    QCOMPARE(box.icon, BoxIcon::Information);
     QCOMPARE(guest.game->lists().number(Detail::Disconnects), 0);
 }
 
