@@ -1,5 +1,7 @@
 #include "net/connection.h"
 
+#include "net/message_catalogue.h"
+
 #include <QTcpSocket>
 
 #include <utility>
@@ -7,9 +9,14 @@
 namespace {
 
 // A game's first message: the greeting with its name.
-const QByteArray kGreetingTag = QByteArrayLiteral("[Name]");
+const QByteArray& greetingTag()
+{
+    static const QByteArray tag = tagText(MessageTag::Name).toLatin1();
+    return tag;
+}
 
 } // namespace
+
 
 Connection::Connection(QObject* parent)
     : QObject(parent)
@@ -155,7 +162,7 @@ void Connection::accept()
 
 bool Connection::guestIsGreeting() const
 {
-    return hasGuest() && !m_guestOpening.isEmpty() && kGreetingTag.startsWith(m_guestOpening);
+    return hasGuest() && !m_guestOpening.isEmpty() && greetingTag().startsWith(m_guestOpening);
 }
 
 void Connection::adopt(QTcpSocket* socket)
@@ -173,8 +180,8 @@ void Connection::readAvailable()
     const QByteArray bytes = m_socket->readAll();
     if (bytes.isEmpty())
         return;
-    if (m_guest && m_guestOpening.size() < kGreetingTag.size())
-        m_guestOpening += bytes.left(kGreetingTag.size() - m_guestOpening.size());
+    if (m_guest && m_guestOpening.size() < greetingTag().size())
+        m_guestOpening += bytes.left(greetingTag().size() - m_guestOpening.size());
     Q_EMIT dataArrived(bytes);
 }
 
