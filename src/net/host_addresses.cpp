@@ -122,10 +122,10 @@ std::optional<QString> problemWith(const QString& text)
         return portOf(rest.mid(1)) ? std::nullopt : std::optional(badPort);
     }
     const qsizetype colons = text.count(u':');
+    if (colons == 1 && text.indexOf(u':') == 0)
+        return QStringLiteral("Write the other computer's name or address before the colon.");
     if (colons == 1)
-        return portOf(QStringView(text).mid(text.indexOf(u':') + 1)) && text.indexOf(u':') > 0
-            ? std::nullopt
-            : std::optional(badPort);
+        return portOf(QStringView(text).mid(text.indexOf(u':') + 1)) ? std::nullopt : std::optional(badPort);
     if (colons > 1 && QHostAddress(text).protocol() != QAbstractSocket::IPv6Protocol)
         return inBrackets;
     return std::nullopt;

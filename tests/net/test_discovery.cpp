@@ -531,7 +531,8 @@ void TestDiscovery::hostAndPortTyped_data()
     QTest::newRow("port 0") << "host:0" << "host:0" << quint16(3456) << badPort;
     QTest::newRow("port not a number") << "host:x" << "host:x" << quint16(3456) << badPort;
     QTest::newRow("colon without a port") << "host:" << "host:" << quint16(3456) << badPort;
-    QTest::newRow("port without a host") << ":4000" << "" << quint16(4000) << badPort;
+    QTest::newRow("port without a host") << ":4000" << "" << quint16(4000)
+                                         << QStringLiteral("Write the other computer's name or address before the colon.");
     QTest::newRow("IPv6 with a bad port") << "[fd00::2]:99999" << "[fd00::2]:99999" << quint16(3456) << badPort;
     QTest::newRow("IPv6 port without brackets") << "2001:db8::1:3456:x" << "2001:db8::1:3456:x" << quint16(3456)
                                                 << brackets;
