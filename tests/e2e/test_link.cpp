@@ -78,6 +78,16 @@ struct HostAndRawPeer {
         return QTest::qWaitFor([this] { return host.lobby().chatEnabled(); });
     }
 
+    // Connected and saying nothing yet: the waiting host holds it as a guest.
+    bool connectAsGuest()
+    {
+        if (!QTest::qWaitFor([this] { return host.game->link().lobby() != nullptr; }))
+            return false;
+        peer.connectToHost(QHostAddress::LocalHost, port);
+        return peer.waitForConnected(5000)
+            && QTest::qWaitFor([this] { return host.lobby().tcpSock().hasGuest(); });
+    }
+
     // Connected, and the peer has said its name.
     bool connectAsMallory()
     {
@@ -944,44 +954,33 @@ void TestLink::strayConnectionLeavesTheHostWaiting()
 void TestLink::greetingGuestKeepsItsPlace()
 {
     // A game that has begun to greet is not thrown out by a stray that connects after it.
-    const quint16 port = freePort();
-    Player host(port);
-    host.continueAs("Ann", Role::Host);
-    QTRY_VERIFY(host.game->link().lobby());
-    QTcpSocket joiner;
-    joiner.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(joiner.waitForConnected(5000));
-    joiner.write("[Na");
-    QTRY_VERIFY(host.lobby().tcpSock().guestIsGreeting());
+    HostAndRawPeer link;
+    QVERIFY(link.connectAsGuest());
+    link.peer.write("[Na");
+    QTRY_VERIFY(link.host.lobby().tcpSock().guestIsGreeting());
     QTcpSocket stray;
-    stray.connectToHost(QHostAddress::LocalHost, port);
+    stray.connectToHost(QHostAddress::LocalHost, link.port);
     QTRY_COMPARE(stray.state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(joiner.state(), QAbstractSocket::ConnectedState);
-    joiner.write("me]Bob\x87");
-    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Bob"));
-    QTRY_VERIFY(joiner.bytesAvailable() > 0); // greeted back
-    QVERIFY(host.boxes->shown.isEmpty());
+    QCOMPARE(link.peer.state(), QAbstractSocket::ConnectedState);
+    link.peer.write("me]Bob\x87");
+    QTRY_COMPARE(link.host.game->opponentName(), QStringLiteral("Bob"));
+    QTRY_VERIFY(link.peer.bytesAvailable() > 0); // greeted back
+    QVERIFY(link.host.boxes->shown.isEmpty());
 }
 
 void TestLink::newerConnectionReplacesASilentOne()
 {
     // A connection that says nothing cannot keep a game out: the next one takes its place.
-    const quint16 port = freePort();
-    Player host(port);
-    host.continueAs("Ann", Role::Host);
-    QTRY_VERIFY(host.game->link().lobby());
-    QTcpSocket silent;
-    silent.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(silent.waitForConnected(5000));
-    QTRY_VERIFY(host.lobby().tcpSock().hasGuest());
-    silent.write("[Chat]half a mess"); // an unfinished message must not stick to the next one
-    Player bob(port);
+    HostAndRawPeer link;
+    QVERIFY(link.connectAsGuest());
+    link.peer.write("[Chat]half a mess"); // an unfinished message must not stick to the next one
+    Player bob(link.port);
     bob.continueAs("Bob", Role::Join);
-    QTRY_COMPARE(host.game->opponentName(), QStringLiteral("Bob"));
-    QTRY_COMPARE(silent.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(link.host.game->opponentName(), QStringLiteral("Bob"));
+    QTRY_COMPARE(link.peer.state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(bob.game->opponentName(), QStringLiteral("Ann"));
-    QVERIFY(host.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
-    QVERIFY(!host.chat().join('|').contains(QStringLiteral("half")));
+    QVERIFY(link.host.boxes->shown.isEmpty() && bob.boxes->shown.isEmpty());
+    QVERIFY(!link.host.chat().join('|').contains(QStringLiteral("half")));
 }
 
 void TestLink::joinWithoutAnswer()
