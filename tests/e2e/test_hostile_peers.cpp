@@ -29,6 +29,18 @@ constexpr int kPingMs = 10000;
 constexpr int kSecondMs = 1000;
 constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kGrowthAllowed = 16 * kMiB;
+// GCC and Clang say in different ways that the address sanitizer is built in.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+#else
+constexpr bool kAddressSanitized = false;
+#endif
 constexpr int kPatienceMs = 60000; // generous on a loaded machine; only failures wait this long
 
 // Kilobytes of one line of /proc/self/status, such as VmRSS or VmHWM.
@@ -125,12 +137,15 @@ private Q_SLOTS:
 void TestHostilePeers::hostile_data()
 {
     QTest::addColumn<Hostility>("hostility");
-    QTest::addColumn<QString>("problem"); // the first line of the message; empty: the link survives it
+    // The first line of the message, or its alternatives apart by "|"; empty: the link survives it.
+    QTest::addColumn<QString>("problem");
     // Random bytes hold a delimiter every 256 bytes or so: no frame is too long, and 10,000
-    // messages would be more bytes than the byte bound allows.
+    // messages would be more bytes than the byte bound allows. A host that keeps up with them (a
+    // slow sender, a slow build) hands every one on and finds no message in them: the peer is silent.
     QTest::newRow("64 MiB of random bytes")
         << Hostility::RandomBytes
-        << "Connection Problem (10002 - the peer sent more than 1048576 bytes that were not yet handled)";
+        << "Connection Problem (10002 - the peer sent more than 1048576 bytes that were not yet handled)|"
+           "Connection Problem (10060 - the peer has gone silent)";
     QTest::newRow("one frame of 1 MiB")
         << Hostility::HugeFrame << "Connection Problem (10001 - the peer sent a message longer than 65536 bytes)";
     // 100,000 short messages are fewer bytes than the byte bound.
@@ -241,17 +256,16 @@ void TestHostilePeers::hostile()
         QTRY_VERIFY_WITH_TIMEOUT(host.backOnSetup(), kPatienceMs);
         QCOMPARE(host.boxes->shown.size(), 1);
         const QString text = host.boxes->shown.first().request.text.section('\n', 0, 0);
-        QCOMPARE(text, problem);
+        QVERIFY2(problem.split(u'|').contains(text), qPrintable(text));
     }
 
     const qint64 peakKiB = statusKiB("VmHWM");
     qInfo("resident memory: %lld KiB at the start, peak %lld KiB (+%lld KiB)", startKiB, peakKiB,
         peakKiB - startKiB);
-#if defined(__SANITIZE_ADDRESS__)
-    qInfo("memory bound not checked: the address sanitizer holds freed memory back");
-#else
-    QVERIFY2((peakKiB - startKiB) * 1024 <= kGrowthAllowed, qPrintable(QString::number(peakKiB - startKiB)));
-#endif
+    if (kAddressSanitized)
+        qInfo("memory bound not checked: the address sanitizer holds freed memory back");
+    else
+        QVERIFY2((peakKiB - startKiB) * 1024 <= kGrowthAllowed, qPrintable(QString::number(peakKiB - startKiB)));
 
     // The link error records nothing against a player who had wagered nothing.
     QTRY_VERIFY_WITH_TIMEOUT(host.game->archive().isIdle(), kPatienceMs);
