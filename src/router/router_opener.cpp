@@ -37,31 +37,31 @@ struct Mailbox {
 class RouterOpener final : public PortOpener {
 public:
     explicit RouterOpener(const RouterSettings& settings)
-        : settings_(settings)
-        , mailbox_(std::make_shared<Mailbox>())
+        : m_settings(settings)
+        , m_mailbox(std::make_shared<Mailbox>())
     {
-        mailbox_->opener = this;
-        giveUp_.setSingleShot(true);
-        connect(&giveUp_, &QTimer::timeout, this, [this] { finish(generation_, noAnswer()); });
-        renew_.setSingleShot(false);
-        connect(&renew_, &QTimer::timeout, this, &RouterOpener::renew);
+        m_mailbox->opener = this;
+        m_giveUp.setSingleShot(true);
+        connect(&m_giveUp, &QTimer::timeout, this, [this] { finish(m_generation, noAnswer()); });
+        m_renew.setSingleShot(false);
+        connect(&m_renew, &QTimer::timeout, this, &RouterOpener::renew);
     }
 
     ~RouterOpener() override
     {
         close();
-        const std::lock_guard guard(mailbox_->lock);
-        mailbox_->opener = nullptr;
+        const std::lock_guard guard(m_mailbox->lock);
+        m_mailbox->opener = nullptr;
     }
 
     void open(quint16 port) override
     {
         close();
-        const int generation = ++generation_;
-        waiting_ = true;
-        giveUp_.start(settings_.giveUpMs);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.giveUpMs);
-        std::thread([mailbox = mailbox_, settings = settings_, port, deadline, generation, this] {
+        const int generation = ++m_generation;
+        m_waiting = true;
+        m_giveUp.start(m_settings.giveUpMs);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(m_settings.giveUpMs);
+        std::thread([mailbox = m_mailbox, settings = m_settings, port, deadline, generation, this] {
             RouterTalkResult result = mapRouterPort(settings, port, deadline);
             mailbox->post([this, generation, result] { arrived(generation, result); });
         }).detach();
@@ -69,13 +69,13 @@ public:
 
     void close() override
     {
-        ++generation_; // any answer still on its way is late now
-        waiting_ = false;
-        giveUp_.stop();
-        renew_.stop();
-        if (mapping_.via == RouterMapping::Via::None)
+        ++m_generation; // any answer still on its way is late now
+        m_waiting = false;
+        m_giveUp.stop();
+        m_renew.stop();
+        if (m_mapping.via == RouterMapping::Via::None)
             return;
-        removeWithin(std::exchange(mapping_, RouterMapping()), kCloseWait);
+        removeWithin(std::exchange(m_mapping, RouterMapping()), kCloseWait);
     }
 
 private:
@@ -88,31 +88,31 @@ private:
 
     void arrived(int generation, const RouterTalkResult& result)
     {
-        if (generation != generation_ || !waiting_) {
+        if (generation != m_generation || !m_waiting) {
             // Too late: nobody waits for this forwarding any more, so it must not stay.
             if (result.mapping.via != RouterMapping::Via::None)
                 removeWithin(result.mapping, std::chrono::milliseconds(0));
             return;
         }
-        mapping_ = result.mapping;
-        if (mapping_.via != RouterMapping::Via::None)
-            renew_.start(std::max(1, settings_.leaseSeconds) * 500);
+        m_mapping = result.mapping;
+        if (m_mapping.via != RouterMapping::Via::None)
+            m_renew.start(std::max(1, m_settings.leaseSeconds) * 500);
         finish(generation, result.answer);
     }
 
     void finish(int generation, const RouterAnswer& answer)
     {
-        if (generation != generation_ || !waiting_)
+        if (generation != m_generation || !m_waiting)
             return;
-        waiting_ = false;
-        giveUp_.stop();
+        m_waiting = false;
+        m_giveUp.stop();
         Q_EMIT answered(answer);
     }
 
     void renew()
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.giveUpMs);
-        std::thread([mapping = mapping_, deadline] { renewRouterMapping(mapping, deadline); }).detach();
+        const auto deadline = Clock::now() + std::chrono::milliseconds(m_settings.giveUpMs);
+        std::thread([mapping = m_mapping, deadline] { renewRouterMapping(mapping, deadline); }).detach();
     }
 
     // Takes a forwarding back on a worker, waiting for it at most `wait`; a stuck router is left to it.
@@ -135,13 +135,13 @@ private:
         done->changed.wait_for(guard, wait, [&] { return done->done; });
     }
 
-    const RouterSettings settings_;
-    std::shared_ptr<Mailbox> mailbox_;
-    QTimer giveUp_;
-    QTimer renew_;
-    int generation_ = 0;
-    bool waiting_ = false;
-    RouterMapping mapping_;
+    const RouterSettings m_settings;
+    std::shared_ptr<Mailbox> m_mailbox;
+    QTimer m_giveUp;
+    QTimer m_renew;
+    int m_generation = 0;
+    bool m_waiting = false;
+    RouterMapping m_mapping;
 };
 
 } // namespace
@@ -154,9 +154,10 @@ std::unique_ptr<PortOpener> makeRouterOpener(const RouterSettings& settings)
 std::unique_ptr<PortOpener> makeProgramRouterOpener()
 {
     const std::optional<QString> onlyAt = dev_hooks::routerOnlyAt();
-    if (!onlyAt)
-        return makeRouterOpener(RouterSettings { .search = true });
-    if (onlyAt->isEmpty())
+    if (onlyAt && onlyAt->isEmpty())
         return nullptr;
-    return makeRouterOpener(RouterSettings { .descriptionUrl = *onlyAt });
+    RouterSettings settings;
+    settings.search = !onlyAt;
+    settings.descriptionUrl = onlyAt.value_or(QString());
+    return makeRouterOpener(settings);
 }

@@ -6,9 +6,10 @@
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
 #include <natpmp.h>
+#include <poll.h>
 
 #include <arpa/inet.h>
-#include <sys/select.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <array>
@@ -175,17 +176,17 @@ public:
     {
         const bool forced = !gateway.isNull();
         const in_addr_t address = forced ? htonl(gateway.toIPv4Address()) : 0;
-        ready_ = initnatpmp(&n_, forced ? 1 : 0, address) == 0;
+        m_ready = initnatpmp(&m_natpmp, forced ? 1 : 0, address) == 0;
     }
     NatPmp(const NatPmp&) = delete;
     NatPmp& operator=(const NatPmp&) = delete;
     ~NatPmp()
     {
-        if (ready_)
-            closenatpmp(&n_);
+        if (m_ready)
+            closenatpmp(&m_natpmp);
     }
-    bool ready() const { return ready_; }
-    natpmp_t* get() { return &n_; }
+    bool ready() const { return m_ready; }
+    natpmp_t* get() { return &m_natpmp; }
 
     // The answer to the request just sent, or the library's error; NATPMP_TRYAGAIN at the deadline.
     int answer(natpmpresp_t& response, Clock::time_point deadline)
@@ -195,23 +196,20 @@ public:
             if (left.count() <= 0)
                 return NATPMP_TRYAGAIN;
             timeval wait {};
-            getnatpmprequesttimeout(&n_, &wait);
+            getnatpmprequesttimeout(&m_natpmp, &wait);
             const long long waitUs = std::min<long long>(wait.tv_sec * 1000000LL + wait.tv_usec, left.count());
-            wait.tv_sec = static_cast<time_t>(waitUs / 1000000);
-            wait.tv_usec = static_cast<suseconds_t>(waitUs % 1000000);
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(n_.s, &readable);
-            select(n_.s + 1, &readable, nullptr, nullptr, &wait);
-            const int status = readnatpmpresponseorretry(&n_, &response);
+            // poll, not select: a descriptor past FD_SETSIZE must not write outside an fd_set.
+            pollfd readable { m_natpmp.s, POLLIN, 0 };
+            ::poll(&readable, 1, static_cast<int>((waitUs + 999) / 1000));
+            const int status = readnatpmpresponseorretry(&m_natpmp, &response);
             if (status != NATPMP_TRYAGAIN)
                 return status;
         }
     }
 
 private:
-    natpmp_t n_ {};
-    bool ready_ = false;
+    natpmp_t m_natpmp {};
+    bool m_ready = false;
 };
 
 Outcome natPmpFailure(int status)
