@@ -757,9 +757,10 @@ void TestLink::lostLinkInWageredMatch()
         for (int i = 0; i <= MessagePump::kMaxWaitingMessages; ++i)
             peer.write("Dud\x87");
     } else if (how == "bytes") {
-        const QByteArray frame = "[Chat]" + QByteArray(1000, 'x') + "\x87";
-        for (qsizetype sent = 0; sent <= MessagePump::kMaxWaitingBytes; sent += frame.size())
-            peer.write(frame);
+        // Counted without their delimiters once cut, which may happen between two arrivals.
+        const QByteArray message = "[Chat]" + QByteArray(1000, 'x');
+        for (qsizetype waiting = 0; waiting <= MessagePump::kMaxWaitingBytes; waiting += message.size())
+            peer.write(message + "\x87");
     } else if (how == "close") {
         peer.disconnectFromHost();
     } else if (how == "reset") {
