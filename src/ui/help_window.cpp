@@ -1,4 +1,5 @@
 #include "ui/help_window.h"
+#include "ui/one_window.h"
 
 #include "app/game.h"
 #include "match/how_to_play.h"
@@ -28,25 +29,9 @@ QString html(const QList<how_to_play::Section>& sections)
 
 } // namespace
 
-HelpWindow* HelpWindow::current()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* help = qobject_cast<HelpWindow*>(widget); help && help->objectName() == kObjectName)
-            return help;
-    }
-    return nullptr;
-}
+HelpWindow* HelpWindow::current() { return one_window::current<HelpWindow>(); }
 
-HelpWindow* HelpWindow::open(Game& game, QWidget* over)
-{
-    HelpWindow* help = current();
-    if (!help)
-        help = new HelpWindow(game, over ? over->window() : nullptr);
-    help->show();
-    help->raise();
-    help->activateWindow();
-    return help;
-}
+HelpWindow* HelpWindow::open(Game& game, QWidget* over) { return one_window::open<HelpWindow>(game, over); }
 
 HelpWindow::HelpWindow(Game& game, QWidget* parent)
     : QWidget(parent, Qt::Window)

@@ -1,4 +1,5 @@
 #include "ui/settings_window.h"
+#include "ui/one_window.h"
 
 #include "app/game.h"
 #include "app/game_settings.h"
@@ -50,25 +51,9 @@ bool isGameWindow(const QWidget& widget)
 
 } // namespace
 
-SettingsWindow* SettingsWindow::current()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* settings = qobject_cast<SettingsWindow*>(widget); settings && settings->objectName() == kObjectName)
-            return settings;
-    }
-    return nullptr;
-}
+SettingsWindow* SettingsWindow::current() { return one_window::current<SettingsWindow>(); }
 
-SettingsWindow* SettingsWindow::open(Game& game, QWidget* over)
-{
-    SettingsWindow* settings = current();
-    if (!settings)
-        settings = new SettingsWindow(game, over ? over->window() : nullptr);
-    settings->show();
-    settings->raise();
-    settings->activateWindow();
-    return settings;
-}
+SettingsWindow* SettingsWindow::open(Game& game, QWidget* over) { return one_window::open<SettingsWindow>(game, over); }
 
 void SettingsWindow::applyWindowMode(QWidget& window, bool fullScreen)
 {
