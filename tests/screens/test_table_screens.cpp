@@ -90,6 +90,13 @@ public:
     }
 
     QWidget* screen(Screen which) const { return flow->widget(which); }
+    // The table's window, made the active one so that keys reach it; null when it never became active.
+    QWidget* activeTable() const
+    {
+        QWidget* main = screen(Screen::Main);
+        QApplication::setActiveWindow(main);
+        return QTest::qWaitForWindowActive(main) ? main : nullptr;
+    }
     template <typename W> W* part(const QString& name) const
     {
         return screen(Screen::Main) ? screen(Screen::Main)->findChild<W*>(name) : nullptr;
@@ -355,9 +362,8 @@ void TestTableScreens::keysWhileTypingGoToTheChat()
     TableScreens t;
     FrmMain& table = t.table();
     QVERIFY(t.firstSet(5));
-    QWidget* main = t.screen(Screen::Main);
-    QApplication::setActiveWindow(main);
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QWidget* main = t.activeTable();
+    QVERIFY(main);
     auto* line = t.part<QLineEdit>("txtSend");
     QTest::keyClick(main, Qt::Key_Return);
     QVERIFY(line->hasFocus());
@@ -407,9 +413,8 @@ void TestTableScreens::chatHandsTheKeysBack()
     TableScreens t;
     FrmMain& table = t.table();
     QVERIFY(t.firstSet(5));
-    QWidget* main = t.screen(Screen::Main);
-    QApplication::setActiveWindow(main);
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QWidget* main = t.activeTable();
+    QVERIFY(main);
     auto* line = t.part<QLineEdit>("txtSend");
     QCOMPARE(line->placeholderText(), FrmMainScreen::kChatIdle);
     QTest::keyClick(main, Qt::Key_Return);
